@@ -1,0 +1,357 @@
+#include "widgets/ProgressWheel.h"
+
+#include <QFontMetrics>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPainterPath>
+
+#include <algorithm>
+#include <cmath>
+
+namespace {
+
+// Drawing happens at this multiple of the client size; the average of each
+// block of Scale x Scale pixels becomes one screen pixel.
+constexpr int Scale = 3;
+
+// Round half to even, as the gauge's colour and point arithmetic expects
+// (191.5 becomes 192, 190.5 becomes 190).
+int Nearest(double v)
+{
+    return static_cast<int>(std::nearbyint(v));
+}
+
+QImage AverageDown(const QImage &big, int width, int height)
+{
+    QImage small(width, height, QImage::Format_RGB32);
+    for (int y = 0; y < height; ++y) {
+        auto *out = reinterpret_cast<QRgb *>(small.scanLine(y));
+        for (int x = 0; x < width; ++x) {
+            int r = 0, g = 0, b = 0;
+            for (int dy = 0; dy < Scale; ++dy) {
+                const auto *in = reinterpret_cast<const QRgb *>(big.constScanLine(y * Scale + dy));
+                for (int dx = 0; dx < Scale; ++dx) {
+                    const QRgb p = in[x * Scale + dx];
+                    r += qRed(p);
+                    g += qGreen(p);
+                    b += qBlue(p);
+                }
+            }
+            constexpr int n = Scale * Scale;
+            out[x] = qRgb((r + n / 2) / n, (g + n / 2) / n, (b + n / 2) / n);
+        }
+    }
+    return small;
+}
+
+// The sector of the disc inscribed in rect running clockwise on screen from
+// angle 'from' to angle 'to' (degrees clockwise from 3 o'clock).
+QPainterPath Sector(const QRectF &rect, double from, double to)
+{
+    QPainterPath path;
+    path.moveTo(rect.center());
+    // QPainter counts angles counter-clockwise, hence the signs.
+    path.arcTo(rect, -from, -(to - from));
+    path.closeSubpath();
+    return path;
+}
+
+} // namespace
+
+TProgressWheel::TProgressWheel(QWidget *parent) : QWidget(parent)
+{
+    // The paint covers every pixel, so the background is never erased first:
+    // together with Qt's backing store this keeps the once-a-second repaints of
+    // the seconds wheel free of flicker.
+    setAttribute(Qt::WA_OpaquePaintEvent);
+    resize(sizeHint());
+}
+
+TProgressWheel::~TProgressWheel() = default;
+
+void TProgressWheel::setPosition(int value)
+{
+    value = std::clamp(value, FMin, FMax);
+    if (value == FPosition)
+        return;
+    FPosition = value;
+    update();
+}
+
+void TProgressWheel::setMin(int value)
+{
+    if (value == FMin)
+        return;
+    if (value >= FMax)
+        value = FMax - 1;
+    FMin = value;
+    if (FPosition < FMin)
+        FPosition = FMin;
+    RebuildAndRepaint();
+}
+
+void TProgressWheel::setMax(int value)
+{
+    if (value == FMax)
+        return;
+    if (value <= FMin)
+        value = FMin + 1;
+    FMax = value;
+    if (FPosition > FMax)
+        FPosition = FMax;
+    RebuildAndRepaint();
+}
+
+void TProgressWheel::setInnerSize(int value)
+{
+    value = std::clamp(value, 0, 99);
+    if (value == FInnerSize)
+        return;
+    FInnerSize = value;
+    update();
+}
+
+void TProgressWheel::setStartAngle(int value)
+{
+    value = std::clamp(value, 0, 359);
+    if (value == FStartAngle)
+        return;
+    FStartAngle = value;
+    RebuildAndRepaint();
+}
+
+void TProgressWheel::setColorDoneMin(const QColor &value)
+{
+    if (value == FColorDoneMin)
+        return;
+    FColorDoneMin = value;
+    RebuildAndRepaint();
+}
+
+void TProgressWheel::setColorDoneMax(const QColor &value)
+{
+    if (value == FColorDoneMax)
+        return;
+    FColorDoneMax = value;
+    RebuildAndRepaint();
+}
+
+void TProgressWheel::setColorRemain(const QColor &value)
+{
+    if (value == FColorRemain)
+        return;
+    FColorRemain = value;
+    RebuildAndRepaint();
+}
+
+void TProgressWheel::setColorInner(const QColor &value)
+{
+    if (value == FColorInner)
+        return;
+    FColorInner = value;
+    RebuildAndRepaint();
+}
+
+void TProgressWheel::setShowText(bool value)
+{
+    if (value == FShowText)
+        return;
+    FShowText = value;
+    update();
+}
+
+void TProgressWheel::setText(const QString &value)
+{
+    if (value == FText)
+        return;
+    FText = value;
+    update();
+}
+
+void TProgressWheel::setGradientMode(TGradientMode value)
+{
+    if (value == FGradientMode)
+        return;
+    FGradientMode = value;
+    RebuildAndRepaint();
+}
+
+void TProgressWheel::setProgressAlign(TProgressAlign value)
+{
+    if (value == FProgressAlign)
+        return;
+    FProgressAlign = value;
+    RebuildAndRepaint();
+}
+
+void TProgressWheel::RebuildAndRepaint()
+{
+    BuildGradient();
+    update();
+}
+
+double TProgressWheel::ScreenAngle(double lo, double hi, double v) const
+{
+    const double f = (v - lo) / (hi - lo);
+    return f * 360.0 + (FStartAngle - 90);
+}
+
+QPoint TProgressWheel::AnglePoint(const QRect &Q, int lo, int hi, int v) const
+{
+    const double theta = ScreenAngle(lo, hi, v) * M_PI / 180.0;
+    const int left = Q.x(), top = Q.y();
+    const int right = Q.x() + Q.width(), bottom = Q.y() + Q.height();
+    return {Nearest(std::cos(theta) * (right - left) / 2.0 + (left + right) / 2.0),
+            Nearest(std::sin(theta) * (bottom - top) / 2.0 + (top + bottom) / 2.0)};
+}
+
+QColor TProgressWheel::BlendColor(const QColor &c1, const QColor &c2, int v, int lo, int hi)
+{
+    const QColor a = c1.toRgb(), b = c2.toRgb();
+    const double t = hi == lo ? 0.0 : double(v - lo) / double(hi - lo);
+    return QColor(Nearest(a.red() + (b.red() - a.red()) * t),
+                  Nearest(a.green() + (b.green() - a.green()) * t),
+                  Nearest(a.blue() + (b.blue() - a.blue()) * t));
+}
+
+void TProgressWheel::BuildGradient()
+{
+    if (FGradientMode != gmAngle) {
+        FGradient = QImage();
+        return;
+    }
+    const int side = Scale * std::min(width(), height());
+    if (side <= 0) {
+        FGradient = QImage();
+        return;
+    }
+    QImage gradient(side, side, QImage::Format_RGB32);
+    gradient.fill(palette().color(backgroundRole()));
+    QPainter painter(&gradient);
+    painter.setPen(Qt::NoPen);
+    const QRectF disc(0, 0, side, side);
+    for (int i = 0; i < 100; ++i) {
+        painter.setBrush(BlendColor(FColorDoneMin, FColorDoneMax, i, 0, 100));
+        painter.drawPath(Sector(disc, ScreenAngle(0, 100, i), ScreenAngle(0, 100, i + 1)));
+    }
+    painter.end();
+    FGradient = gradient;
+    ++FGradientBuilds;
+}
+
+void TProgressWheel::resizeEvent(QResizeEvent *event)
+{
+    BuildGradient();
+    QWidget::resizeEvent(event);
+}
+
+QImage TProgressWheel::RenderWheel() const
+{
+    const int W = width(), H = height();
+    const int s = H < W ? H : W;
+    QRect R(0, 0, s, s);
+    switch (FProgressAlign) {
+    case paCenter:
+        R.translate((W - s) / 2, (H - s) / 2);
+        break;
+    case paRightOrBottom:
+        R.translate(W - s, H - s);
+        break;
+    case paLeftOrTop:
+        break;
+    }
+
+    QImage B(Scale * W, Scale * H, QImage::Format_RGB32);
+    B.fill(palette().color(backgroundRole()));
+    QPainter painter(&B);
+    painter.setPen(Qt::NoPen);
+    const QRectF R3(Scale * R.x(), Scale * R.y(), Scale * R.width(), Scale * R.height());
+
+    painter.setBrush(FColorRemain);
+    painter.drawEllipse(R3);
+
+    if (FMin < FPosition) {
+        switch (FGradientMode) {
+        case gmNone:
+            painter.setBrush(FColorDoneMax);
+            break;
+        case gmPosition:
+            painter.setBrush(BlendColor(FColorDoneMin, FColorDoneMax, FPosition, FMin, FMax));
+            break;
+        case gmAngle: {
+            QPoint origin(0, 0);
+            if (FProgressAlign == paCenter)
+                origin = QPoint((B.width() - FGradient.width() - 3) / 2,
+                                (B.height() - FGradient.height() - 3) / 2);
+            else if (FProgressAlign == paRightOrBottom)
+                origin = QPoint(B.width() - FGradient.width(), B.height() - FGradient.height());
+            painter.setBrushOrigin(origin);
+            painter.setBrush(QBrush(FGradient));
+            break;
+        }
+        }
+        if (FPosition == FMax)
+            painter.drawEllipse(R3);
+        else
+            painter.drawPath(
+                Sector(R3, ScreenAngle(FMin, FMax, FMin), ScreenAngle(FMin, FMax, FPosition)));
+        painter.setBrushOrigin(0, 0);
+    }
+
+    if (FInnerSize > 0) {
+        const int side = Scale * s;
+        const int g = side * (100 - FInnerSize) / 200;
+        painter.setBrush(FColorInner);
+        painter.drawEllipse(R3.adjusted(g, g, -g, -g));
+    }
+    painter.end();
+    return AverageDown(B, W, H);
+}
+
+void TProgressWheel::paintEvent(QPaintEvent *)
+{
+    if (width() <= 0 || height() <= 0)
+        return;
+    QPainter painter(this);
+    painter.drawImage(0, 0, RenderWheel());
+    if (FShowText)
+        PaintText(painter);
+}
+
+void TProgressWheel::PaintText(QPainter &painter)
+{
+    QString T = FText;
+    if (T.isEmpty()) {
+        const qint64 percent = (qint64(FPosition) - FMin) * 100 / (qint64(FMax) - FMin);
+        T = QString::number(percent) + QLatin1Char('%');
+    }
+    emit OnText(this, T);
+
+    painter.setFont(font());
+    painter.setPen(palette().color(foregroundRole()));
+    painter.setBackgroundMode(Qt::TransparentMode);
+    const int CW = width(), CH = height();
+    // No mnemonic flag: "&" is drawn as it is.
+    const QSize size = QFontMetrics(font()).boundingRect(QRect(), Qt::AlignLeft, T).size();
+    const int dx = (CW - size.width()) / 2, dy = (CH - size.height()) / 2;
+    const int shift = CH * FInnerSize / 6000;
+    const QRect box(QPoint(dx, dy - shift), QPoint(CW - dx - 1, CH - dy - shift - 1));
+    painter.drawText(box, Qt::AlignHCenter | Qt::AlignTop, T);
+}
+
+void TProgressWheel::mousePressEvent(QMouseEvent *event)
+{
+    if (event->button() == Qt::LeftButton)
+        FLeftPressed = true;
+    QWidget::mousePressEvent(event);
+}
+
+void TProgressWheel::mouseReleaseEvent(QMouseEvent *event)
+{
+    if (event->button() == Qt::LeftButton && FLeftPressed) {
+        FLeftPressed = false;
+        if (rect().contains(event->position().toPoint()))
+            emit clicked();
+    }
+    QWidget::mouseReleaseEvent(event);
+}
