@@ -1,0 +1,80 @@
+#include "audio/VolumeControl.h"
+
+#include <cmath>
+
+namespace kiv {
+
+namespace {
+
+constexpr int ZoneStateLength = 10;
+constexpr int ZoneCount = 8;
+
+} // namespace
+
+VolumeControl::VolumeControl(AudioEndpoint &endPointVolume, std::function<QString()> zoneState)
+    : EndPointVolume(endPointVolume), m_zoneState(std::move(zoneState))
+{
+}
+
+void VolumeControl::Vol_SetLevel(int vol)
+{
+    if (!EndPointVolume.isPresent())
+        return;
+    EndPointVolume.setMasterLevel(static_cast<float>(vol) / 100.0f);
+}
+
+float VolumeControl::Vol_GetLevel() const
+{
+    return EndPointVolume.isPresent() ? EndPointVolume.masterLevel() : 0.0f;
+}
+
+void VolumeControl::Vol_AutoAjust()
+{
+    const bool autoVol = AutoVolFlag.load();
+    int open = 0;
+    if (autoVol && m_zoneState)
+        open = openZoneCount(m_zoneState());
+    const int row = (autoVol && open > 0) ? open : VolumeRows::Master;
+    Vol_SetLevel(m_volumeRows.value(row));
+}
+
+void VolumeControl::vol_ud1Click(int tag, int value)
+{
+    m_volumeRows.setValue(tag, value);
+    m_volumeRows.setWheel(tag, m_volumeRows.value(tag));
+    if (tag == VolumeRows::Master)
+        Vol_SetLevel(m_volumeRows.value(VolumeRows::Master));
+}
+
+void VolumeControl::vol_pw0Click()
+{
+    m_volumeRows.setValue(VolumeRows::Master, percentOf(Vol_GetLevel()));
+    m_volumeRows.setWheel(VolumeRows::Master, m_volumeRows.value(VolumeRows::Master));
+}
+
+void VolumeControl::auto_ckb_VolClick(bool checked)
+{
+    AutoVolFlag.store(checked);
+}
+
+int VolumeControl::percentOf(float level)
+{
+    // In double, so that the product keeps the single-precision value's error
+    // instead of rounding it away in single precision.
+    return static_cast<int>(std::trunc(static_cast<double>(level) * 100.0));
+}
+
+int VolumeControl::openZoneCount(const QString &zoneState)
+{
+    if (zoneState.size() != ZoneStateLength || zoneState.front() != u'[' ||
+        zoneState.back() != u']')
+        return 0;
+    int open = 0;
+    for (int i = 1; i <= ZoneCount; ++i) {
+        if (zoneState.at(i) != u'-')
+            ++open;
+    }
+    return open;
+}
+
+} // namespace kiv

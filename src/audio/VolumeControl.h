@@ -1,0 +1,60 @@
+#pragma once
+
+#include "audio/AudioEndpoint.h"
+#include "audio/VolumeRows.h"
+
+#include <QString>
+
+#include <atomic>
+#include <functional>
+
+namespace kiv {
+
+// The data module's volume operations: the master level of the audio endpoint
+// and the choice of level before each announcement. The click handlers take
+// what their controls give, so the window only forwards to them.
+class VolumeControl
+{
+public:
+    // zoneState gives the relay controller's last zone state text (such as
+    // "[12------]"); it is called from whichever thread adjusts the volume.
+    VolumeControl(AudioEndpoint &endPointVolume, std::function<QString()> zoneState);
+
+    VolumeControl(const VolumeControl &) = delete;
+    VolumeControl &operator=(const VolumeControl &) = delete;
+
+    VolumeRows &volumeRows() { return m_volumeRows; }
+    const VolumeRows &volumeRows() const { return m_volumeRows; }
+
+    // vol is a level in per cent; it reaches the endpoint as vol / 100.
+    void Vol_SetLevel(int vol);
+    float Vol_GetLevel() const;
+    // Applies the level for the announcement about to play: the row for the
+    // number of open zones with automatic volume on, the master row otherwise.
+    // Safe from the worker thread and the user-interface thread.
+    void Vol_AutoAjust();
+
+    bool autoVolFlag() const { return AutoVolFlag.load(); }
+
+    // The shared handler of the nine up-downs, after the up-down at row `tag`
+    // has taken `value`.
+    void vol_ud1Click(int tag, int value);
+    // The master wheel: shows the output's present level in row 0.
+    void vol_pw0Click();
+    // The "Auto Vol." check box, with its new checked state.
+    void auto_ckb_VolClick(bool checked);
+
+    // The whole part of level x 100, taken without losing the single-precision
+    // value's error (0.35f reads as 34).
+    static int percentOf(float level);
+    // The number of open zones in a complete zone state text, else 0.
+    static int openZoneCount(const QString &zoneState);
+
+private:
+    AudioEndpoint &EndPointVolume;
+    std::function<QString()> m_zoneState;
+    VolumeRows m_volumeRows;
+    std::atomic<bool> AutoVolFlag{false};
+};
+
+} // namespace kiv
