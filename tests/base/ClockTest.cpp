@@ -1,3 +1,4 @@
+#include "QtPrinters.h"
 #include "base/Clock.h"
 
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+#include "QtPrinters.h"
 #include "base/ErrorBox.h"
 #include "base/Formats.h"
 #include "base/ProgramPaths.h"

@@ -1,3 +1,4 @@
+#include "QtPrinters.h"
 #include "base/Error.h"
 #include "base/IniFile.h"
 #include "base/ProgramPaths.h"

@@ -1,0 +1,81 @@
+#include "schedule/MilestoneScan.h"
+
+#include "base/Clock.h"
+#include "schedule/Milestones.h"
+#include "schedule/ScheduleTable.h"
+
+namespace kiv {
+
+MilestoneScan::MilestoneScan(ScheduleTable &table) : m_table(table)
+{
+}
+
+int MilestoneScan::Auto_FindNextTime()
+{
+    const TimeOfDay now = TimeOfDay::fromQTime(m_table.clock().now().time());
+    TimeOfDay next = noNextTime();
+    // Inactive rooms and rooms without a duration count too: their start is
+    // still a time the operator wants to see coming.
+    for (int r = 0; r < m_table.rowCount(); ++r) {
+        for (int k = 1; k <= MilestoneCount; ++k) {
+            const rec_kiv &m = Milestones()[k];
+            if (!m_table.boolField(r, m.f_cek))
+                continue;
+            const TimeOfDay v = m_table.timeField(r, m.f_wkt);
+            if (v.isSet() && CompareTimeOfDay(v, now) == TimeOrder::Later && next > v)
+                next = v;
+        }
+    }
+    setNextTime(next);
+    return 0;
+}
+
+void MilestoneScan::SynchroEvent1()
+{
+    for (GateSlot &slot : GateSlots)
+        slot.room = 0;
+    Auto_ScanMilestone(ScanIndex, ScanTime);
+}
+
+int MilestoneScan::Auto_ScanMilestone(int index, const QDateTime &scanTime)
+{
+    if (!Auto_Run)
+        return -1;
+    const TimeOfDay t = TimeOfDay::fromHms(scanTime.time().hour(), scanTime.time().minute());
+    const rec_kiv &milestone = Milestones()[index];
+    int filled = 0;
+    ActiveRoomCount = 0;
+
+    for (int r = 0; r < m_table.rowCount(); ++r) {
+        const ScheduleRow &row = m_table.row(r);
+        if (!row.sts)
+            continue;
+        if (index == MilestoneCount) {
+            for (int k = 1; k <= MilestoneCount; ++k) {
+                const rec_kiv &m = Milestones()[k];
+                if (!m_table.boolField(r, m.f_cek))
+                    continue;
+                const TimeOfDay v = m_table.timeField(r, m.f_wkt);
+                if (v.isSet() && CompareTimeOfDay(v, t) == TimeOrder::Later &&
+                    CompareTimeOfDay(nextTime(), v) == TimeOrder::Later)
+                    setNextTime(v);
+            }
+        }
+        // Counted row by row while NextTime is being lowered, so a finished
+        // room counts once some room up to it still has something pending.
+        if (m_table.derived(r).w_nn.value_or(0) > 0 || !nothingPending())
+            ++ActiveRoomCount;
+
+        if (m_table.boolField(r, milestone.f_cek) && row.drs.value_or(0) > 0 &&
+            m_table.timeField(r, milestone.f_wkt) == t) {
+            m_table.touch(r);
+            // Only zones 1 to 8 exist, and there are only eight filled.
+            const int room = row.no.value_or(0);
+            if (room >= 1 && room <= GateSlotCount && filled < GateSlotCount)
+                GateSlots[size_t(++filled)] = {room, index};
+        }
+    }
+    return ActiveRoomCount;
+}
+
+} // namespace kiv

@@ -1,0 +1,162 @@
+#include "ScheduleFixtures.h"
+#include "schedule/MilestoneScan.h"
+#include "schedule/Milestones.h"
+
+#include <gtest/gtest.h>
+
+using namespace kiv;
+using namespace kiv::test;
+
+namespace {
+
+class MilestoneScanTest : public ::testing::Test
+{
+protected:
+    SimulatedClock clock{at(7, 0)};
+    ScheduleTable table{clock};
+    MilestoneScan scan{table};
+
+    // The rooms a scan of this milestone hands over at this minute.
+    QList<int> roomsAt(int index, const QDateTime &minute)
+    {
+        clock.advanceTo(minute);
+        scan.ScanIndex = index;
+        scan.ScanTime = minute;
+        scan.SynchroEvent1();
+        QList<int> rooms;
+        for (int k = 1; k <= GateSlotCount; ++k)
+            if (scan.GateSlots[size_t(k)].room)
+                rooms << scan.GateSlots[size_t(k)].room;
+        return rooms;
+    }
+};
+
+} // namespace
+
+TEST(Milestones, TheSixEntries)
+{
+    const struct { const char *wkt, *cek; int msg; } expected[] = {
+        {"w_pra", "c_pra", 99}, {"w_awl", "c_awl", 100}, {"w_mid", "c_mid", 120},
+        {"w_15", "c_15", 150},  {"w_04", "c_04", 160},   {"w_akh", "c_akh", 190}};
+    for (int i = 1; i <= 6; ++i) {
+        EXPECT_EQ(Milestones()[i].f_wkt, expected[i - 1].wkt);
+        EXPECT_EQ(Milestones()[i].f_cek, expected[i - 1].cek);
+        EXPECT_EQ(Milestones()[i].f_msg, expected[i - 1].msg);
+    }
+    EXPECT_THROW(Milestones()[7], std::out_of_range);
+}
+
+TEST_F(MilestoneScanTest, InitialSearchFindsTheNextMilestone)
+{
+    ScheduleRow r = room(1, 7, 30, 60, false);
+    r.c_awl = true;
+    table.append(r);
+    clock.advanceTo(at(7, 29, 40));
+    scan.Auto_FindNextTime();
+    EXPECT_EQ(scan.nextTime(), TimeOfDay::fromHms(7, 30));
+
+    clock.advanceTo(at(7, 30, 20));
+    scan.Auto_FindNextTime();
+    EXPECT_TRUE(scan.nothingPending());
+}
+
+TEST_F(MilestoneScanTest, InitialSearchLooksAtInactiveRoomsStartOnly)
+{
+    ScheduleRow r = room(1, 8, 0, 90);
+    r.sts = false;
+    table.append(r);
+    clock.advanceTo(at(7, 0));
+    scan.Auto_FindNextTime();
+    EXPECT_EQ(scan.nextTime(), TimeOfDay::fromHms(8, 0)); // w_pra is null for an inactive room
+}
+
+TEST_F(MilestoneScanTest, ScanIsOffWhenAutomaticModeIsOff)
+{
+    table.append(room(1, 8, 0, 90));
+    scan.ScanIndex = 2;
+    scan.ScanTime = at(8, 0);
+    scan.GateSlots[1].room = 5;
+    EXPECT_EQ(scan.Auto_ScanMilestone(2, at(8, 0)), -1);
+    scan.SynchroEvent1();
+    EXPECT_EQ(scan.GateSlots[1].room, 0);
+}
+
+TEST_F(MilestoneScanTest, TwoRoomsInOneMinuteInTableOrder)
+{
+    scan.Auto_Run = true;
+    table.append(room(5, 8, 0, 90));
+    table.append(room(2, 8, 0, 60));
+    EXPECT_EQ(roomsAt(2, at(8, 0)), (QList<int>{5, 2}));
+    EXPECT_EQ(scan.GateSlots[1].milestoneIndex, 2);
+    EXPECT_EQ(roomsAt(1, at(8, 0)), QList<int>{});
+    EXPECT_EQ(roomsAt(1, at(7, 59)), (QList<int>{5, 2}));
+}
+
+TEST_F(MilestoneScanTest, StartAndHalfTimeInOneMinuteFallToTheirOwnSteps)
+{
+    scan.Auto_Run = true;
+    table.append(room(1, 8, 0, 90)); // half time 08:45
+    table.append(room(2, 8, 45, 60)); // start 08:45
+    EXPECT_EQ(roomsAt(2, at(8, 45)), QList<int>{2});
+    EXPECT_EQ(roomsAt(3, at(8, 45)), QList<int>{1});
+}
+
+TEST_F(MilestoneScanTest, CheckFieldDecidesEvenForStartAndEnd)
+{
+    scan.Auto_Run = true;
+    ScheduleRow r = room(1, 8, 0, 30);
+    r.c_akh = false;
+    table.append(r);
+    EXPECT_EQ(roomsAt(6, at(8, 30)), QList<int>{});
+}
+
+TEST_F(MilestoneScanTest, RoomWithoutDurationCountsButIsNeverAnnounced)
+{
+    scan.Auto_Run = true;
+    ScheduleRow r = room(1, 8, 0, std::nullopt, false);
+    r.c_awl = true;
+    table.append(r);
+    scan.setNextTime(MilestoneScan::noNextTime());
+    EXPECT_EQ(roomsAt(6, at(7, 58)), QList<int>{});
+    EXPECT_EQ(scan.ActiveRoomCount, 1); // its start is still pending
+    EXPECT_EQ(scan.nextTime(), TimeOfDay::fromHms(8, 0));
+    scan.setNextTime(MilestoneScan::noNextTime());
+    EXPECT_EQ(roomsAt(2, at(8, 0)), QList<int>{});
+    scan.setNextTime(MilestoneScan::noNextTime());
+    roomsAt(6, at(8, 1));
+    EXPECT_EQ(scan.ActiveRoomCount, 0);
+    EXPECT_TRUE(scan.nothingPending());
+}
+
+TEST_F(MilestoneScanTest, SixthStepCountsRowByRowWhileNextTimeFalls)
+{
+    scan.Auto_Run = true;
+    table.append(room(1, 7, 0, 30));  // finished at 08:00: no remaining minutes
+    table.append(room(2, 8, 10, 30)); // pending
+    table.append(room(3, 7, 0, 30));  // finished too, but after a pending row
+    scan.setNextTime(MilestoneScan::noNextTime());
+    roomsAt(6, at(8, 0));
+    EXPECT_EQ(scan.ActiveRoomCount, 2); // rows 2 and 3: row 1 came before anything was pending
+    EXPECT_EQ(scan.nextTime(), TimeOfDay::fromHms(8, 9));
+}
+
+TEST_F(MilestoneScanTest, MidnightIsNeverPending)
+{
+    scan.Auto_Run = true;
+    table.append(room(1, 23, 30, 60));
+    scan.setNextTime(MilestoneScan::noNextTime());
+    roomsAt(6, at(23, 58));
+    EXPECT_TRUE(scan.nothingPending()); // the end at 00:30 lies "before" 23:58
+    EXPECT_EQ(scan.ActiveRoomCount, 1); // but the room still has minutes left
+}
+
+TEST_F(MilestoneScanTest, RoomsOutsideOneToEightAndANinthMatchAreNeverSlotted)
+{
+    scan.Auto_Run = true;
+    table.append(room(0, 8, 0, 90));
+    table.append(room(9, 8, 0, 90));
+    for (int no = 1; no <= 8; ++no)
+        table.append(room(no, 8, 0, 90));
+    table.append(room(3, 8, 0, 90)); // a ninth match
+    EXPECT_EQ(roomsAt(2, at(8, 0)), (QList<int>{1, 2, 3, 4, 5, 6, 7, 8}));
+}
