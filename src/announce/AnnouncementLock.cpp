@@ -1,0 +1,82 @@
+#include "announce/AnnouncementLock.h"
+
+#include <QCoreApplication>
+#include <QEventLoop>
+#include <QThread>
+
+namespace kiv {
+
+namespace {
+
+bool OnUserInterfaceThread()
+{
+    const QCoreApplication *app = QCoreApplication::instance();
+    return app && QThread::currentThread() == app->thread();
+}
+
+} // namespace
+
+bool AnnouncementLock::tryAcquireLocked(std::thread::id self)
+{
+    if (m_depth == 0) {
+        m_owner = self;
+        m_depth = 1;
+        return true;
+    }
+    if (m_owner == self) {
+        ++m_depth;
+        return true;
+    }
+    return false;
+}
+
+void AnnouncementLock::lock()
+{
+    const std::thread::id self = std::this_thread::get_id();
+    std::unique_lock<std::mutex> guard(m_mutex);
+    if (tryAcquireLocked(self))
+        return;
+
+    if (!OnUserInterfaceThread()) {
+        m_released.wait(guard, [&] { return tryAcquireLocked(self); });
+        return;
+    }
+
+    // The release posts a quit to this loop; a quit posted before exec() starts
+    // waits in the queue, so no wake-up is lost.
+    QEventLoop loop;
+    while (!tryAcquireLocked(self)) {
+        m_uiWaiter = &loop;
+        guard.unlock();
+        loop.exec(QEventLoop::ExcludeUserInputEvents);
+        guard.lock();
+        m_uiWaiter = nullptr;
+    }
+}
+
+bool AnnouncementLock::try_lock()
+{
+    std::lock_guard<std::mutex> guard(m_mutex);
+    return tryAcquireLocked(std::this_thread::get_id());
+}
+
+void AnnouncementLock::unlock()
+{
+    std::lock_guard<std::mutex> guard(m_mutex);
+    if (m_depth == 0 || m_owner != std::this_thread::get_id())
+        return;
+    if (--m_depth > 0)
+        return;
+    m_owner = std::thread::id();
+    m_released.notify_all();
+    if (m_uiWaiter)
+        QMetaObject::invokeMethod(m_uiWaiter, &QEventLoop::quit, Qt::QueuedConnection);
+}
+
+bool AnnouncementLock::isHeldByThisThread() const
+{
+    std::lock_guard<std::mutex> guard(m_mutex);
+    return m_depth > 0 && m_owner == std::this_thread::get_id();
+}
+
+} // namespace kiv

@@ -1,0 +1,46 @@
+#pragma once
+
+#include <condition_variable>
+#include <mutex>
+#include <thread>
+
+class QEventLoop;
+
+namespace kiv {
+
+// One announcement at a time: building and playing a sound list hold this lock,
+// so the worker of automatic mode and the operator's commands never rebuild or
+// clear a list that the other is reading or playing. The thread that holds it
+// may take it again (a command holds it around building and playing, and each
+// of those takes it too).
+//
+// A thread waiting for it blocks, except the user-interface thread: that one
+// keeps painting and receiving (user input is held back until it gets the
+// lock), so an automatic announcement does not freeze the window.
+//
+// BasicLockable: use it with std::lock_guard / std::unique_lock.
+class AnnouncementLock
+{
+public:
+    AnnouncementLock() = default;
+    AnnouncementLock(const AnnouncementLock &) = delete;
+    AnnouncementLock &operator=(const AnnouncementLock &) = delete;
+
+    void lock();
+    void unlock();
+    bool try_lock();
+
+    // True when the calling thread holds the lock.
+    bool isHeldByThisThread() const;
+
+private:
+    bool tryAcquireLocked(std::thread::id self);
+
+    mutable std::mutex m_mutex;
+    std::condition_variable m_released;
+    std::thread::id m_owner;
+    int m_depth = 0;
+    QEventLoop *m_uiWaiter = nullptr;
+};
+
+} // namespace kiv

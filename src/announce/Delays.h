@@ -1,0 +1,31 @@
+#pragma once
+
+#include <atomic>
+
+namespace kiv {
+
+// The three delay boxes of the "Misc" page, mirrored as whole values that the
+// worker reads without locks.
+class Delays
+{
+public:
+    enum Tag { Mp3Tag = 0, BrowserTag = 1, ComTxTag = 2 };
+
+    // The shared change handler of dly_ud_mp3, dly_ud_brw and dly_ud_CTX: the
+    // up-down with `tag` now shows `value`. Another tag does nothing.
+    void dly_ud_mp3Changing(int tag, int value);
+
+    // "Delay MP3 (detik) :": kept and saved, read by no playback step.
+    int Mp3Delay() const { return m_mp3.load(); }
+    // "Delay Browser (detik) :", used as milliseconds before opening the browser.
+    int BrowserDelay() const { return m_browser.load(); }
+    // "Delay Com-TX (mDtk) :", milliseconds after each zone code.
+    int ComTxDelay() const { return m_comTx.load(); }
+
+private:
+    std::atomic<int> m_mp3{0};
+    std::atomic<int> m_browser{0};
+    std::atomic<int> m_comTx{300};
+};
+
+} // namespace kiv

@@ -1,0 +1,133 @@
+#include "announce/MessageDatabase.h"
+
+#include "base/Error.h"
+#include "base/ProgramPaths.h"
+
+#include <QFileInfo>
+#include <QSqlError>
+#include <QThread>
+#include <QUrl>
+
+#include <atomic>
+
+namespace kiv {
+
+namespace {
+
+std::atomic<quint64> NextSerial{1};
+
+} // namespace
+
+MessageDatabase::MessageDatabase(const QString &filePath)
+    : m_serial(NextSerial++), m_filePath(filePath.isEmpty() ? DefaultFilePath() : filePath)
+{
+}
+
+MessageDatabase::~MessageDatabase()
+{
+    QStringList names;
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        names = m_connectionNames;
+    }
+    for (const QString &name : names)
+        QSqlDatabase::removeDatabase(name);
+}
+
+QString MessageDatabase::DefaultFilePath()
+{
+    return AppDir() + QStringLiteral("Kiv.db3");
+}
+
+void MessageDatabase::setFilePath(const QString &filePath)
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    m_filePath = filePath;
+}
+
+QString MessageDatabase::filePath() const
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    return m_filePath;
+}
+
+QString MessageDatabase::MissingFileText(const QString &filePath)
+{
+    return QStringLiteral("The message database %1 does not exist, so the table msg cannot be "
+                          "read")
+        .arg(filePath);
+}
+
+QString MessageDatabase::MissingTableText(const QString &filePath)
+{
+    return QStringLiteral("The message database %1 has no table msg").arg(filePath);
+}
+
+QString MessageDatabase::connectionNameForThisThread() const
+{
+    return QStringLiteral("kiv-msg-%1-%2")
+        .arg(m_serial)
+        .arg(reinterpret_cast<quintptr>(QThread::currentThreadId()));
+}
+
+namespace {
+
+QString UriOf(const QString &path)
+{
+    // mode=rw: SQLite would otherwise create an empty file for a missing one.
+    return QUrl::fromLocalFile(path).toString(QUrl::FullyEncoded) + QStringLiteral("?mode=rw");
+}
+
+} // namespace
+
+QSqlDatabase MessageDatabase::unopenedConnection()
+{
+    const QString name = connectionNameForThisThread();
+    QSqlDatabase db = QSqlDatabase::database(name, false);
+    if (db.isValid())
+        return db;
+    db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
+    db.setDatabaseName(UriOf(filePath()));
+    // The worker and the operator's commands write and read through two
+    // connections; a short busy wait keeps one from failing on the other's lock.
+    db.setConnectOptions(QStringLiteral("QSQLITE_OPEN_URI;QSQLITE_BUSY_TIMEOUT=5000"));
+    std::lock_guard<std::mutex> lock(m_mutex);
+    if (!m_connectionNames.contains(name))
+        m_connectionNames.append(name);
+    return db;
+}
+
+QSqlDatabase MessageDatabase::connection()
+{
+    const QString path = filePath();
+    QSqlDatabase db = unopenedConnection();
+    if (db.databaseName() != UriOf(path)) {
+        db.close();
+        db.setDatabaseName(UriOf(path));
+    }
+
+    if (!QFileInfo(path).isFile()) {
+        db.close();
+        throw Error(MissingFileText(path));
+    }
+    if (!db.isOpen() && !db.open())
+        throw Error(QStringLiteral("The message database %1 cannot be opened: %2")
+                        .arg(path, db.lastError().text()));
+
+    if (!db.tables(QSql::Tables).contains(QString::fromLatin1(TableName), Qt::CaseInsensitive))
+        throw Error(MissingTableText(path));
+    return db;
+}
+
+void MessageDatabase::closeThreadConnection()
+{
+    const QString name = connectionNameForThisThread();
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        if (!m_connectionNames.removeOne(name))
+            return;
+    }
+    QSqlDatabase::removeDatabase(name);
+}
+
+} // namespace kiv

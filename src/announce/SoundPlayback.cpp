@@ -1,0 +1,65 @@
+#include "announce/SoundPlayback.h"
+
+#include "announce/AnnouncementLock.h"
+#include "announce/SoundList.h"
+#include "base/ProgramPaths.h"
+
+#include <QDir>
+#include <QFileInfo>
+
+namespace kiv {
+
+SoundPlayback::SoundPlayback(SoundList &soundList, AnnouncementLock &lock,
+                             VolumeAdjust volAutoAjust, PlayerFactory makePlayer)
+    : m_soundList(soundList), m_lock(lock), m_volAutoAjust(std::move(volAutoAjust)),
+      m_makePlayer(std::move(makePlayer)), m_soundDir(AppDir() + QStringLiteral("Sound"))
+{
+    if (!m_makePlayer)
+        m_makePlayer = [] { return std::make_unique<MediaFilePlayer>(); };
+}
+
+void SoundPlayback::setSoundDir(const QString &soundDir)
+{
+    std::lock_guard<std::mutex> guard(m_dirMutex);
+    m_soundDir = soundDir.isEmpty() ? AppDir() + QStringLiteral("Sound") : soundDir;
+}
+
+QString SoundPlayback::soundDir() const
+{
+    std::lock_guard<std::mutex> guard(m_dirMutex);
+    return m_soundDir;
+}
+
+QString SoundPlayback::SoundFilePath(const QString &soundDir, const QString &line)
+{
+    if (QDir::isAbsolutePath(line))
+        return QString();
+    // The store holds names inside the sound folder; a name that climbs out of
+    // it is treated like a missing file rather than played from elsewhere.
+    const QStringList parts = line.split(QLatin1Char('/'));
+    if (parts.contains(QStringLiteral("..")))
+        return QString();
+    return soundDir + QLatin1Char('/') + line;
+}
+
+void SoundPlayback::Msg_SoundPlayList()
+{
+    std::lock_guard<AnnouncementLock> guard(m_lock);
+    const QStringList lines = m_soundList.lines();
+    if (lines.isEmpty())
+        return;
+
+    if (m_volAutoAjust)
+        m_volAutoAjust();
+
+    const QString dir = soundDir();
+    std::unique_ptr<SoundFilePlayer> player = m_makePlayer();
+    for (const QString &line : lines) {
+        const QString path = SoundFilePath(dir, line);
+        if (path.isEmpty() || !QFileInfo(path).isFile())
+            continue;
+        player->playToEnd(path);
+    }
+}
+
+} // namespace kiv

@@ -1,0 +1,97 @@
+#include "announce/SpokenText.h"
+
+#include "base/IniFile.h"
+
+namespace kiv {
+
+namespace {
+
+const QString EdgeProtocol = QStringLiteral("microsoft-edge:");
+const QString TtsPathAndQuery =
+    QStringLiteral("/translate_tts?ie=UTF-8&tl=id-ID&client=tw-ob&q=");
+
+bool isUnreserved(char c)
+{
+    return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') ||
+           c == '-' || c == '_' || c == '~';
+}
+
+} // namespace
+
+TtsSettings TtsSettings::read(const QString &settingsFile)
+{
+    TtsSettings s;
+    s.host = Ini_ReadString(settingsFile, QLatin1String(Section), QLatin1String(HostKey),
+                            QLatin1String(DefaultHost));
+    s.browserProgram = Ini_ReadString(settingsFile, QLatin1String(Section),
+                                      QLatin1String(BrowserKey), QLatin1String(DefaultBrowser));
+    return s;
+}
+
+QStringList browserChoiceLabels()
+{
+    return {QStringLiteral("Default"), QStringLiteral("Edge Win10"), QStringLiteral("IExplorer")};
+}
+
+SpokenText::SpokenText(std::function<void()> autoAdjust, Clock &clock, BrowserLauncher &launcher,
+                       TtsSettings settings)
+    : m_autoAdjust(std::move(autoAdjust)), m_clock(clock), m_launcher(launcher),
+      m_settings(std::move(settings))
+{
+}
+
+QString SpokenText::queryText(const QString &msg)
+{
+    static const char hex[] = "0123456789ABCDEF";
+    const QByteArray utf8 = msg.toUtf8();
+    QString out;
+    out.reserve(utf8.size() * 3);
+    for (const char c : utf8) {
+        if (c == ' ' || c == ',' || c == '.' || c == '?') {
+            out += QLatin1Char('+');
+        } else if (isUnreserved(c)) {
+            out += QLatin1Char(c);
+        } else {
+            const auto byte = static_cast<unsigned char>(c);
+            out += QLatin1Char('%');
+            out += QLatin1Char(hex[byte >> 4]);
+            out += QLatin1Char(hex[byte & 0x0F]);
+        }
+    }
+    return out;
+}
+
+QString SpokenText::address(const QString &host, const QString &msg)
+{
+    QString base = host.trimmed();
+    while (base.endsWith(QLatin1Char('/')))
+        base.chop(1);
+    return base + TtsPathAndQuery + queryText(msg);
+}
+
+void SpokenText::Msg_Umumkan(int dly, const QString &msg, int browserIndex)
+{
+    if (m_autoAdjust)
+        m_autoAdjust();
+    if (msg.isEmpty())
+        return;
+
+    const QString url = address(m_settings.host, msg);
+    m_clock.sleep(dly);
+
+    switch (browserIndex) {
+    case static_cast<int>(BrowserChoice::Default):
+        m_launcher.openUrl(url);
+        break;
+    case static_cast<int>(BrowserChoice::EdgeWin10):
+        m_launcher.openUrl(EdgeProtocol + url);
+        break;
+    case static_cast<int>(BrowserChoice::IExplorer):
+        m_launcher.startProgram(m_settings.browserProgram, {url});
+        break;
+    default:
+        break;
+    }
+}
+
+} // namespace kiv

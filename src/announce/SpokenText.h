@@ -1,0 +1,66 @@
+#pragma once
+
+#include "announce/BrowserLauncher.h"
+#include "base/Clock.h"
+
+#include <QString>
+#include <QStringList>
+
+#include <functional>
+
+namespace kiv {
+
+// Where spoken text is fetched from and which browser program the third
+// browser choice starts; both come from the settings file.
+struct TtsSettings
+{
+    static constexpr const char *Section = "TTS";
+    static constexpr const char *HostKey = "Host";
+    static constexpr const char *BrowserKey = "Browser";
+    // The program's own endpoint (TtsEndpoint::DefaultPort).
+    static constexpr const char *DefaultHost = "http://127.0.0.1:59125";
+    // Debian's alternative for "the installed web browser".
+    static constexpr const char *DefaultBrowser = "x-www-browser";
+
+    QString host = QString::fromLatin1(DefaultHost);
+    QString browserProgram = QString::fromLatin1(DefaultBrowser);
+
+    // Reads both keys from the settings file (AppDir-relative or absolute).
+    static TtsSettings read(const QString &settingsFile);
+};
+
+// The items of the radio group Brw_rg_Browser, by index.
+enum class BrowserChoice : int { Default = 0, EdgeWin10 = 1, IExplorer = 2 };
+QStringList browserChoiceLabels(); // "Default", "Edge Win10", "IExplorer"
+
+// Speaks a text by handing the address of a web text-to-speech service to a
+// browser. It neither switches zones nor waits for the speech.
+class SpokenText
+{
+public:
+    // autoAdjust is Vol_AutoAjust; the clock does the wait before launching.
+    SpokenText(std::function<void()> autoAdjust, Clock &clock, BrowserLauncher &launcher,
+               TtsSettings settings = {});
+
+    void setSettings(const TtsSettings &settings) { m_settings = settings; }
+    const TtsSettings &settings() const { return m_settings; }
+
+    // dly: milliseconds to wait before launching; browserIndex: the selected
+    // index of Brw_rg_Browser (-1 when none is selected).
+    void Msg_Umumkan(int dly, const QString &msg, int browserIndex);
+
+    // The text as the value of q: blank, comma, full stop and question mark
+    // become "+", every other character outside the unreserved set is
+    // percent-encoded as UTF-8, so no message can change the query.
+    static QString queryText(const QString &msg);
+    // host + "/translate_tts?ie=UTF-8&tl=id-ID&client=tw-ob&q=" + queryText(msg)
+    static QString address(const QString &host, const QString &msg);
+
+private:
+    std::function<void()> m_autoAdjust;
+    Clock &m_clock;
+    BrowserLauncher &m_launcher;
+    TtsSettings m_settings;
+};
+
+} // namespace kiv
