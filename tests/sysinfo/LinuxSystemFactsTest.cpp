@@ -58,6 +58,7 @@ TEST(OsRelease, CaptionIsNameAndKernelOrQuestionMark)
     EXPECT_EQ(OsCaption(file, "6.1.0-18-amd64"), "Debian GNU/Linux 12 6.1.0-18-amd64");
     EXPECT_EQ(OsCaption(dir.filePath("missing"), "6.1.0-18-amd64"), "?");
     EXPECT_EQ(OsCaption(file, ""), "?");
+    EXPECT_EQ(OsCaption(dir.path(), "6.1.0-18-amd64"), "?"); // a folder, not a file
 }
 
 TEST(KernelRelease, VersionMembersFromTheLeadingNumbers)
