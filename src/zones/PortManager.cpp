@@ -1,0 +1,176 @@
+#include "zones/PortManager.h"
+
+#include "base/ErrorBox.h"
+#include "base/Formats.h"
+#include "base/IniFile.h"
+#include "base/ProgramPaths.h"
+#include "zones/RelayLink.h"
+
+#include <exception>
+
+namespace kiv {
+namespace {
+
+// The long time format of this system (24-hour), as the clock shows it.
+const QString LongTimeFormat = QStringLiteral("HH:mm:ss");
+
+} // namespace
+
+PortManager::PortManager(RelayLink &link, const DeviceCatalog &catalog, QObject *parent)
+    : QObject(parent), m_link(link), m_catalog(catalog)
+{
+    reloadDevices();
+}
+
+void PortManager::Com1_spB_StartClick(bool down, int tag)
+{
+    const bool on = down;
+    if (m_selectedIndex < 0) {
+        emit messageBox(QStringLiteral("Posisi Serial Port SALAH"), QStringLiteral("ERROR"));
+        m_toggleDown = false;
+        emit stateChanged();
+        return;
+    }
+    m_toggleDown = on;
+
+    try {
+        m_link.setActive(on);
+        m_portListEnabled = !on;
+    } catch (const std::exception &) {
+        // A port that cannot be opened is not reported: the toggle shows
+        // "On" while "All" and Start stay disabled, and the operator releases it.
+    }
+
+    if (on) {
+        m_toggleCaption = QStringLiteral("On");
+        if (m_link.baudRate() != RelayLink::ControllerBaudRate)
+            App_ErrorBox(QStringLiteral("Atur Baud rate ke : ") +
+                         QString::number(RelayLink::ControllerBaudRate));
+        QString section;
+        if (tag == 1)
+            section = QStringLiteral("ComPort1");
+        else if (tag == 2)
+            section = QStringLiteral("ComPort2");
+        if (!section.isEmpty()) {
+            Ini_WriteString(IniName(), section, QStringLiteral("Port"),
+                            QString::number(m_link.portNumber()));
+            Ini_WriteString(IniName(), section, QStringLiteral("BaudRate"),
+                            QString::number(m_link.baudRate()));
+        }
+    } else {
+        m_toggleCaption = QStringLiteral("Off");
+    }
+
+    m_properties.clear();
+    Com_AddDeviceInfo(linkDeviceRecord(), m_properties);
+
+    m_commandsEnabled = m_link.isOpen();
+    emit stateChanged();
+}
+
+void PortManager::selectDevice(int index)
+{
+    if (index < 0 || index >= m_devices.size())
+        return;
+    m_link.setDevice(m_devices.at(index));
+    if (m_selectedIndex != index) {
+        m_selectedIndex = index;
+        emit selectionChanged(index);
+    }
+}
+
+void PortManager::reloadDevices()
+{
+    QStringList devices = m_catalog.presentDevices();
+    // A device named in the settings (a USB adapter by its path, the relay
+    // simulator's link) is offered even when enumeration does not list it.
+    const QString configured = m_link.configuredDevice();
+    if (!configured.isEmpty() && !devices.contains(configured))
+        devices.append(configured);
+    m_devices = devices;
+    m_deviceModel.setStringList(devices);
+    selectLinkDevice();
+}
+
+void PortManager::selectLinkDevice()
+{
+    const int index = int(m_devices.indexOf(m_link.device()));
+    if (index != m_selectedIndex) {
+        m_selectedIndex = index;
+        emit selectionChanged(index);
+    }
+}
+
+std::optional<DeviceRecord> PortManager::linkDeviceRecord() const
+{
+    const QString device = m_link.device();
+    if (!m_devices.contains(device))
+        return std::nullopt;
+    return m_catalog.deviceRecord(device);
+}
+
+void PortManager::Com_AddDeviceInfo(const std::optional<DeviceRecord> &Dev,
+                                    PropertyListModel &Com_lvProperties) const
+{
+    if (!Dev)
+        return;
+    const FormatSettings &formats = Formats();
+    const QPair<QString, QString> rows[] = {
+        {QStringLiteral("DOS"),
+         Dev->NameDeviceDos + QStringLiteral("    Baud : ") + QString::number(m_link.baudRate())},
+        {QStringLiteral("Friendly Name"), Dev->NameFriendly},
+        {QStringLiteral("Description"), Dev->Description},
+        {QStringLiteral("Service"), Dev->Service},
+        {QStringLiteral("Manufacturer"), Dev->Manufacturer},
+        {QStringLiteral("-----------------"), QStringLiteral("---")},
+        {QStringLiteral("OS Date Separator"), QString(formats.dateSeparator)},
+        {QStringLiteral("OS Time Separator"), QString(formats.timeSeparator)},
+        {QStringLiteral("OS Thousand Separator"), QString(formats.thousandSeparator)},
+        {QStringLiteral("OS ShortDateFormat"), formats.shortDateFormat},
+        {QStringLiteral("OS LongTimeFormat"), LongTimeFormat},
+    };
+    for (const auto &row : rows) {
+        if (!row.second.trimmed().isEmpty())
+            Com_lvProperties.addRow(row.first, row.second);
+    }
+}
+
+void PortManager::Com_mnu_ReloadDeviceClick(int tag)
+{
+    switch (tag) {
+    case MenuReloadDevice:
+        reloadDevices();
+        break;
+    case MenuConfig:
+        ConfigDialog();
+        break;
+    case MenuClearMemo:
+        if (m_terminalBound)
+            emit clearTerminalRequested();
+        break;
+    case MenuCopyMemo:
+        if (m_terminalBound)
+            emit copyTerminalRequested();
+        break;
+    default:
+        break;
+    }
+}
+
+bool PortManager::ConfigDialog()
+{
+    if (!m_configDialog)
+        return false;
+    PortSettings settings{m_link.device(), m_link.baudRate()};
+    if (!m_configDialog(settings, m_devices))
+        return false;
+    if (!settings.device.isEmpty())
+        m_link.setDevice(settings.device);
+    if (settings.baudRate > 0)
+        m_link.setBaudRate(settings.baudRate);
+    // A device typed into the dialog joins the list, like one from the settings.
+    reloadDevices();
+    return true;
+}
+
+} // namespace kiv

@@ -1,0 +1,106 @@
+#pragma once
+
+#include "zones/DeviceCatalog.h"
+#include "zones/PortSettings.h"
+#include "zones/PropertyListModel.h"
+
+#include <QObject>
+#include <QStringList>
+#include <QStringListModel>
+
+#include <functional>
+#include <optional>
+
+namespace kiv {
+
+class RelayLink;
+
+// The logic behind the "Port-1" tab: the port list, the On/Off toggle, the
+// property list and the port list's pop-up menu. It holds the state the
+// widgets show (toggle, captions, what is enabled) and leaves the widgets to
+// the window, which binds to the models and to stateChanged().
+class PortManager : public QObject
+{
+    Q_OBJECT
+public:
+    static constexpr int MenuReloadDevice = 0;
+    static constexpr int MenuConfig = 1;
+    static constexpr int MenuClearMemo = 2;
+    static constexpr int MenuCopyMemo = 3;
+
+    // Edits the settings in place; false when the operator cancelled.
+    using ConfigDialogHandler =
+        std::function<bool(PortSettings &settings, const QStringList &devices)>;
+
+    PortManager(RelayLink &link, const DeviceCatalog &catalog, QObject *parent = nullptr);
+
+    // The toggle Com1_spB_Start was clicked; down is its state after the
+    // click, tag the port it serves (1 for the window's only toggle).
+    void Com1_spB_StartClick(bool down, int tag = 1);
+
+    bool toggleDown() const { return m_toggleDown; }
+    QString toggleCaption() const { return m_toggleCaption; }
+    // Com1_nrDeviceBox: enabled while the link is closed.
+    bool portListEnabled() const { return m_portListEnabled; }
+    // Shp_btn_All and Auto_spB_Start: enabled after the toggle left the link
+    // open; both start disabled.
+    bool commandsEnabled() const { return m_commandsEnabled; }
+
+    // The port list: present devices plus the configured device.
+    QStringListModel *deviceModel() { return &m_deviceModel; }
+    QStringList devices() const { return m_devices; }
+    // -1 when the link's device is not in the list.
+    int selectedIndex() const { return m_selectedIndex; }
+    // The operator chose an entry: it becomes the link's device.
+    void selectDevice(int index);
+    // Reads the present devices again and selects the link's device.
+    void reloadDevices();
+
+    // Com1_lvProperties.
+    PropertyListModel *properties() { return &m_properties; }
+    // Appends the rows of a device record; nothing when there is no record.
+    // Does not clear the list.
+    void Com_AddDeviceInfo(const std::optional<DeviceRecord> &Dev,
+                           PropertyListModel &Com_lvProperties) const;
+
+    // The port list's pop-up menu, told apart by the item's tag.
+    void Com_mnu_ReloadDeviceClick(int tag);
+    // The window installs the settings dialog here.
+    void setConfigDialog(ConfigDialogHandler handler) { m_configDialog = std::move(handler); }
+    // Shows the dialog; on OK the link takes the device and rate for its next
+    // opening. Returns whether the operator confirmed.
+    bool ConfigDialog();
+    // Whether a terminal memo is bound to the link (the memo commands need one).
+    void setTerminalBound(bool bound) { m_terminalBound = bound; }
+
+signals:
+    // A message box with the error icon, owned by the main window.
+    void messageBox(const QString &text, const QString &caption);
+    // Toggle, caption, port list or command buttons changed.
+    void stateChanged();
+    void selectionChanged(int index);
+    void clearTerminalRequested();
+    // Select the whole memo text and copy it to the clipboard.
+    void copyTerminalRequested();
+
+private:
+    std::optional<DeviceRecord> linkDeviceRecord() const;
+    void selectLinkDevice();
+
+    RelayLink &m_link;
+    const DeviceCatalog &m_catalog;
+    ConfigDialogHandler m_configDialog;
+
+    QStringList m_devices;
+    QStringListModel m_deviceModel;
+    int m_selectedIndex = -1;
+    PropertyListModel m_properties;
+
+    bool m_toggleDown = false;
+    QString m_toggleCaption = QStringLiteral("Off");
+    bool m_portListEnabled = true;
+    bool m_commandsEnabled = false;
+    bool m_terminalBound = false;
+};
+
+} // namespace kiv

@@ -1,0 +1,374 @@
+#include "FakeBytePort.h"
+
+#include "base/ErrorBox.h"
+#include "base/Formats.h"
+#include "base/IniFile.h"
+#include "base/ProgramPaths.h"
+#include "zones/PortManager.h"
+#include "zones/RelayLink.h"
+
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+#include <map>
+
+using namespace kiv;
+using kiv::test::FakeBytePort;
+
+namespace {
+
+class FakeDeviceCatalog : public DeviceCatalog
+{
+public:
+    QStringList presentDevices() const override { return present; }
+    std::optional<DeviceRecord> deviceRecord(const QString &device) const override
+    {
+        const auto it = records.find(device);
+        if (it == records.end())
+            return std::nullopt;
+        return it->second;
+    }
+
+    QStringList present;
+    std::map<QString, DeviceRecord> records;
+};
+
+using Row = PropertyListModel::Row;
+
+class PortManagerTest : public ::testing::Test
+{
+protected:
+    PortManagerTest()
+    {
+        previousBox = SetErrorBoxHandler([this](const QString &text) { boxes << text; });
+        SetAppDir(dir.path() + QLatin1Char('/'));
+        SetIniName(QStringLiteral("Kiv.ini"));
+        App_SetFormats();
+
+        catalog.present = {QStringLiteral("/dev/ttyS0"), QStringLiteral("/dev/ttyUSB0")};
+        catalog.records[QStringLiteral("/dev/ttyS0")] =
+            DeviceRecord{QStringLiteral("/dev/ttyS0"), QString(), QStringLiteral("16550A"),
+                         QStringLiteral("serial8250"), QString()};
+        catalog.records[QStringLiteral("/dev/ttyUSB0")] = DeviceRecord{
+            QStringLiteral("/dev/ttyUSB0"), QStringLiteral("  "), QStringLiteral("FT232R USB UART"),
+            QStringLiteral("ftdi_sio"), QStringLiteral(" FTDI ")};
+
+        auto port = std::make_unique<FakeBytePort>();
+        fake = port.get();
+        link = std::make_unique<RelayLink>(std::move(port));
+        link->setPortNumber(1);
+        link->setBaudRate(19200);
+        manager = std::make_unique<PortManager>(*link, catalog);
+    }
+    ~PortManagerTest() override { SetErrorBoxHandler(previousBox); }
+
+    QString ini(const QString &section, const QString &key) const
+    {
+        return Ini_ReadString(IniName(), section, key, QStringLiteral("<none>"));
+    }
+
+    QTemporaryDir dir;
+    MessageHandler previousBox;
+    QStringList boxes;
+    FakeDeviceCatalog catalog;
+    FakeBytePort *fake = nullptr;
+    std::unique_ptr<RelayLink> link;
+    std::unique_ptr<PortManager> manager;
+};
+
+QVector<Row> osRows()
+{
+    return {Row{QStringLiteral("-----------------"), QStringLiteral("---")},
+            Row{QStringLiteral("OS Date Separator"), QStringLiteral("-")},
+            Row{QStringLiteral("OS Time Separator"), QStringLiteral(":")},
+            Row{QStringLiteral("OS Thousand Separator"), QStringLiteral(".")},
+            Row{QStringLiteral("OS ShortDateFormat"), QStringLiteral("dd/MM/yyyy")},
+            Row{QStringLiteral("OS LongTimeFormat"), QStringLiteral("HH:mm:ss")}};
+}
+
+TEST_F(PortManagerTest, StartsClosedWithTheLinksDeviceSelected)
+{
+    EXPECT_EQ(manager->devices(),
+              (QStringList{QStringLiteral("/dev/ttyS0"), QStringLiteral("/dev/ttyUSB0")}));
+    EXPECT_EQ(manager->deviceModel()->stringList(), manager->devices());
+    EXPECT_EQ(manager->selectedIndex(), 0);
+    EXPECT_FALSE(manager->toggleDown());
+    EXPECT_EQ(manager->toggleCaption(), QStringLiteral("Off"));
+    EXPECT_TRUE(manager->portListEnabled());
+    EXPECT_FALSE(manager->commandsEnabled());
+}
+
+TEST_F(PortManagerTest, SwitchingOnAt19200WarnsRecordsAndEnablesTheCommands)
+{
+    manager->Com1_spB_StartClick(true);
+
+    EXPECT_TRUE(link->isOpen());
+    EXPECT_EQ(fake->openedDevice, QStringLiteral("/dev/ttyS0"));
+    EXPECT_EQ(boxes, QStringList{QStringLiteral("Atur Baud rate ke : 38400")});
+    EXPECT_EQ(ini(QStringLiteral("ComPort1"), QStringLiteral("Port")), QStringLiteral("1"));
+    EXPECT_EQ(ini(QStringLiteral("ComPort1"), QStringLiteral("BaudRate")), QStringLiteral("19200"));
+    EXPECT_TRUE(manager->toggleDown());
+    EXPECT_EQ(manager->toggleCaption(), QStringLiteral("On"));
+    EXPECT_FALSE(manager->portListEnabled());
+    EXPECT_TRUE(manager->commandsEnabled());
+
+    QVector<Row> expected = {
+        Row{QStringLiteral("DOS"), QStringLiteral("/dev/ttyS0    Baud : 19200")},
+        Row{QStringLiteral("Description"), QStringLiteral("16550A")},
+        Row{QStringLiteral("Service"), QStringLiteral("serial8250")}};
+    expected += osRows();
+    EXPECT_EQ(manager->properties()->rows(), expected);
+}
+
+TEST_F(PortManagerTest, SwitchingOnAtTheControllersRateShowsNoBox)
+{
+    link->setBaudRate(38400);
+    manager->Com1_spB_StartClick(true);
+    EXPECT_TRUE(link->isOpen());
+    EXPECT_TRUE(boxes.isEmpty());
+    EXPECT_EQ(ini(QStringLiteral("ComPort1"), QStringLiteral("BaudRate")), QStringLiteral("38400"));
+}
+
+TEST_F(PortManagerTest, SwitchingOffClosesAndDisablesTheCommands)
+{
+    manager->Com1_spB_StartClick(true);
+    QSignalSpy state(manager.get(), &PortManager::stateChanged);
+    manager->Com1_spB_StartClick(false);
+    EXPECT_FALSE(link->isOpen());
+    EXPECT_EQ(manager->toggleCaption(), QStringLiteral("Off"));
+    EXPECT_TRUE(manager->portListEnabled());
+    EXPECT_FALSE(manager->commandsEnabled());
+    EXPECT_EQ(state.count(), 1);
+    // Only switching on warns or records.
+    EXPECT_EQ(boxes.size(), 1);
+}
+
+struct NoSelectionCase
+{
+    const char *name;
+    bool linkOpen;
+    bool down;
+};
+
+class NoSelection : public PortManagerTest, public ::testing::WithParamInterface<NoSelectionCase>
+{
+};
+
+TEST_P(NoSelection, OnlyTheBoxAndTheToggleSpringsBack)
+{
+    if (GetParam().linkOpen)
+        manager->Com1_spB_StartClick(true);
+    const QString captionBefore = manager->toggleCaption();
+    const bool commandsBefore = manager->commandsEnabled();
+    const bool listBefore = manager->portListEnabled();
+    boxes.clear();
+    // The link's device vanishes from the list.
+    catalog.present.clear();
+    manager->reloadDevices();
+    ASSERT_EQ(manager->selectedIndex(), -1);
+    QFile::remove(dir.path() + QStringLiteral("/Kiv.ini"));
+    QSignalSpy box(manager.get(), &PortManager::messageBox);
+
+    manager->Com1_spB_StartClick(GetParam().down);
+
+    ASSERT_EQ(box.count(), 1);
+    EXPECT_EQ(box.at(0).at(0).toString(), QStringLiteral("Posisi Serial Port SALAH"));
+    EXPECT_EQ(box.at(0).at(1).toString(), QStringLiteral("ERROR"));
+    EXPECT_FALSE(manager->toggleDown());
+    EXPECT_EQ(link->isOpen(), GetParam().linkOpen);
+    EXPECT_EQ(manager->toggleCaption(), captionBefore);
+    EXPECT_EQ(manager->commandsEnabled(), commandsBefore);
+    EXPECT_EQ(manager->portListEnabled(), listBefore);
+    EXPECT_TRUE(boxes.isEmpty());
+    EXPECT_FALSE(QFile::exists(dir.path() + QStringLiteral("/Kiv.ini")));
+}
+
+INSTANTIATE_TEST_SUITE_P(Directions, NoSelection,
+                         ::testing::Values(NoSelectionCase{"SwitchingOn", false, true},
+                                           NoSelectionCase{"SwitchingOff", true, false}),
+                         [](const auto &info) { return std::string(info.param.name); });
+
+TEST_F(PortManagerTest, AFailedOpenIsSwallowedButStillRecordedAndRefreshed)
+{
+    fake->failOpen = true;
+    QSignalSpy box(manager.get(), &PortManager::messageBox);
+    manager->Com1_spB_StartClick(true);
+
+    EXPECT_FALSE(link->isOpen());
+    EXPECT_EQ(box.count(), 0);
+    EXPECT_EQ(manager->toggleCaption(), QStringLiteral("On"));
+    EXPECT_TRUE(manager->toggleDown());
+    EXPECT_TRUE(manager->portListEnabled());
+    EXPECT_FALSE(manager->commandsEnabled());
+    EXPECT_EQ(ini(QStringLiteral("ComPort1"), QStringLiteral("Port")), QStringLiteral("1"));
+    EXPECT_FALSE(manager->properties()->rows().isEmpty());
+    // The rate warning does not depend on the port opening.
+    EXPECT_EQ(boxes, QStringList{QStringLiteral("Atur Baud rate ke : 38400")});
+}
+
+struct TagCase
+{
+    int tag;
+    const char *section; // nullptr: nothing written
+};
+
+class ToggleTags : public PortManagerTest, public ::testing::WithParamInterface<TagCase>
+{
+};
+
+TEST_P(ToggleTags, TheTagNamesTheRecordedSection)
+{
+    link->setPortNumber(2);
+    link->setBaudRate(38400);
+    catalog.present << QStringLiteral("/dev/ttyS1");
+    manager->reloadDevices();
+    manager->Com1_spB_StartClick(true, GetParam().tag);
+    for (const char *section : {"ComPort1", "ComPort2"}) {
+        const bool written = GetParam().section && QString::fromLatin1(GetParam().section) ==
+                                                       QString::fromLatin1(section);
+        EXPECT_EQ(ini(QString::fromLatin1(section), QStringLiteral("Port")),
+                  written ? QStringLiteral("2") : QStringLiteral("<none>"))
+            << section;
+        EXPECT_EQ(ini(QString::fromLatin1(section), QStringLiteral("BaudRate")),
+                  written ? QStringLiteral("38400") : QStringLiteral("<none>"))
+            << section;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Tags, ToggleTags,
+                         ::testing::Values(TagCase{1, "ComPort1"}, TagCase{2, "ComPort2"},
+                                           TagCase{3, nullptr}, TagCase{0, nullptr}));
+
+TEST_F(PortManagerTest, BlankFactsLeaveTheirRowsOutAndValuesStayUntrimmed)
+{
+    link->setDevice(QStringLiteral("/dev/ttyUSB0"));
+    link->setBaudRate(38400);
+    manager->reloadDevices();
+    ASSERT_EQ(manager->selectedIndex(), 1);
+    manager->Com1_spB_StartClick(true);
+    QVector<Row> expected = {
+        Row{QStringLiteral("DOS"), QStringLiteral("/dev/ttyUSB0    Baud : 38400")},
+        Row{QStringLiteral("Description"), QStringLiteral("FT232R USB UART")},
+        Row{QStringLiteral("Service"), QStringLiteral("ftdi_sio")},
+        Row{QStringLiteral("Manufacturer"), QStringLiteral(" FTDI ")}};
+    expected += osRows();
+    EXPECT_EQ(manager->properties()->rows(), expected);
+}
+
+TEST_F(PortManagerTest, AddDeviceInfoAppendsAndDoesNothingWithoutARecord)
+{
+    PropertyListModel list;
+    list.addRow(QStringLiteral("kept"), QStringLiteral("x"));
+    manager->Com_AddDeviceInfo(std::nullopt, list);
+    ASSERT_EQ(list.rows().size(), 1);
+
+    DeviceRecord record;
+    record.NameFriendly = QStringLiteral("Relay (COM1)");
+    manager->Com_AddDeviceInfo(record, list);
+    // An empty device name still gives a DOS row: its value carries the rate.
+    QVector<Row> expected = {Row{QStringLiteral("kept"), QStringLiteral("x")},
+                             Row{QStringLiteral("DOS"), QStringLiteral("    Baud : 19200")},
+                             Row{QStringLiteral("Friendly Name"), QStringLiteral("Relay (COM1)")}};
+    expected += osRows();
+    EXPECT_EQ(list.rows(), expected);
+    EXPECT_EQ(list.headerData(0, Qt::Horizontal).toString(), QStringLiteral("Property"));
+    EXPECT_EQ(list.headerData(1, Qt::Horizontal).toString(), QStringLiteral("Value"));
+    EXPECT_EQ(list.data(list.index(2, 1)).toString(), QStringLiteral("Relay (COM1)"));
+}
+
+TEST_F(PortManagerTest, NoRecordForAPortMissingFromTheListLeavesThePropertiesEmpty)
+{
+    link->setPortNumber(7);
+    manager->reloadDevices();
+    ASSERT_EQ(manager->selectedIndex(), -1);
+    // A device picked in the list leaves the record to the catalog: a present
+    // device without a record also leaves the list empty.
+    catalog.present << QStringLiteral("/dev/ttyS6");
+    manager->reloadDevices();
+    ASSERT_EQ(manager->selectedIndex(), 2);
+    manager->Com1_spB_StartClick(true);
+    EXPECT_TRUE(link->isOpen());
+    EXPECT_TRUE(manager->properties()->rows().isEmpty());
+}
+
+TEST_F(PortManagerTest, TheConfiguredDeviceJoinsThePresentOnes)
+{
+    link->setDevice(QStringLiteral("/tmp/kiv/ttyKIV"));
+    QSignalSpy selection(manager.get(), &PortManager::selectionChanged);
+    manager->Com_mnu_ReloadDeviceClick(PortManager::MenuReloadDevice);
+    EXPECT_EQ(manager->devices(),
+              (QStringList{QStringLiteral("/dev/ttyS0"), QStringLiteral("/dev/ttyUSB0"),
+                           QStringLiteral("/tmp/kiv/ttyKIV")}));
+    EXPECT_EQ(manager->selectedIndex(), 2);
+    ASSERT_EQ(selection.count(), 1);
+    EXPECT_EQ(selection.at(0).at(0).toInt(), 2);
+}
+
+TEST_F(PortManagerTest, ReloadReadsTheDevicesAgain)
+{
+    catalog.present = {QStringLiteral("/dev/ttyACM0"), QStringLiteral("/dev/ttyS0")};
+    manager->Com_mnu_ReloadDeviceClick(PortManager::MenuReloadDevice);
+    EXPECT_EQ(manager->deviceModel()->stringList(), catalog.present);
+    EXPECT_EQ(manager->selectedIndex(), 1);
+}
+
+TEST_F(PortManagerTest, ChoosingAnEntrySetsTheLinksDevice)
+{
+    manager->selectDevice(1);
+    EXPECT_EQ(link->device(), QStringLiteral("/dev/ttyUSB0"));
+    EXPECT_EQ(manager->selectedIndex(), 1);
+    manager->selectDevice(0);
+    EXPECT_EQ(link->device(), QStringLiteral("/dev/ttyS0"));
+    EXPECT_EQ(link->portNumber(), 1);
+}
+
+TEST_F(PortManagerTest, ConfigDialogSetsDeviceAndRateForTheNextOpening)
+{
+    QStringList offered;
+    manager->setConfigDialog([&](PortSettings &settings, const QStringList &devices) {
+        offered = devices;
+        EXPECT_EQ(settings.device, QStringLiteral("/dev/ttyS0"));
+        EXPECT_EQ(settings.baudRate, 19200);
+        settings.device = QStringLiteral("/tmp/kiv/ttyKIV");
+        settings.baudRate = 38400;
+        return true;
+    });
+    manager->Com_mnu_ReloadDeviceClick(PortManager::MenuConfig);
+    EXPECT_EQ(offered, catalog.present);
+    EXPECT_EQ(link->device(), QStringLiteral("/tmp/kiv/ttyKIV"));
+    EXPECT_EQ(link->baudRate(), 38400);
+    EXPECT_EQ(manager->selectedIndex(), 2);
+
+    manager->setConfigDialog([](PortSettings &settings, const QStringList &) {
+        settings.baudRate = 1200;
+        return false; // cancelled
+    });
+    EXPECT_FALSE(manager->ConfigDialog());
+    EXPECT_EQ(link->baudRate(), 38400);
+}
+
+TEST_F(PortManagerTest, MemoCommandsNeedABoundTerminal)
+{
+    QSignalSpy clear(manager.get(), &PortManager::clearTerminalRequested);
+    QSignalSpy copy(manager.get(), &PortManager::copyTerminalRequested);
+    manager->Com_mnu_ReloadDeviceClick(PortManager::MenuClearMemo);
+    manager->Com_mnu_ReloadDeviceClick(PortManager::MenuCopyMemo);
+    EXPECT_EQ(clear.count() + copy.count(), 0);
+
+    manager->setTerminalBound(true);
+    manager->Com_mnu_ReloadDeviceClick(PortManager::MenuClearMemo);
+    EXPECT_EQ(clear.count(), 1);
+    EXPECT_EQ(copy.count(), 0);
+    manager->Com_mnu_ReloadDeviceClick(PortManager::MenuCopyMemo);
+    EXPECT_EQ(copy.count(), 1);
+
+    // Unknown tags do nothing at all.
+    manager->Com_mnu_ReloadDeviceClick(4);
+    manager->Com_mnu_ReloadDeviceClick(-1);
+    EXPECT_EQ(clear.count(), 1);
+    EXPECT_EQ(copy.count(), 1);
+    EXPECT_FALSE(link->isOpen());
+}
+
+} // namespace
