@@ -7,13 +7,12 @@ namespace kiv {
 namespace {
 
 const QString EdgeProtocol = QStringLiteral("microsoft-edge:");
-const QString TtsPathAndQuery =
-    QStringLiteral("/translate_tts?ie=UTF-8&tl=id-ID&client=tw-ob&q=");
+const QString TtsPathAndQuery = QStringLiteral("/translate_tts?ie=UTF-8&tl=id-ID&client=tw-ob&q=");
 
 bool isUnreserved(char c)
 {
-    return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') ||
-           c == '-' || c == '_' || c == '~';
+    return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '-' ||
+           c == '_' || c == '~';
 }
 
 } // namespace

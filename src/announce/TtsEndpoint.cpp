@@ -2,15 +2,11 @@
 
 #include "announce/SpeechSynthesizer.h"
 
-#include <QFuture>
 #include <QHostAddress>
+#include <QHttpServer>
 #include <QHttpServerRequest>
 #include <QHttpServerResponse>
-#include <QPromise>
-#include <QTcpServer>
 #include <QUrl>
-
-#include <memory>
 
 namespace kiv {
 
@@ -26,55 +22,53 @@ QString decodeFormValue(QString value)
     return QUrl::fromPercentEncoding(value.toUtf8());
 }
 
-QFuture<QHttpServerResponse> readyResponse(Status status)
+QHttpServerResponse speak(const QHttpServerRequest &request)
 {
-    QPromise<QHttpServerResponse> promise;
-    promise.start();
-    promise.addResult(QHttpServerResponse(status));
-    promise.finish();
-    return promise.future();
+    const std::optional<TtsEndpoint::Query> query =
+        TtsEndpoint::parseQuery(request.url().query(QUrl::FullyEncoded));
+    if (!query)
+        return QHttpServerResponse(Status::NotFound);
+    if (query->text.toUcs4().size() > TtsEndpoint::MaxTextLength)
+        return QHttpServerResponse(Status::PayloadTooLarge);
+    std::optional<QByteArray> wav = SpeechSynthesizer::synthesizeWav(query->text, query->language);
+    if (!wav)
+        return QHttpServerResponse(Status::NotFound);
+    return QHttpServerResponse(QByteArrayLiteral("audio/wav"), std::move(*wav));
 }
 
 } // namespace
 
-TtsEndpoint::TtsEndpoint(QObject *parent) : QObject(parent)
+TtsEndpoint::TtsEndpoint(QObject *parent) : QObject(parent), m_threadContext(new QObject)
 {
-    // espeak-ng serialises speech anyway; one thread keeps requests in order.
-    m_speech.setMaxThreadCount(1);
-
-    m_server.route(
-        QStringLiteral("/translate_tts"), QHttpServerRequest::Method::Get,
-        [this](const QHttpServerRequest &request) -> QFuture<QHttpServerResponse> {
-            const std::optional<Query> query = parseQuery(request.url().query(QUrl::FullyEncoded));
-            if (!query)
-                return readyResponse(Status::NotFound);
-            if (query->text.toUcs4().size() > MaxTextLength)
-                return readyResponse(Status::PayloadTooLarge);
-
-            auto promise = std::make_shared<QPromise<QHttpServerResponse>>();
-            QFuture<QHttpServerResponse> future = promise->future();
-            promise->start();
-            m_speech.start([promise, query = *query] {
-                const std::optional<QByteArray> wav =
-                    SpeechSynthesizer::synthesizeWav(query.text, query.language);
-                if (wav)
-                    promise->addResult(QHttpServerResponse(QByteArrayLiteral("audio/wav"), *wav));
-                else
-                    promise->addResult(QHttpServerResponse(Status::NotFound));
-                promise->finish();
-            });
-            return future;
-        });
+    // The answers are made synchronously in the handler; Qt HttpServer 6.4's
+    // deferred (QFuture) answers are not safe to use, so the whole server
+    // lives on this thread instead.
+    m_thread.setObjectName(QStringLiteral("TtsEndpoint"));
+    m_threadContext->moveToThread(&m_thread);
+    m_thread.start();
 }
 
 TtsEndpoint::~TtsEndpoint()
 {
-    m_speech.waitForDone();
+    QMetaObject::invokeMethod(
+        m_threadContext.get(), [this] { m_server.reset(); }, Qt::BlockingQueuedConnection);
+    m_thread.quit();
+    m_thread.wait();
 }
 
 quint16 TtsEndpoint::listen(quint16 port)
 {
-    m_port = m_server.listen(QHostAddress::LocalHost, port);
+    QMetaObject::invokeMethod(
+        m_threadContext.get(),
+        [this, port] {
+            if (m_server)
+                return;
+            m_server = std::make_unique<QHttpServer>();
+            m_server->route(QStringLiteral("/translate_tts"), QHttpServerRequest::Method::Get,
+                            [](const QHttpServerRequest &request) { return speak(request); });
+            m_port = m_server->listen(QHostAddress::LocalHost, port);
+        },
+        Qt::BlockingQueuedConnection);
     return m_port;
 }
 

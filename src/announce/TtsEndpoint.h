@@ -1,20 +1,22 @@
 #pragma once
 
-#include <QHttpServer>
 #include <QObject>
 #include <QString>
-#include <QThreadPool>
+#include <QThread>
 
+#include <memory>
 #include <optional>
+
+class QHttpServer;
 
 namespace kiv {
 
 // The program's own text-to-speech service, so that spoken text works without
 // internet. It listens on the loopback interface only and answers
 //   GET /translate_tts?ie=UTF-8&tl=<language>&client=tw-ob&q=<text>
-// with a WAV spoken by espeak-ng in the voice of tl. Speech is made on a
-// thread of its own; the event loop of the thread that owns the endpoint
-// delivers the answers.
+// with a WAV spoken by espeak-ng in the voice of tl. The server, and with it
+// the speech, runs on a thread of its own, so the window never waits for a
+// request; requests are answered one after the other.
 class TtsEndpoint : public QObject
 {
     Q_OBJECT
@@ -27,7 +29,7 @@ public:
     ~TtsEndpoint() override;
 
     // Listens on 127.0.0.1:port (0 picks a free port). Returns the port in
-    // use, or 0 when it could not listen.
+    // use, or 0 when it could not listen. Call once.
     quint16 listen(quint16 port = DefaultPort);
     quint16 port() const { return m_port; }
 
@@ -44,8 +46,9 @@ public:
     static std::optional<Query> parseQuery(const QString &encodedQuery);
 
 private:
-    QHttpServer m_server;
-    QThreadPool m_speech; // declared after the server: finishes its work first
+    QThread m_thread;
+    std::unique_ptr<QObject> m_threadContext; // lives in m_thread
+    std::unique_ptr<QHttpServer> m_server;    // made, used and destroyed in m_thread
     quint16 m_port = 0;
 };
 
