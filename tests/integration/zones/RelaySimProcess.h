@@ -1,0 +1,41 @@
+#pragma once
+
+#include <QProcess>
+#include <QString>
+#include <QStringList>
+#include <QTemporaryDir>
+
+namespace kiv::test {
+
+// kiv-relay-sim running in a private folder, its log collected as it comes.
+// Found through KIV_BIN_DIR, which CTest sets to the folder of the built
+// programs.
+class RelaySimProcess
+{
+public:
+    static constexpr int WaitMs = 10000;
+
+    explicit RelaySimProcess(const QStringList &options = {});
+    ~RelaySimProcess();
+
+    // False when the simulator did not come up (the log says why).
+    bool start();
+    QString linkPath() const { return m_dir.path() + QStringLiteral("/ttyKIV"); }
+    QString log() const { return m_log; }
+    // The bytes the simulator logged as received, in order.
+    QList<int> receivedBytes() const;
+    // Waits, serving events, until the log holds the text.
+    bool waitForLog(const QString &text, int timeoutMs = WaitMs);
+    bool waitForReceivedCount(int count, int timeoutMs = WaitMs);
+    // SIGTERM, then waits for the end; true on a clean exit.
+    bool terminate();
+    QProcess &process() { return m_process; }
+
+private:
+    QStringList m_options;
+    QTemporaryDir m_dir;
+    QProcess m_process;
+    QString m_log;
+};
+
+} // namespace kiv::test
