@@ -1,5 +1,6 @@
 #include "RelaySimProcess.h"
 
+#include <QCoreApplication>
 #include <QRegularExpression>
 #include <QTest>
 
@@ -24,8 +25,11 @@ RelaySimProcess::~RelaySimProcess()
 
 bool RelaySimProcess::start()
 {
-    const QString binDir = qEnvironmentVariable("KIV_BIN_DIR");
-    if (binDir.isEmpty() || !m_dir.isValid())
+    // The test programs are built into the same folder as the simulator.
+    QString binDir = qEnvironmentVariable("KIV_BIN_DIR");
+    if (binDir.isEmpty())
+        binDir = QCoreApplication::applicationDirPath();
+    if (!m_dir.isValid())
         return false;
     m_process.start(binDir + QStringLiteral("/kiv-relay-sim"),
                     QStringList{QStringLiteral("--link"), linkPath()} + m_options);

@@ -8,8 +8,8 @@
 namespace kiv::test {
 
 // kiv-relay-sim running in a private folder, its log collected as it comes.
-// Found through KIV_BIN_DIR, which CTest sets to the folder of the built
-// programs.
+// Found through KIV_BIN_DIR (the folder of the built programs), else beside
+// the test program.
 class RelaySimProcess
 {
 public:
