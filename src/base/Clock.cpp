@@ -102,6 +102,15 @@ void SimulatedClock::setAutoAdvance(bool on)
     notify();
 }
 
+void SimulatedClock::setNow(const QDateTime &t)
+{
+    {
+        std::lock_guard<std::mutex> lock(mutex());
+        m_now = t;
+    }
+    notify();
+}
+
 void SimulatedClock::advanceTo(const QDateTime &t)
 {
     {

@@ -15,10 +15,11 @@ public:
     void raise();
     void clear();
     bool isRaised() const;
+    // Called by raise(); one waiter at a time may register (a clock wait
+    // does, so does a thread waiting for another one to answer).
+    void setWaker(std::function<void()> waker);
 
 private:
-    friend class Clock;
-    void setWaker(std::function<void()> waker);
 
     mutable std::mutex m_mutex;
     bool m_raised = false;
@@ -73,6 +74,10 @@ public:
 
     QDateTime now() const override;
     void setAutoAdvance(bool on);
+    // Sets the clock to any time, backwards too: for setting up a scene
+    // before anything waits on the clock.
+    void setNow(const QDateTime &t);
+    // Moves forward only.
     void advanceTo(const QDateTime &t);
     void advanceBy(qint64 ms);
     // The number of threads currently blocked in a wait (for tests that step

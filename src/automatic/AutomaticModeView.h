@@ -1,0 +1,22 @@
+#pragma once
+
+#include <QString>
+
+namespace kiv {
+
+// What automatic mode shows. The window implements it; every call arrives on
+// the main thread.
+class AutomaticModeView
+{
+public:
+    virtual ~AutomaticModeView() = default;
+    virtual void showClock(const QString &longTime, int second) = 0; // lbl_jam, ProgressWheel1
+    virtual void showNextTime(const QString &hhmm) = 0;              // lbl_NextTime
+    virtual void refreshStatusBar() = 0;                             // Systembar1
+    virtual void appendLog(const QString &line) = 0;                 // hist_mm
+    virtual void clearLog() = 0;
+    virtual void setToggle(bool down, const QString &caption) = 0; // Auto_spB_Start
+    virtual void setRenumberEnabled(bool enabled) = 0;             // msg1_mnu_Renum
+};
+
+} // namespace kiv

@@ -1,0 +1,311 @@
+#include "Fakes.h"
+#include "automatic/AutomaticMode.h"
+#include "schedule/DerivedFields.h"
+#include "schedule/Milestones.h"
+#include "schedule/ScheduleTable.h"
+
+#include <QSignalSpy>
+#include <QTest>
+#include <gtest/gtest.h>
+
+#include <map>
+#include <set>
+
+using namespace kiv;
+using namespace kiv::test;
+
+namespace {
+
+QDateTime at(int h, int m, int s = 0)
+{
+    return QDateTime(QDate(2026, 12, 15), QTime(h, m, s));
+}
+
+ScheduleRow room(int no, int h, int m, std::optional<int> drs, const char *checks = "111111")
+{
+    // checks: c_pra c_awl c_mid c_15 c_04 c_akh
+    ScheduleRow r;
+    r.no = no;
+    r.ruang = QStringLiteral("R%1").arg(no);
+    r.sts = true;
+    r.w_awl = TimeOfDay::fromHms(h, m);
+    r.drs = drs;
+    r.c_pra = checks[0] == '1';
+    r.c_awl = checks[1] == '1';
+    r.c_mid = checks[2] == '1';
+    r.c_15 = checks[3] == '1';
+    r.c_04 = checks[4] == '1';
+    r.c_akh = checks[5] == '1';
+    return r;
+}
+
+class AutomaticModeTest : public ::testing::Test
+{
+protected:
+    explicit AutomaticModeTest(const QDateTime &start = at(9, 14, 50)) : clock(start) {}
+
+    AutomaticMode &mode()
+    {
+        if (!m_mode)
+            m_mode = std::make_unique<AutomaticMode>(clock, scan, controller, output,
+                                                     [] { return 300; }, view);
+        return *m_mode;
+    }
+    // Presses Start and lets the worker run until it ends by itself.
+    void runUntilTheModeEnds()
+    {
+        QSignalSpy finished(&mode(), &AutomaticMode::workerFinished);
+        mode().Auto_spB_StartClick(true);
+        ASSERT_TRUE(mode().workerRunning());
+        ASSERT_TRUE(finished.wait(60000)) << "automatic mode did not end";
+        mode().waitForWorker();
+        EXPECT_FALSE(view.offMainThread);
+    }
+    // The zones switched on for each announcement, in order.
+    std::vector<std::pair<QDateTime, std::set<int>>> announcements() const
+    {
+        std::vector<std::pair<QDateTime, std::set<int>>> out;
+        std::set<int> open;
+        const auto played = output.played();
+        size_t next = 0;
+        for (const auto &s : controller.sent()) {
+            while (next < played.size() && played[next].at <= s.at) {
+                out.push_back({played[next].at, open});
+                ++next;
+            }
+            if (s.code == 17)
+                open.clear();
+            else
+                open.insert(s.code);
+        }
+        for (; next < played.size(); ++next)
+            out.push_back({played[next].at, open});
+        return out;
+    }
+
+    SimulatedClock clock;
+    ScheduleTable table{clock};
+    MilestoneScan scan{table};
+    FakeController controller{clock, ZoneSequence::AllOff};
+    FakeOutput output{clock};
+    RecordingView view;
+    std::unique_ptr<AutomaticMode> m_mode;
+};
+
+} // namespace
+
+TEST_F(AutomaticModeTest, TheRoadOfOneAnnouncement)
+{
+    controller.setState(QString());
+    table.append(room(1, 8, 0, 120, "000000"));
+    table.append(room(3, 8, 0, 90, "000100")); // fifteen minutes left at 09:15
+    runUntilTheModeEnds();
+    EXPECT_EQ(controller.codes(), (QList<int>{17, 3, 17}));
+    ASSERT_EQ(output.played().size(), 1u);
+    EXPECT_EQ(output.played()[0].code, 150);
+    EXPECT_EQ(output.played()[0].at.time().toString("HH:mm"), "09:15");
+    EXPECT_EQ(view.log, QStringList{"09:15:00 | 4 | [--3-----] --> [--3-----]  "});
+    EXPECT_EQ(view.nextTimes, (QStringList{"09:15", "23:59"}));
+    EXPECT_EQ(view.toggles, (QStringList{"Stop", "Start"}));
+    EXPECT_FALSE(view.down);
+    EXPECT_TRUE(view.renumberEnabled);
+    EXPECT_FALSE(scan.Auto_Run);
+    EXPECT_GE(view.clockUpdates, 10);
+    EXPECT_EQ(view.statusRefreshes, 1);
+}
+
+TEST_F(AutomaticModeTest, NothingPendingSpringsBack)
+{
+    clock.setNow(at(7, 30, 20));
+    table.append(room(1, 7, 30, 60, "010000"));
+    mode().Auto_spB_StartClick(true);
+    EXPECT_FALSE(mode().workerRunning());
+    EXPECT_FALSE(scan.Auto_Run);
+    EXPECT_EQ(view.toggles, (QStringList{"Stop", "Start"}));
+    EXPECT_TRUE(view.nextTimes.isEmpty());
+    EXPECT_TRUE(controller.codes().isEmpty()); // "[--------]": nothing to switch off
+}
+
+TEST_F(AutomaticModeTest, StartBeforeAnyReportSwitchesAllOffFirst)
+{
+    controller.setState(QString());
+    clock.setNow(at(7, 29, 40));
+    table.append(room(1, 7, 30, 60, "010000"));
+    runUntilTheModeEnds();
+    EXPECT_EQ(view.nextTimes.first(), "07:30");
+    EXPECT_EQ(controller.codes().first(), 17);
+    EXPECT_EQ(controller.sent().front().at, at(7, 29, 40));
+    ASSERT_EQ(output.played().size(), 1u);
+    EXPECT_EQ(output.played()[0].code, 100);
+}
+
+TEST_F(AutomaticModeTest, StartAndHalfTimeInOneMinuteStartComesFirst)
+{
+    clock.setNow(at(8, 44, 30));
+    table.append(room(1, 8, 0, 90, "001000")); // half time 08:45
+    table.append(room(2, 8, 45, 60, "010000")); // start 08:45
+    runUntilTheModeEnds();
+    const auto a = announcements();
+    ASSERT_EQ(a.size(), 2u);
+    EXPECT_EQ(a[0].second, std::set<int>{2});
+    EXPECT_EQ(a[1].second, std::set<int>{1});
+    EXPECT_EQ(output.played()[0].code, 100);
+    EXPECT_EQ(output.played()[1].code, 120);
+}
+
+TEST_F(AutomaticModeTest, RoomWithoutDurationKeepsTheModeAliveWithoutBeingAnnounced)
+{
+    clock.setNow(at(8, 58, 30));
+    table.append(room(1, 8, 0, 60, "000001"));        // end at 09:00
+    table.append(room(2, 10, 0, std::nullopt, "010000")); // start 10:00, no duration
+    runUntilTheModeEnds();
+    ASSERT_EQ(output.played().size(), 1u);
+    EXPECT_EQ(output.played()[0].code, 190);
+    EXPECT_EQ(clock.now().toString("HH:mm"), "10:00"); // ended once its start had passed
+}
+
+TEST_F(AutomaticModeTest, AnExamAcrossMidnightEndsTheModeAtTheDaysLastMilestone)
+{
+    clock.setNow(at(23, 28, 30));
+    table.append(room(1, 23, 30, 60));
+    runUntilTheModeEnds();
+    std::vector<int> codes;
+    for (const auto &p : output.played())
+        codes.push_back(p.code);
+    EXPECT_EQ(codes, (std::vector<int>{99, 100}));
+    EXPECT_EQ(clock.now().toString("HH:mm"), "23:30");
+}
+
+TEST_F(AutomaticModeTest, SwitchingOffDuringAStepFinishesItAndStartsNoOther)
+{
+    clock.setNow(at(8, 44, 50));
+    table.append(room(1, 8, 0, 90, "001000"));
+    table.append(room(2, 8, 45, 60, "010001"));
+    output.onPlay = [this] {
+        if (output.played().size() == 1)
+            QMetaObject::invokeMethod(&mode(), [this] { mode().Auto_spB_StartClick(false); },
+                                      Qt::BlockingQueuedConnection);
+    };
+    QSignalSpy finished(&mode(), &AutomaticMode::workerFinished);
+    mode().Auto_spB_StartClick(true);
+    ASSERT_TRUE(finished.wait(60000));
+    // The start played out and closed its zones; the half time never came.
+    ASSERT_EQ(output.played().size(), 1u);
+    EXPECT_EQ(controller.codes(), (QList<int>{2, 17, 17}));
+    EXPECT_EQ(view.toggles, (QStringList{"Stop", "Start"}));
+    EXPECT_TRUE(view.renumberEnabled);
+}
+
+TEST_F(AutomaticModeTest, AnErrorEndsTheWorkerSilentlyAndLeavesTheToggleDown)
+{
+    clock.setNow(at(8, 59, 50));
+    table.append(room(1, 8, 0, 60, "000001"));
+    table.append(room(2, 8, 0, 120, "000001"));
+    output.failPlayback = true;
+    QSignalSpy finished(&mode(), &AutomaticMode::workerFinished);
+    mode().Auto_spB_StartClick(true);
+    ASSERT_TRUE(finished.wait(60000));
+    EXPECT_EQ(view.toggles, QStringList{"Stop"});
+    EXPECT_TRUE(view.down);
+    EXPECT_TRUE(scan.Auto_Run); // stalled until the operator releases the toggle
+    mode().Auto_spB_StartClick(false);
+    EXPECT_EQ(view.toggles, (QStringList{"Stop", "Start"}));
+}
+
+TEST_F(AutomaticModeTest, ARestartWaitsForTheWorkerStillFinishingItsStep)
+{
+    clock.setNow(at(8, 59, 50));
+    table.append(room(1, 8, 0, 60, "000001"));  // end 09:00
+    table.append(room(2, 8, 30, 60, "000001")); // end 09:30
+    int plays = 0;
+    output.onPlay = [&] {
+        if (++plays == 1)
+            QMetaObject::invokeMethod(&mode(), [this] {
+                mode().Auto_spB_StartClick(false);
+                mode().Auto_spB_StartClick(true); // pressed again at once
+            }, Qt::BlockingQueuedConnection);
+    };
+    QSignalSpy finished(&mode(), &AutomaticMode::workerFinished);
+    mode().Auto_spB_StartClick(true);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return finished.size() == 2; }, 60000));
+    EXPECT_FALSE(output.overlapped);
+    ASSERT_EQ(output.played().size(), 2u);
+    EXPECT_EQ(output.played()[1].at.toString("HH:mm"), "09:30");
+    EXPECT_FALSE(mode().workerRunning());
+}
+
+namespace {
+
+class WholeDayTest : public AutomaticModeTest
+{
+protected:
+    WholeDayTest() : AutomaticModeTest(at(6, 58, 30)) {}
+};
+
+} // namespace
+
+TEST_F(WholeDayTest, EveryEnabledMilestoneIsAnnouncedOnceInItsMinuteToExactlyItsRooms)
+{
+    // Eight rooms, overlapping exams, different milestones switched on.
+    table.append(room(1, 7, 0, 90, "111111"));
+    table.append(room(2, 7, 0, 120, "010101"));
+    table.append(room(3, 7, 30, 45, "111111"));
+    table.append(room(4, 8, 0, 60, "011011"));
+    table.append(room(5, 9, 15, 16, "111111"));
+    table.append(room(6, 7, 45, 100, "100001"));
+    ScheduleRow off = room(7, 8, 0, 60);
+    off.sts = false;
+    table.append(off);
+    table.append(room(8, 10, 0, 4, "111111"));
+
+    // The expectation, from plain arithmetic: minute -> milestone -> rooms.
+    std::map<int, std::map<int, std::set<int>>> expected;
+    for (int r = 0; r < table.rowCount(); ++r) {
+        const ScheduleRow &row = table.row(r);
+        if (!row.sts)
+            continue;
+        const int start = row.w_awl.hour() * 60 + row.w_awl.minute();
+        const int d = *row.drs;
+        const std::pair<bool, int> marks[] = {
+            {row.c_pra, start - 1},           {row.c_awl, start},
+            {row.c_mid, start + d / 2},       {row.c_15 && d > 15, start + d - 15},
+            {row.c_04 && d > 4, start + d - 4}, {row.c_akh, start + d}};
+        for (int i = 0; i < 6; ++i)
+            if (marks[i].first)
+                expected[marks[i].second][i + 1].insert(*row.no);
+    }
+
+    runUntilTheModeEnds();
+
+    std::map<int, std::map<int, std::set<int>>> seen;
+    const auto played = output.played();
+    const auto zones = announcements();
+    ASSERT_EQ(played.size(), zones.size());
+    int lastMinute = -1, lastIndex = 0;
+    for (size_t k = 0; k < played.size(); ++k) {
+        const int minute = played[k].at.time().hour() * 60 + played[k].at.time().minute();
+        int index = 0;
+        for (int i = 1; i <= 6; ++i)
+            if (Milestones()[i].f_msg == played[k].code)
+                index = i;
+        ASSERT_NE(index, 0);
+        EXPECT_TRUE(minute > lastMinute || index > lastIndex) << "out of order at " << minute;
+        lastMinute = minute;
+        lastIndex = index;
+        EXPECT_TRUE(seen[minute][index].empty()) << "announced twice: " << minute << "/" << index;
+        seen[minute][index] = zones[k].second;
+    }
+    EXPECT_EQ(seen, expected);
+    // Nothing but the announced zones and the all-off code ever went out.
+    std::set<int> allowed{17};
+    for (const auto &m : expected)
+        for (const auto &i : m.second)
+            allowed.insert(i.second.begin(), i.second.end());
+    for (int code : controller.codes())
+        EXPECT_TRUE(allowed.count(code)) << code;
+    // The mode ended right after the last milestone (room 2's end at 09:00 is
+    // not last: room 6 ends 09:25, room 5 at 09:31, room 8 at 10:04).
+    EXPECT_EQ(expected.rbegin()->first, 10 * 60 + 4);
+    EXPECT_EQ(clock.now().toString("HH:mm"), "10:04");
+    EXPECT_FALSE(scan.Auto_Run);
+}

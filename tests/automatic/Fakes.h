@@ -1,0 +1,229 @@
+#pragma once
+
+#include "QtPrinters.h"
+#include "automatic/AnnouncementPorts.h"
+#include "automatic/AutomaticModeView.h"
+#include "base/Clock.h"
+
+#include <QCoreApplication>
+#include <QThread>
+
+#include <atomic>
+#include <functional>
+
+namespace kiv::test {
+
+// A relay controller on the simulated clock: each byte changes the zones and,
+// unless silent, the status line follows replyDelayMs later (or after a number
+// of reads, for a controller that answers "just too late").
+class FakeController : public ZoneLink
+{
+public:
+    struct Sent
+    {
+        QDateTime at;
+        int code;
+    };
+
+    explicit FakeController(Clock &clock, QString initialState = {})
+        : m_clock(clock), m_state(std::move(initialState))
+    {
+    }
+
+    void Com_SendTag(int comNo, int tag) override
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        if (comNo != 1)
+            return;
+        m_sent.push_back({m_clock.now(), tag & 0xFF});
+        if (tag == 17)
+            m_zones.fill(false);
+        else if (tag >= 1 && tag <= 8 && tag != stuckZone)
+            m_zones[size_t(tag - 1)] = true;
+        if (!silent)
+            m_pending.push_back({m_clock.now().addMSecs(replyDelayMs), replyAfterReads, statusLine()});
+    }
+
+    QString zoneState() const override
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        const QDateTime now = m_clock.now();
+        for (auto it = m_pending.begin(); it != m_pending.end();) {
+            if (it->readsLeft <= 0 && it->due <= now) {
+                m_state = it->line;
+                it = m_pending.erase(it);
+            } else {
+                --it->readsLeft;
+                ++it;
+            }
+        }
+        return m_state;
+    }
+
+    // What the controller reported last, as if a line had just arrived.
+    void setState(const QString &line)
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        m_state = line;
+    }
+
+    std::vector<Sent> sent() const
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        return m_sent;
+    }
+    QList<int> codes() const
+    {
+        QList<int> out;
+        for (const Sent &s : sent())
+            out << s.code;
+        return out;
+    }
+
+    bool silent = false;
+    int replyDelayMs = 50;
+    int replyAfterReads = 0;
+    int stuckZone = 0;
+
+private:
+    QString statusLine() const
+    {
+        QString line = QStringLiteral("[");
+        for (int z = 0; z < 8; ++z)
+            line += m_zones[size_t(z)] ? QChar(QLatin1Char('1' + z)) : QLatin1Char('-');
+        return line + QLatin1Char(']');
+    }
+    struct Pending
+    {
+        QDateTime due;
+        int readsLeft;
+        QString line;
+    };
+    Clock &m_clock;
+    mutable std::mutex m_mutex;
+    mutable QString m_state;
+    mutable std::vector<Pending> m_pending;
+    std::array<bool, 8> m_zones{};
+    std::vector<Sent> m_sent;
+};
+
+// Records every announcement; "playing" takes playMs on the clock.
+class FakeOutput : public AnnouncementOutput
+{
+public:
+    struct Played
+    {
+        QDateTime at;
+        int code;
+        QStringList list;
+    };
+    explicit FakeOutput(Clock &clock) : m_clock(clock) {}
+
+    std::unique_lock<std::mutex> lockAnnouncements() override
+    {
+        return std::unique_lock<std::mutex>(m_lock);
+    }
+    QStringList Msg_SoundGetList(int code) override
+    {
+        m_lastCode = code;
+        return {QStringLiteral("msg%1.mp3").arg(code)};
+    }
+    void Msg_SoundPlayList(const QStringList &list) override
+    {
+        if (++m_playing > 1)
+            overlapped = true;
+        {
+            std::lock_guard<std::mutex> lock(m_mutex);
+            m_played.push_back({m_clock.now(), m_lastCode, list});
+        }
+        if (onPlay)
+            onPlay();
+        m_clock.sleep(playMs);
+        --m_playing;
+        if (failPlayback)
+            throw std::runtime_error("decoder failed");
+    }
+    std::vector<Played> played() const
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        return m_played;
+    }
+
+    int playMs = 5000;
+    bool failPlayback = false;
+    std::atomic<bool> overlapped{false};
+    std::function<void()> onPlay;
+
+private:
+    Clock &m_clock;
+    std::mutex m_lock;
+    mutable std::mutex m_mutex;
+    std::vector<Played> m_played;
+    std::atomic<int> m_lastCode{0};
+    std::atomic<int> m_playing{0};
+};
+
+// The window's side of automatic mode, checking that every call comes on the
+// main thread.
+class RecordingView : public AutomaticModeView
+{
+public:
+    void showClock(const QString &t, int second) override
+    {
+        check();
+        clock = t;
+        seconds = second;
+        ++clockUpdates;
+    }
+    void showNextTime(const QString &hhmm) override
+    {
+        check();
+        nextTimes << hhmm;
+    }
+    void refreshStatusBar() override
+    {
+        check();
+        ++statusRefreshes;
+    }
+    void appendLog(const QString &line) override
+    {
+        check();
+        log << line;
+    }
+    void clearLog() override
+    {
+        check();
+        log.clear();
+    }
+    void setToggle(bool d, const QString &caption) override
+    {
+        check();
+        down = d;
+        toggles << caption;
+    }
+    void setRenumberEnabled(bool enabled) override
+    {
+        check();
+        renumberEnabled = enabled;
+    }
+
+    QString clock = QStringLiteral("--");
+    int seconds = -1;
+    int clockUpdates = 0;
+    int statusRefreshes = 0;
+    QStringList nextTimes;
+    QStringList log;
+    QStringList toggles;
+    bool down = false;
+    bool renumberEnabled = true;
+    bool offMainThread = false;
+
+private:
+    void check()
+    {
+        if (QThread::currentThread() != QCoreApplication::instance()->thread())
+            offMainThread = true;
+    }
+};
+
+} // namespace kiv::test
