@@ -216,6 +216,7 @@ QColor TProgressWheel::BlendColor(const QColor &c1, const QColor &c2, int v, int
 
 void TProgressWheel::BuildGradient()
 {
+    FGradientSize = size();
     if (FGradientMode != gmAngle) {
         FGradient = QImage();
         return;
@@ -241,7 +242,10 @@ void TProgressWheel::BuildGradient()
 
 void TProgressWheel::resizeEvent(QResizeEvent *event)
 {
-    BuildGradient();
+    // Qt also sends resize events to hidden widgets that are rendered, without
+    // any change of size; those must not cost a rebuild.
+    if (size() != FGradientSize)
+        BuildGradient();
     QWidget::resizeEvent(event);
 }
 

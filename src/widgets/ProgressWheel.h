@@ -105,6 +105,7 @@ private:
     void PaintText(QPainter &painter);
 
     QImage FGradient;
+    QSize FGradientSize; // the control's size when the gradient was last built
     TProgressAlign FProgressAlign = paCenter;
     QColor FColorDoneMin{128, 0, 0};
     QColor FColorDoneMax{255, 0, 0};

@@ -188,7 +188,8 @@ void Tqor_NavButton::paintEvent(QPaintEvent *)
     }
 
     if (FNavigator && FNavigator->hasFocus() && FNavigator->FocusedButton() == FIndex) {
-        QPen pen(palette().color(QPalette::WindowText));
+        // The mark is as visible on a disabled button as on an enabled one.
+        QPen pen(palette().color(QPalette::Active, QPalette::WindowText));
         pen.setStyle(Qt::DotLine);
         painter.setPen(pen);
         painter.setBrush(Qt::NoBrush);
