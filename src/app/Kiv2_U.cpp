@@ -1,0 +1,457 @@
+#include "app/Kiv2_U.h"
+
+#include "app/AppGuard.h"
+#include "app/ColorSetting.h"
+#include "app/Kiv2_DM.h"
+#include "app/ScheduleGridDelegate.h"
+#include "app/ScheduleGridModel.h"
+#include "app/TerminalMemo.h"
+#include "app/TimetableGrid.h"
+#include "app/UpDown.h"
+#include "app/Version.h"
+#include "base/Clock.h"
+#include "base/Formats.h"
+#include "base/IniFile.h"
+#include "base/IntegerText.h"
+#include "base/ProgramPaths.h"
+#include "schedule/MilestoneScan.h"
+#include "schedule/ScheduleCommands.h"
+#include "schedule/ScheduleFile.h"
+#include "schedule/ScheduleTable.h"
+#include "widgets/ProgressWheel.h"
+
+#include <QAction>
+#include <QCheckBox>
+#include <QCloseEvent>
+#include <QCoreApplication>
+#include <QFile>
+#include <QFileInfo>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QScreen>
+#include <QStatusBar>
+#include <QTabWidget>
+#include <QTextBlock>
+#include <QTimer>
+
+#include <cmath>
+
+namespace {
+
+const QString ComPort = QStringLiteral("ComPort");
+const QString Terminal = QStringLiteral("Terminal");
+const QString Speaker = QStringLiteral("Speaker");
+const QString Delay = QStringLiteral("Delay");
+
+constexpr int OuterWidth = 1042;
+constexpr int OuterHeight = 734;
+// Remaining minutes and progress move with the minute; re-reading the grid a
+// few times a minute keeps them current also when automatic mode is off.
+constexpr int TimetableRefreshMs = 10 * 1000;
+
+QString readSetting(const QString &section, const QString &key, const QString &def)
+{
+    return kiv::Ini_ReadString(kiv::IniName(), section, key, def);
+}
+
+void writeSetting(const QString &section, const QString &key, const QString &value)
+{
+    kiv::Ini_WriteString(kiv::IniName(), section, key, value);
+}
+
+// Physical memory in use, from the kernel's counters.
+QString memoryInUseText()
+{
+    QFile file(QStringLiteral("/proc/meminfo"));
+    if (!file.open(QIODevice::ReadOnly | QIODevice::Text))
+        return {};
+    qint64 total = -1;
+    qint64 available = -1;
+    for (const QByteArray &line : file.readAll().split('\n')) {
+        const QList<QByteArray> parts = line.simplified().split(' ');
+        if (parts.size() < 2)
+            continue;
+        if (parts[0] == "MemTotal:")
+            total = parts[1].toLongLong();
+        else if (parts[0] == "MemAvailable:")
+            available = parts[1].toLongLong();
+    }
+    if (total < 0 || available < 0)
+        return {};
+    return kiv::FormatThousands(total - available) + QStringLiteral(" Kb");
+}
+
+} // namespace
+
+namespace kiv {
+QString FileVersion()
+{
+    return QStringLiteral(KIV_FILE_VERSION);
+}
+} // namespace kiv
+
+TFKiv::TFKiv(QWidget *parent, const QString &programFile)
+    : QMainWindow(parent),
+      m_programFile(programFile.isEmpty() ? QCoreApplication::applicationFilePath() : programFile)
+{
+    setObjectName(QStringLiteral("FKiv"));
+    QFont font(QStringLiteral("Tahoma"));
+    font.setPixelSize(11);
+    setFont(font);
+    resize(1000, 512);
+
+    mon_pgc = new QTabWidget(this);
+    mon_pgc->setObjectName(QStringLiteral("mon_pgc"));
+    setCentralWidget(mon_pgc);
+    mon1_ts = new QWidget;
+    mon1_ts->setObjectName(QStringLiteral("mon1_ts"));
+    TabSheet3 = new QWidget;
+    TabSheet3->setObjectName(QStringLiteral("TabSheet3"));
+    Info_ts = new QWidget;
+    Info_ts->setObjectName(QStringLiteral("Info_ts"));
+    mon_pgc->addTab(mon1_ts, QStringLiteral("Monitor 1"));
+    mon_pgc->addTab(TabSheet3, QStringLiteral("Konfigurasi"));
+    mon_pgc->addTab(Info_ts, QStringLiteral("Info"));
+
+    buildMonitorPage(mon1_ts);
+    buildConfigPage(TabSheet3);
+    buildInfoPage(Info_ts);
+
+    m_refreshTimer = new QTimer(this);
+    m_refreshTimer->setInterval(TimetableRefreshMs);
+    connect(m_refreshTimer, &QTimer::timeout, this, &TFKiv::refreshTimetable);
+
+    FormCreate();
+}
+
+TFKiv::~TFKiv()
+{
+    // The grid paints through the scan and the wheels: detach it first.
+    if (m1_dbg)
+        m1_dbg->setModel(nullptr);
+}
+
+void TFKiv::attachDataModule(TDM &dm)
+{
+    m_dm = &dm;
+    m_scan = std::make_unique<kiv::MilestoneScan>(dm.kiv_mt_());
+    m1_dbg->setModel(&dm.kiv_ds());
+    const auto &columns = kiv::TimetableColumns();
+    for (int i = 0; i < kiv::GridColumnCount; ++i)
+        m1_dbg->horizontalHeader()->resizeSection(i, columns[size_t(i)].width);
+    m_refreshTimer->start();
+}
+
+// --- Start-up and shut-down --------------------------------------------------
+
+void TFKiv::FormCreate()
+{
+    FirstRun = true;
+    kiv::SetIniName(kiv::IniNameFor(m_programFile));
+    kiv::App_SetFormats();
+    kiv::App_Guard([this] {
+        if (!QFileInfo::exists(kiv::SettingsPath()))
+            writeFirstRunValues();
+        readTerminalColours();
+        mon_pgc->setCurrentIndex(0);
+        m1_dbg->setFixedHeight(243);
+        placeWindow();
+        uti_pgc->setCurrentIndex(0);
+        msg_pgc->setCurrentIndex(0);
+    });
+}
+
+void TFKiv::writeFirstRunValues()
+{
+    writeSetting(ComPort, QStringLiteral("Port"), QStringLiteral("1"));
+    writeSetting(ComPort, QStringLiteral("BaudRate"), QStringLiteral("19200"));
+    // The terminal's designed colours: black, and the system's window text.
+    writeSetting(Terminal, QStringLiteral("BG Colour"), QString::number(0));
+    writeSetting(ComPort, QStringLiteral("Font Colour"), QString::number(-16777208));
+}
+
+void TFKiv::readTerminalColours()
+{
+    const int background =
+        kiv::StrToInt(readSetting(Terminal, QStringLiteral("BG Colour"), QStringLiteral("0")));
+    const int text = kiv::StrToInt(
+        readSetting(Terminal, QStringLiteral("Font Colour"), QStringLiteral("$00FDFDFF")));
+    QPalette palette = Com1_mm->palette();
+    palette.setColor(QPalette::Base, kiv::ColorFromSetting(background));
+    palette.setColor(QPalette::Text, kiv::ColorFromSetting(text));
+    Com1_mm->setPalette(palette);
+}
+
+void TFKiv::placeWindow()
+{
+    const QSize frame = frameGeometry().size() - geometry().size();
+    resize(OuterWidth - frame.width(), OuterHeight - frame.height());
+    if (QScreen *s = screen()) {
+        const QRect area = s->geometry();
+        move(area.left() + (area.width() - OuterWidth) / 2,
+             area.top() + (area.height() - OuterHeight) / 2);
+    }
+}
+
+void TFKiv::showEvent(QShowEvent *event)
+{
+    QMainWindow::showEvent(event);
+    if (m_placed)
+        return;
+    m_placed = true;
+    // The frame is known only now; keep the outer size and the centre.
+    placeWindow();
+    // A window that is shown but never activated (no window manager) still
+    // gets its start-up.
+    QTimer::singleShot(0, this, [this] {
+        if (FirstRun)
+            FormActivate();
+    });
+}
+
+void TFKiv::changeEvent(QEvent *event)
+{
+    QMainWindow::changeEvent(event);
+    if (event->type() == QEvent::ActivationChange && isActiveWindow())
+        FormActivate();
+}
+
+void TFKiv::FormActivate()
+{
+    if (FirstRun && m_dm) {
+        FirstRun = false;
+        kiv::App_Guard([this] {
+            TDM &dm = *m_dm;
+            dm.SoundDir = kiv::AppDir() + QStringLiteral("Sound");
+            dm.MainForm = this;
+            dm.databaseName = kiv::AppDir() + QStringLiteral("Kiv.db3");
+            dm.kiv_mt_().clear();
+            dm.msg2_mm = msg2_mm;
+            dm.Brw_rg_Browser = Brw_rg_Browser;
+            dm.terminal = Com1_mm;
+            dm.setComPort(
+                kiv::StrToInt(readSetting(ComPort, QStringLiteral("Port"), QStringLiteral("1"))),
+                kiv::StrToInt(
+                    readSetting(ComPort, QStringLiteral("BaudRate"), QStringLiteral("19200"))));
+            dm.Sound_mm_List = Sound_mm_List;
+            for (int k = 1; k <= 8; ++k) {
+                VolumeRowControls &row = VolumeRows[size_t(k)];
+                row.upDown->setPosition(kiv::StrToInt(
+                    readSetting(Speaker, QStringLiteral("Vol_%1").arg(k), QStringLiteral("10"))));
+                row.wheel->setPosition(row.upDown->position());
+            }
+            // Truncated as the level is given, so 0.29 shows as 28.
+            const double level = double(dm.Vol_GetLevel());
+            VolumeRows[0].upDown->setPosition(int(std::trunc(level * 100.0)));
+            VolumeRows[0].wheel->setPosition(VolumeRows[0].upDown->position());
+            AutoVolFlag = readSetting(Speaker, QStringLiteral("AutoVol"), QStringLiteral("0")) ==
+                          QLatin1String("1");
+            auto_ckb_Vol->setChecked(AutoVolFlag);
+            auto_ckb_VolClick();
+            kiv::Data_Load(dm.kiv_mt_(), 0);
+            dly_ud_mp3->setPosition(
+                kiv::StrToInt(readSetting(Delay, QStringLiteral("Mp3"), QStringLiteral("0"))));
+            dly_ud_brw->setPosition(
+                kiv::StrToInt(readSetting(Delay, QStringLiteral("Browser"), QStringLiteral("0"))));
+            dly_ud_CTX->setPosition(
+                kiv::StrToInt(readSetting(Delay, QStringLiteral("Com_TX"), QStringLiteral("300"))));
+            for (TUpDown *box : {dly_ud_mp3, dly_ud_brw, dly_ud_CTX})
+                dly_ud_mp3Changing(box);
+            dm.Com1_nrDeviceBox = Com1_nrDeviceBox;
+            info_mm2->appendPlainText(QStringLiteral("db3   : ") + dm.databaseName +
+                                      QStringLiteral("\n") + QStringLiteral("Sound : ") +
+                                      dm.SoundDir);
+            Sound_mm_List->clear();
+            setWindowTitle(QStringLiteral("Kiv Monitor  v.") + kiv::FileVersion() +
+                           QStringLiteral("     ") + kiv::FormatShortDate(dm.clock().now().date()));
+            dm.SysInfo_Refresh();
+            refreshStatusBar();
+        });
+    }
+    if (m_dm)
+        kiv::App_Guard([this] { m_dm->openMessageQuery(); });
+}
+
+bool TFKiv::FormClose()
+{
+    emit autoStopRequested();
+    Auto_spB_Start->setChecked(false);
+    Auto_spB_StartClick();
+    if (!m_dm)
+        return true;
+    m_dm->Com_Close();
+    return kiv::App_Guard([this] {
+        kiv::Data_Save(m_dm->kiv_mt_());
+        writeSetting(ComPort, QStringLiteral("Port"), QString::number(m_dm->comPortNo()));
+        writeSetting(ComPort, QStringLiteral("BaudRate"), QString::number(m_dm->comBaudRate()));
+        writeSetting(Delay, QStringLiteral("Mp3"), dly_ed_mp3->text());
+        writeSetting(Delay, QStringLiteral("Browser"), dly_ed_brw->text());
+        writeSetting(Delay, QStringLiteral("Com_TX"), dly_ed_CTX->text());
+        for (int k = 1; k <= 8; ++k)
+            writeSetting(Speaker, QStringLiteral("Vol_%1").arg(k),
+                         QString::number(VolumeRows[size_t(k)].upDown->position()));
+        writeSetting(Speaker, QStringLiteral("AutoVol"),
+                     AutoVolFlag ? QStringLiteral("1") : QStringLiteral("0"));
+        m_dm->Vol_SetLevel(VolumeRows[0].upDown->position());
+    });
+}
+
+void TFKiv::closeEvent(QCloseEvent *event)
+{
+    if (FormClose()) {
+        m_refreshTimer->stop();
+        event->accept();
+    } else {
+        event->ignore();
+    }
+}
+
+// --- What automatic mode shows -----------------------------------------------
+
+void TFKiv::showClock(const QString &longTime, int second)
+{
+    lbl_jam->setText(longTime);
+    ProgressWheel1->setPosition(second);
+}
+
+void TFKiv::showNextTime(const QString &hhmm)
+{
+    lbl_NextTime->setText(hhmm);
+    refreshTimetable(); // the yellow marks follow NextTime
+}
+
+void TFKiv::refreshStatusBar()
+{
+    const QDateTime now = m_dm ? m_dm->clock().now() : QDateTime::currentDateTime();
+    SystembarPanels[0]->setText(memoryInUseText());
+    SystembarPanels[1]->setText(QString());
+    SystembarPanels[2]->setText(kiv::FormatDateTime(QStringLiteral("ddd dd-MMM-yyyy"), now));
+    SystembarPanels[3]->setText(kiv::FormatDateTime(QStringLiteral("HH:mm"), now));
+}
+
+void TFKiv::appendLog(const QString &line)
+{
+    hist_mm->appendPlainText(line);
+}
+
+void TFKiv::clearLog()
+{
+    hist_mm->clear();
+}
+
+void TFKiv::setToggle(bool down, const QString &caption)
+{
+    Auto_spB_Start->setChecked(down);
+    Auto_spB_Start->setText(caption);
+}
+
+void TFKiv::setLinkOpen(bool open)
+{
+    Shp_btn_All->setEnabled(open);
+    Auto_spB_Start->setEnabled(open);
+}
+
+void TFKiv::refreshTimetable()
+{
+    if (m_dm)
+        m_dm->kiv_ds().refresh();
+}
+
+// --- Handlers ------------------------------------------------------------------
+
+QString TFKiv::meJamText() const
+{
+    return kiv::MaskedText(me_jam);
+}
+
+void TFKiv::m1_btn_AwlClick()
+{
+    if (!m_dm)
+        return;
+    kiv::App_Guard([this] { kiv::m1_btn_AwlClick(m_dm->kiv_mt_(), meJamText()); });
+}
+
+void TFKiv::set_mnu_NowClick(QAction *item)
+{
+    if (!m_dm || !item)
+        return;
+    const int tag = item->data().toInt();
+    kiv::App_Guard([this, tag] { kiv::set_mnu_NowClick(m_dm->kiv_mt_(), tag); });
+}
+
+TProgressWheel *TFKiv::gateWheel(int zone) const
+{
+    return zone >= 1 && zone <= 8 ? Gate_pgBar[size_t(zone)] : nullptr;
+}
+
+void TFKiv::Auto_spB_StartClick()
+{
+    emit autoToggled(Auto_spB_Start->isChecked());
+}
+
+void TFKiv::vol_ud1Click(TUpDown *sender)
+{
+    const int row = sender->tag();
+    if (row < 0 || row > 8)
+        return;
+    VolumeRows[size_t(row)].wheel->setPosition(sender->position());
+    if (row == 0 && m_dm)
+        m_dm->Vol_SetLevel(sender->position());
+}
+
+void TFKiv::vol_pw0Click()
+{
+    if (!m_dm)
+        return;
+    const double level = double(m_dm->Vol_GetLevel());
+    VolumeRows[0].upDown->setPosition(int(std::trunc(level * 100.0)));
+    VolumeRows[0].wheel->setPosition(VolumeRows[0].upDown->position());
+}
+
+void TFKiv::auto_ckb_VolClick()
+{
+    AutoVolFlag = auto_ckb_Vol->isChecked();
+    emit autoVolumeToggled(AutoVolFlag);
+}
+
+void TFKiv::dly_ud_mp3Changing(TUpDown *sender)
+{
+    const int value = sender->position();
+    switch (sender->tag()) {
+    case 0:
+        Mp3Delay = value;
+        break;
+    case 1:
+        BrowserDelay = value;
+        break;
+    case 2:
+        ComTxDelay = value;
+        break;
+    default:
+        return;
+    }
+    emit delayChanged(sender->tag(), value);
+}
+
+void TFKiv::msg2_mnu_UmumkanClick(QAction *item)
+{
+    switch (item->data().toInt()) {
+    case 0: {
+        // The lines run together: a line break is not a blank.
+        QString text;
+        for (QTextBlock block = msg2_mm->document()->begin(); block.isValid(); block = block.next())
+            text += block.text();
+        emit instantMessageAnnounceRequested(text);
+        break;
+    }
+    case 1:
+        msg2_mm->clear();
+        break;
+    default:
+        break;
+    }
+}

@@ -1,0 +1,219 @@
+#pragma once
+
+#include "base/TimeOfDay.h"
+
+#include <QByteArray>
+#include <QMainWindow>
+
+#include <array>
+#include <atomic>
+#include <memory>
+
+class QAction;
+class QCheckBox;
+class QComboBox;
+class QFrame;
+class QLabel;
+class QLineEdit;
+class QMenu;
+class QPlainTextEdit;
+class QPushButton;
+class QSplitter;
+class QStatusBar;
+class QTableView;
+class QTabWidget;
+class QTimer;
+class QTreeWidget;
+class TDM;
+class TerminalMemo;
+class TimetableGrid;
+class TProgressWheel;
+class TRadioGroup;
+class TUpDown;
+class Tqor_DBNavigator;
+
+namespace kiv {
+class MilestoneScan;
+class ScheduleGridDelegate;
+} // namespace kiv
+
+// One row of the volume page: the wheel that mirrors the level, the read-only
+// box that shows it and the up-down that holds it.
+struct VolumeRowControls
+{
+    TProgressWheel *wheel = nullptr;
+    QLineEdit *box = nullptr;
+    TUpDown *upDown = nullptr;
+};
+
+// The main window FKiv. It owns the controls, GateSlots' wheels, NextTime and
+// the scan; what the controls do beyond the window itself is handed on through
+// the signals below (the relay link, automatic mode, the volume and the
+// announcements attach there).
+class TFKiv : public QMainWindow
+{
+    Q_OBJECT
+public:
+    // programFile names the settings file (its name with ".ini"); empty means
+    // the running program.
+    explicit TFKiv(QWidget *parent = nullptr, const QString &programFile = {});
+    ~TFKiv() override;
+
+    // Step 4 of the process start: the data module binds its sources and menus.
+    void attachDataModule(TDM &dm);
+    TDM *dataModule() const { return m_dm; }
+    kiv::MilestoneScan *scan() const { return m_scan.get(); }
+
+    void FormCreate();
+    void FormActivate();
+    // Returns false when the close has to be abandoned (the error was shown).
+    bool FormClose();
+
+    bool firstRun() const { return FirstRun; }
+
+    // --- Shown by automatic mode (main thread) ----------------------------
+    void showClock(const QString &longTime, int second);
+    void showNextTime(const QString &hhmm);
+    void refreshStatusBar();
+    void appendLog(const QString &line);
+    void clearLog();
+    void setToggle(bool down, const QString &caption);
+
+    // The port toggle's last step: "All" and Start follow the link.
+    void setLinkOpen(bool open);
+    // Re-reads the timetable grid, so remaining minutes and progress follow the clock.
+    void refreshTimetable();
+
+    // "Set All" and the trial timetables.
+    void m1_btn_AwlClick();
+    void set_mnu_NowClick(QAction *item);
+    QString meJamText() const;
+
+    TProgressWheel *gateWheel(int zone) const; // 1..8
+    const std::array<VolumeRowControls, 9> &volumeRows() const { return VolumeRows; }
+
+    // Mirrors read by other threads as whole values.
+    std::atomic<int> Mp3Delay{0};
+    std::atomic<int> BrowserDelay{0};
+    std::atomic<int> ComTxDelay{300};
+    std::atomic<bool> AutoVolFlag{false};
+
+signals:
+    // Com1_spB_Start clicked; down is the toggle's state after the click.
+    void linkToggleClicked(bool down);
+    // A gate wheel clicked: the zone code (its Tag) to send.
+    void gateWheelClicked(int zone);
+    // "All" clicked: all zones off.
+    void allZonesOffClicked();
+    // Auto_spB_Start clicked (or released by the close); down = switch on.
+    void autoToggled(bool down);
+    // The close asks the automatic-mode worker to stop (it does not wait).
+    void autoStopRequested();
+    // A volume up-down changed row's value (the wheel already follows).
+    void volumeRowChanged(int row, int value);
+    void autoVolumeToggled(bool on);
+    // A delay box changed: tag 0 Mp3, 1 Browser, 2 Com-TX.
+    void delayChanged(int tag, int value);
+    // Characters typed into the terminal, to be sent on the link.
+    void terminalKeyTyped(const QByteArray &bytes);
+    // The port list's pop-up menu, by item tag 0..3.
+    void comMenuTriggered(int tag);
+    // "Umumkan" of the instant message: the lines joined with nothing between.
+    void instantMessageAnnounceRequested(const QString &text);
+
+protected:
+    void closeEvent(QCloseEvent *event) override;
+    void changeEvent(QEvent *event) override;
+    void showEvent(QShowEvent *event) override;
+
+private:
+    void buildMonitorPage(QWidget *page);
+    void buildClockPanel(QWidget *panel);
+    void buildMessageArea(QTabWidget *area);
+    void buildConfigPage(QWidget *page);
+    void buildPortTab(QWidget *tab);
+    void buildVolumePage(QWidget *page);
+    void buildMiscPages(QTabWidget *pages);
+    void buildInfoPage(QWidget *page);
+
+    void Auto_spB_StartClick();
+    void vol_ud1Click(TUpDown *sender);
+    void vol_pw0Click();
+    void auto_ckb_VolClick();
+    void dly_ud_mp3Changing(TUpDown *sender);
+    void msg2_mnu_UmumkanClick(QAction *item);
+    void placeWindow();
+    void readTerminalColours();
+    void writeFirstRunValues();
+
+public:
+    // Controls, named as the operator's documentation names them.
+    QTabWidget *mon_pgc = nullptr;
+    QWidget *mon1_ts = nullptr;
+    QWidget *TabSheet3 = nullptr;
+    QWidget *Info_ts = nullptr;
+
+    TimetableGrid *m1_dbg = nullptr;
+    QFrame *Panel2 = nullptr;
+    QSplitter *Splitter2 = nullptr;
+    QTabWidget *m1_pgc = nullptr;
+    QStatusBar *Systembar1 = nullptr;
+    std::array<QLabel *, 4> SystembarPanels{};
+
+    QLabel *lbl_jam = nullptr;
+    QLabel *lbl_NextTime = nullptr;
+    TProgressWheel *ProgressWheel1 = nullptr;
+    QFrame *Shp_pnl = nullptr;
+    std::array<TProgressWheel *, 9> Gate_pgBar{}; // 1..8
+    QPushButton *Shp_btn_All = nullptr;
+    QPushButton *Auto_spB_Start = nullptr;
+    QLabel *Label1 = nullptr;
+    QLineEdit *me_jam = nullptr;
+    QPushButton *m1_btn_Awl = nullptr;
+    QMenu *SetTime_pmnu = nullptr;
+
+    QTableView *msg_dbg = nullptr;
+    Tqor_DBNavigator *msg_dbNav = nullptr;
+    QTabWidget *msg_pgc = nullptr;
+    QPlainTextEdit *msg2_mm = nullptr;
+    QMenu *msg2_pmnu = nullptr;
+    QPlainTextEdit *hist_mm = nullptr;
+
+    QTabWidget *Com1_pgc = nullptr;
+    QComboBox *Com1_nrDeviceBox = nullptr;
+    QCheckBox *Com_ckb = nullptr;
+    QPushButton *Com1_spB_Start = nullptr;
+    QTreeWidget *Com1_lvProperties = nullptr;
+    TerminalMemo *Com1_mm = nullptr;
+    QMenu *com_pMnu = nullptr;
+
+    QTabWidget *PageControl2 = nullptr;
+    std::array<VolumeRowControls, 9> VolumeRows{};
+    QCheckBox *auto_ckb_Vol = nullptr;
+
+    QTabWidget *uti_pgc = nullptr;
+    TRadioGroup *Brw_rg_Browser = nullptr;
+    QLineEdit *dly_ed_mp3 = nullptr;
+    TUpDown *dly_ud_mp3 = nullptr;
+    QLineEdit *dly_ed_brw = nullptr;
+    TUpDown *dly_ud_brw = nullptr;
+    QLineEdit *dly_ed_CTX = nullptr;
+    TUpDown *dly_ud_CTX = nullptr;
+    QPlainTextEdit *Sound_mm_List = nullptr;
+
+    QTabWidget *Info_pgc = nullptr;
+    QTableView *Info_DbGrid = nullptr;
+    QMenu *sys_pMnu = nullptr;
+    QTabWidget *PageControl1 = nullptr;
+    QPlainTextEdit *info_mm = nullptr;
+    QPlainTextEdit *info_mm2 = nullptr;
+
+private:
+    QString m_programFile;
+    bool FirstRun = true;
+    bool m_placed = false;
+    TDM *m_dm = nullptr;
+    std::unique_ptr<kiv::MilestoneScan> m_scan;
+    kiv::ScheduleGridDelegate *m_gridDelegate = nullptr;
+    QTimer *m_refreshTimer = nullptr;
+};

@@ -1,0 +1,265 @@
+// The page "Konfigurasi": serial port, volume rows, browser choice and delays.
+#include "app/Kiv2_U.h"
+
+#include "app/RadioGroup.h"
+#include "app/TerminalMemo.h"
+#include "app/UpDown.h"
+#include "widgets/ProgressWheel.h"
+
+#include <QAction>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QSplitter>
+#include <QTabWidget>
+#include <QTreeWidget>
+#include <QVBoxLayout>
+
+namespace {
+
+QFont fontOf(const QString &family, int px, bool bold = false)
+{
+    QFont font(family);
+    font.setPixelSize(px);
+    font.setBold(bold);
+    return font;
+}
+
+template <typename W> W *named(W *widget, const QString &name)
+{
+    widget->setObjectName(name);
+    return widget;
+}
+
+QAction *menuItem(QMenu *menu, const char *name, const QString &caption, int tag)
+{
+    QAction *action = menu->addAction(caption);
+    action->setObjectName(QString::fromLatin1(name));
+    action->setData(tag);
+    return action;
+}
+
+// The wheel of volume row k: rows 0 and 2 are spelled with a small "w".
+QString volumeWheelName(int row)
+{
+    return row == 0 || row == 2 ? QStringLiteral("vol_pw%1").arg(row)
+                                : QStringLiteral("vol_pW%1").arg(row);
+}
+
+} // namespace
+
+void TFKiv::buildConfigPage(QWidget *page)
+{
+    auto *layout = new QVBoxLayout(page);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    auto *top = new QHBoxLayout;
+    top->setSpacing(0);
+
+    Com1_pgc = named(new QTabWidget(page), QStringLiteral("Com1_pgc"));
+    Com1_pgc->setFixedWidth(395);
+    auto *portTab = named(new QWidget, QStringLiteral("Com1_ts"));
+    Com1_pgc->addTab(portTab, QStringLiteral("Port-1"));
+    buildPortTab(portTab);
+    top->addWidget(Com1_pgc);
+
+    PageControl2 = named(new QTabWidget(page), QStringLiteral("PageControl2"));
+    PageControl2->setFixedWidth(318);
+    auto *volumePage = named(new QWidget, QStringLiteral("vol_ts"));
+    PageControl2->addTab(volumePage, QStringLiteral("Vol. Speaker"));
+    buildVolumePage(volumePage);
+    top->addWidget(PageControl2);
+    top->addStretch(1);
+    layout->addLayout(top, 1);
+
+    uti_pgc = named(new QTabWidget(page), QStringLiteral("uti_pgc"));
+    uti_pgc->setFixedHeight(82);
+    buildMiscPages(uti_pgc);
+    layout->addWidget(uti_pgc);
+}
+
+void TFKiv::buildPortTab(QWidget *tab)
+{
+    auto *layout = new QVBoxLayout(tab);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+
+    auto *topPanel = named(new QWidget(tab), QStringLiteral("Com1_pnlTop"));
+    topPanel->setFixedHeight(52);
+    auto *label =
+        named(new QLabel(QStringLiteral("Serial port:"), topPanel), QStringLiteral("Com1_lblPort"));
+    label->setGeometry(6, 8, 62, 16);
+    Com1_nrDeviceBox = named(new QComboBox(topPanel), QStringLiteral("Com1_nrDeviceBox"));
+    Com1_nrDeviceBox->setGeometry(70, 4, 230, 22);
+    Com1_spB_Start =
+        named(new QPushButton(QStringLiteral("Off"), topPanel), QStringLiteral("Com1_spB_Start"));
+    Com1_spB_Start->setGeometry(308, 3, 75, 24);
+    Com1_spB_Start->setCheckable(true);
+    Com1_spB_Start->setProperty("Tag", 1);
+    connect(Com1_spB_Start, &QPushButton::clicked, this,
+            [this](bool down) { emit linkToggleClicked(down); });
+    Com_ckb = named(new QCheckBox(QStringLiteral("Presented ports only"), topPanel),
+                    QStringLiteral("Com_ckb"));
+    Com_ckb->setGeometry(70, 30, 200, 18);
+    Com_ckb->setChecked(true);
+    layout->addWidget(topPanel);
+
+    auto *splitter = named(new QSplitter(Qt::Vertical, tab), QStringLiteral("Com1_Splitter"));
+    splitter->setChildrenCollapsible(false);
+    Com1_lvProperties = named(new QTreeWidget(splitter), QStringLiteral("Com1_lvProperties"));
+    Com1_lvProperties->setColumnCount(2);
+    Com1_lvProperties->setHeaderLabels({QStringLiteral("Property"), QStringLiteral("Value")});
+    Com1_lvProperties->header()->resizeSection(0, 150);
+    Com1_lvProperties->header()->setStretchLastSection(true);
+    Com1_lvProperties->setRootIsDecorated(false);
+    Com1_lvProperties->setSelectionBehavior(QAbstractItemView::SelectRows);
+    Com1_lvProperties->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    Com1_mm = named(new TerminalMemo(splitter), QStringLiteral("Com1_mm"));
+    Com1_mm->setFont(fontOf(QStringLiteral("MS Sans Serif"), 11));
+    Com1_mm->setLineWrapMode(QPlainTextEdit::NoWrap);
+    Com1_mm->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    Com1_mm->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    connect(Com1_mm, &TerminalMemo::terminalKeyTyped, this, &TFKiv::terminalKeyTyped);
+    splitter->addWidget(Com1_lvProperties);
+    splitter->addWidget(Com1_mm);
+    splitter->setStretchFactor(1, 1);
+    splitter->setSizes({150, 300});
+    layout->addWidget(splitter, 1);
+
+    com_pMnu = named(new QMenu(this), QStringLiteral("com_pMnu"));
+    menuItem(com_pMnu, "Com_mnu_ReloadDevice", QStringLiteral("Reload Device"), 0);
+    menuItem(com_pMnu, "Com_mnu_Config", QStringLiteral("Config"), 1);
+    com_pMnu->addSeparator();
+    menuItem(com_pMnu, "Com_mnu_ClearMemo", QStringLiteral("Terminal Clear Memo"), 2);
+    menuItem(com_pMnu, "erminalCopyMemo1", QStringLiteral("Terminal Copy Memo"), 3);
+    connect(com_pMnu, &QMenu::triggered, this,
+            [this](QAction *item) { emit comMenuTriggered(item->data().toInt()); });
+    Com1_nrDeviceBox->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(Com1_nrDeviceBox, &QWidget::customContextMenuRequested, this,
+            [this](const QPoint &pos) { com_pMnu->popup(Com1_nrDeviceBox->mapToGlobal(pos)); });
+}
+
+void TFKiv::buildVolumePage(QWidget *page)
+{
+    const QFont wheelFont = fontOf(QStringLiteral("Tahoma"), 13, true);
+    auto makeRow = [&](int row, QWidget *parent, const QRect &wheelRect, const QPoint &boxAt,
+                       const QString &text) {
+        VolumeRowControls &controls = VolumeRows[size_t(row)];
+        controls.wheel = named(new TProgressWheel(parent), volumeWheelName(row));
+        controls.wheel->setGeometry(wheelRect);
+        controls.wheel->setText(text);
+        controls.wheel->setFont(wheelFont);
+        controls.wheel->setInnerSize(60);
+        controls.box = named(new QLineEdit(parent), QStringLiteral("vol_ed%1").arg(row));
+        controls.box->setGeometry(boxAt.x(), boxAt.y(), 40, 22);
+        controls.box->setReadOnly(true);
+        controls.box->setAlignment(Qt::AlignRight);
+        controls.upDown = named(new TUpDown(parent), QStringLiteral("vol_ud%1").arg(row));
+        controls.upDown->setGeometry(boxAt.x() + 40, boxAt.y(), 17, 22);
+        controls.upDown->setMin(0);
+        controls.upDown->setMax(100);
+        controls.upDown->setIncrement(5);
+        controls.upDown->setTag(row);
+        controls.upDown->setAssociate(controls.box);
+        connect(controls.upDown, &TUpDown::Click, this,
+                [this](TUpDown *sender, TUpDown::TUDBtnType) { vol_ud1Click(sender); });
+        connect(controls.upDown, &TUpDown::positionChanged, this,
+                [this, row](int value) { emit volumeRowChanged(row, value); });
+    };
+
+    for (int column = 0; column < 2; ++column) {
+        const int x = 8 + column * 154;
+        auto *count = named(new QLabel(QStringLiteral("Jumlah "), page),
+                            QStringLiteral("vol_lblJumlah%1").arg(column + 1));
+        count->setGeometry(x, 4, 50, 16);
+        auto *volume = named(new QLabel(QStringLiteral("Volume"), page),
+                             QStringLiteral("vol_lblVolume%1").arg(column + 1));
+        volume->setGeometry(x + 56, 4, 50, 16);
+    }
+    for (int row = 1; row <= 8; ++row) {
+        const int line = (row - 1) / 2;
+        const int x = 8 + ((row - 1) % 2) * 154;
+        const int y = 22 + line * 44;
+        makeRow(row, page, QRect(x, y, 49, 40), QPoint(x + 56, y + 9), QString::number(row));
+    }
+
+    auto *master = named(new QFrame(page), QStringLiteral("vol_pnlMaster"));
+    master->setFrameShape(QFrame::StyledPanel);
+    master->setGeometry(8, 202, 300, 104);
+    auto *caption = named(new QLabel(QStringLiteral("Master Volume Speaker"), master),
+                          QStringLiteral("vol_lblMaster"));
+    caption->setGeometry(6, 4, 200, 16);
+    makeRow(0, master, QRect(6, 24, 89, 71), QPoint(104, 48), QStringLiteral("M"));
+    connect(VolumeRows[0].wheel, &TProgressWheel::clicked, this, [this] { vol_pw0Click(); });
+    auto_ckb_Vol =
+        named(new QCheckBox(QStringLiteral("Auto Vol."), master), QStringLiteral("auto_ckb_Vol"));
+    auto_ckb_Vol->setGeometry(180, 50, 100, 18);
+    connect(auto_ckb_Vol, &QCheckBox::clicked, this, [this] { auto_ckb_VolClick(); });
+}
+
+void TFKiv::buildMiscPages(QTabWidget *pages)
+{
+    auto *misc = named(new QWidget, QStringLiteral("uti_tsMisc"));
+    pages->addTab(misc, QStringLiteral("Misc"));
+    Brw_rg_Browser = named(new TRadioGroup({QStringLiteral("Default"), QStringLiteral("Edge Win10"),
+                                            QStringLiteral("IExplorer")},
+                                           3, misc),
+                           QStringLiteral("Brw_rg_Browser"));
+    Brw_rg_Browser->setGeometry(4, 4, 290, 44);
+    Brw_rg_Browser->setItemIndex(0);
+
+    struct DelayBox
+    {
+        QLineEdit **edit;
+        TUpDown **upDown;
+        const char *editName;
+        const char *upDownName;
+        QString label;
+        int max;
+        int step;
+    };
+    const DelayBox boxes[] = {
+        {&dly_ed_mp3, &dly_ud_mp3, "dly_ed_mp3", "dly_ud_mp3",
+         QStringLiteral("Delay MP3 (detik) :"), 100, 1},
+        {&dly_ed_brw, &dly_ud_brw, "dly_ed_brw", "dly_ud_brw",
+         QStringLiteral("Delay Browser (detik) :"), 100, 1},
+        {&dly_ed_CTX, &dly_ud_CTX, "dly_ed_CTX", "dly_ud_CTX",
+         QStringLiteral("Delay Com-TX (mDtk) :"), 1000, 100},
+    };
+    for (int tag = 0; tag < 3; ++tag) {
+        const DelayBox &box = boxes[tag];
+        const int x = 310 + tag * 235;
+        auto *label = named(new QLabel(box.label, misc),
+                            QString::fromLatin1(box.editName)
+                                .replace(QStringLiteral("_ed_"), QStringLiteral("_lbl_")));
+        label->setGeometry(x, 16, 135, 18);
+        auto *edit = named(new QLineEdit(misc), QString::fromLatin1(box.editName));
+        edit->setGeometry(x + 137, 14, 45, 22);
+        auto *upDown = named(new TUpDown(misc), QString::fromLatin1(box.upDownName));
+        upDown->setGeometry(x + 182, 14, 17, 22);
+        upDown->setMin(0);
+        upDown->setMax(box.max);
+        upDown->setIncrement(box.step);
+        upDown->setThousands(false);
+        upDown->setTag(tag);
+        upDown->setAssociate(edit);
+        connect(upDown, &TUpDown::positionChanged, this,
+                [this, upDown] { dly_ud_mp3Changing(upDown); });
+        *box.edit = edit;
+        *box.upDown = upDown;
+    }
+
+    auto *playList = named(new QWidget, QStringLiteral("uti_tsPlayList"));
+    pages->addTab(playList, QStringLiteral("Play List"));
+    auto *layout = new QVBoxLayout(playList);
+    layout->setContentsMargins(0, 0, 0, 0);
+    Sound_mm_List = named(new QPlainTextEdit(playList), QStringLiteral("Sound_mm_List"));
+    Sound_mm_List->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    layout->addWidget(Sound_mm_List);
+}

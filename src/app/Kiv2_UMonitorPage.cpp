@@ -1,0 +1,263 @@
+// The page "Monitor 1": timetable grid, clock panel, message area, status bar.
+#include "app/Kiv2_U.h"
+
+#include "app/BandHeaderView.h"
+#include "app/ScheduleGridDelegate.h"
+#include "app/ScheduleGridModel.h"
+#include "app/TimetableGrid.h"
+#include "schedule/MilestoneScan.h"
+#include "widgets/ProgressWheel.h"
+#include "widgets/qor_dbNavigator.h"
+
+#include <QAction>
+#include <QFrame>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPainter>
+#include <QPainterPath>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QSplitter>
+#include <QStatusBar>
+#include <QTabWidget>
+#include <QTableView>
+#include <QVBoxLayout>
+
+namespace {
+
+QFont tahoma(int px, bool bold = false)
+{
+    QFont font(QStringLiteral("Tahoma"));
+    font.setPixelSize(px);
+    font.setBold(bold);
+    return font;
+}
+
+template <typename W> W *named(W *widget, const char *name)
+{
+    widget->setObjectName(QString::fromLatin1(name));
+    return widget;
+}
+
+// The Start toggle's picture: a green "play" triangle.
+QIcon startPicture()
+{
+    QPixmap pixmap(16, 16);
+    pixmap.fill(Qt::transparent);
+    QPainter painter(&pixmap);
+    painter.setRenderHint(QPainter::Antialiasing);
+    QPainterPath triangle;
+    triangle.moveTo(3, 2);
+    triangle.lineTo(14, 8);
+    triangle.lineTo(3, 14);
+    triangle.closeSubpath();
+    painter.fillPath(triangle, QColor(0, 160, 0));
+    painter.setPen(QColor(0, 96, 0));
+    painter.drawPath(triangle);
+    return QIcon(pixmap);
+}
+
+QAction *menuItem(QMenu *menu, const char *name, const QString &caption, int tag)
+{
+    QAction *action = menu->addAction(caption);
+    action->setObjectName(QString::fromLatin1(name));
+    action->setData(tag);
+    return action;
+}
+
+} // namespace
+
+void TFKiv::buildMonitorPage(QWidget *page)
+{
+    auto *layout = new QVBoxLayout(page);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+
+    m1_dbg = named(new TimetableGrid(page), "m1_dbg");
+    m1_dbg->setFont(tahoma(kiv::GridFontPx));
+    auto *header = new BandHeaderView(kiv::ScheduleGridModel::BandRole, 32, 18, m1_dbg);
+    header->setObjectName(QStringLiteral("m1_dbg_header"));
+    m1_dbg->setHorizontalHeader(header);
+    m1_dbg->verticalHeader()->setMinimumSectionSize(1);
+    m1_dbg->verticalHeader()->setDefaultSectionSize(20);
+    m1_dbg->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+    m1_dbg->verticalHeader()->setFixedWidth(11);
+    m1_dbg->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    m1_dbg->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    m1_dbg->setSelectionBehavior(QAbstractItemView::SelectItems);
+    m1_dbg->setSelectionMode(QAbstractItemView::SingleSelection);
+    m1_dbg->setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed |
+                            QAbstractItemView::AnyKeyPressed);
+    m1_dbg->setWordWrap(false);
+    QPalette gridPalette = m1_dbg->palette();
+    gridPalette.setColor(QPalette::AlternateBase, gridPalette.color(QPalette::Base));
+    m1_dbg->setPalette(gridPalette);
+    m1_dbg->setAlternatingRowColors(false);
+    m_gridDelegate = new kiv::ScheduleGridDelegate(m1_dbg);
+    m_gridDelegate->setNextTimeSource(
+        [this] { return m_scan ? m_scan->nextTime() : kiv::MilestoneScan::noNextTime(); });
+    m_gridDelegate->setGateProgressSink([this](int room, int prog) {
+        if (TProgressWheel *wheel = gateWheel(room))
+            wheel->setPosition(prog);
+    });
+    m1_dbg->setItemDelegate(m_gridDelegate);
+    m1_dbg->setFixedHeight(243);
+    layout->addWidget(m1_dbg);
+
+    Splitter2 = named(new QSplitter(Qt::Vertical, page), "Splitter2");
+    Splitter2->setHandleWidth(3);
+    Splitter2->setChildrenCollapsible(false);
+    Panel2 = named(new QFrame(Splitter2), "Panel2");
+    Panel2->setFrameShape(QFrame::StyledPanel);
+    Panel2->setMinimumHeight(30);
+    buildClockPanel(Panel2);
+    m1_pgc = named(new QTabWidget(Splitter2), "m1_pgc");
+    buildMessageArea(m1_pgc);
+    Splitter2->addWidget(Panel2);
+    Splitter2->addWidget(m1_pgc);
+    Splitter2->setStretchFactor(0, 0);
+    Splitter2->setStretchFactor(1, 1);
+    Splitter2->setSizes({69, 400});
+    layout->addWidget(Splitter2, 1);
+
+    Systembar1 = named(new QStatusBar(page), "Systembar1");
+    Systembar1->setFixedHeight(19);
+    Systembar1->setSizeGripEnabled(false);
+    static const char *const panelNames[] = {"Systembar1_Memory", "Systembar1_Keys",
+                                             "Systembar1_Date", "Systembar1_Time"};
+    for (size_t i = 0; i < SystembarPanels.size(); ++i) {
+        auto *panel = named(new QLabel(Systembar1), panelNames[i]);
+        panel->setFrameShape(QFrame::Panel);
+        panel->setFrameShadow(QFrame::Sunken);
+        panel->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+        panel->setMinimumWidth(i == 1 ? 60 : 110);
+        Systembar1->addPermanentWidget(panel);
+        SystembarPanels[i] = panel;
+    }
+    layout->addWidget(Systembar1);
+}
+
+void TFKiv::buildClockPanel(QWidget *panel)
+{
+    lbl_jam = named(new QLabel(QStringLiteral("--"), panel), "lbl_jam");
+    lbl_jam->setFont(tahoma(24));
+    lbl_jam->setGeometry(5, 6, 105, 30);
+
+    lbl_NextTime = named(new QLabel(QStringLiteral("---"), panel), "lbl_NextTime");
+    lbl_NextTime->setFont(tahoma(16));
+    lbl_NextTime->setGeometry(5, 41, 100, 22);
+
+    ProgressWheel1 = named(new TProgressWheel(panel), "ProgressWheel1");
+    ProgressWheel1->setGeometry(112, 14, 43, 35);
+    ProgressWheel1->setMax(60);
+    ProgressWheel1->setInnerSize(40);
+    ProgressWheel1->setShowText(false);
+
+    Shp_pnl = named(new QFrame(panel), "Shp_pnl");
+    Shp_pnl->setGeometry(173, 6, 445, 53);
+    for (int k = 1; k <= 8; ++k) {
+        auto *wheel = new TProgressWheel(Shp_pnl);
+        wheel->setObjectName(QStringLiteral("Gate_pgBar%1").arg(k));
+        wheel->setProperty("Tag", k);
+        wheel->setGeometry(2 + (k - 1) * 56, 2, 50, 48);
+        wheel->setText(QString::number(k));
+        wheel->setColorDoneMax(QColor(0, 128, 0));
+        wheel->setFont(tahoma(24));
+        connect(wheel, &TProgressWheel::clicked, this, [this, k] { emit gateWheelClicked(k); });
+        Gate_pgBar[size_t(k)] = wheel;
+    }
+
+    Shp_btn_All = named(new QPushButton(QStringLiteral("All"), panel), "Shp_btn_All");
+    Shp_btn_All->setGeometry(624, 16, 75, 35);
+    Shp_btn_All->setFont(tahoma(12));
+    Shp_btn_All->setEnabled(false);
+    connect(Shp_btn_All, &QPushButton::clicked, this, [this] { emit allZonesOffClicked(); });
+
+    Auto_spB_Start = named(new QPushButton(QStringLiteral("Start"), panel), "Auto_spB_Start");
+    Auto_spB_Start->setGeometry(705, 16, 75, 35);
+    Auto_spB_Start->setCheckable(true);
+    Auto_spB_Start->setIcon(startPicture());
+    Auto_spB_Start->setToolTip(QStringLiteral("Start Auto system"));
+    Auto_spB_Start->setEnabled(false);
+    connect(Auto_spB_Start, &QPushButton::clicked, this, [this] { Auto_spB_StartClick(); });
+
+    Label1 = named(new QLabel(QStringLiteral("Mulai"), panel), "Label1");
+    Label1->setFont(tahoma(15));
+    Label1->setGeometry(800, 20, 45, 20);
+
+    me_jam = named(new QLineEdit(panel), "me_jam");
+    me_jam->setGeometry(848, 21, 49, 24);
+    me_jam->setMaxLength(5);
+    kiv::SetTimeMask(me_jam);
+
+    m1_btn_Awl = named(new QPushButton(QStringLiteral("Set All"), panel), "m1_btn_Awl");
+    m1_btn_Awl->setGeometry(907, 19, 75, 25);
+    connect(m1_btn_Awl, &QPushButton::clicked, this, [this] { m1_btn_AwlClick(); });
+
+    SetTime_pmnu = named(new QMenu(this), "SetTime_pmnu");
+    menuItem(SetTime_pmnu, "Now21", QStringLiteral("Now-2"), 0);
+    menuItem(SetTime_pmnu, "set_mnu_Now", QStringLiteral("Now"), 1);
+    menuItem(SetTime_pmnu, "Now01", QStringLiteral("Now-00"), 2);
+    menuItem(SetTime_pmnu, "Set_mnu_15", QStringLiteral("Now-15"), 3);
+    menuItem(SetTime_pmnu, "Set_mnu_04", QStringLiteral("Now-04"), 4);
+    connect(SetTime_pmnu, &QMenu::triggered, this,
+            [this](QAction *item) { set_mnu_NowClick(item); });
+    m1_btn_Awl->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(m1_btn_Awl, &QWidget::customContextMenuRequested, this,
+            [this](const QPoint &pos) { SetTime_pmnu->popup(m1_btn_Awl->mapToGlobal(pos)); });
+}
+
+void TFKiv::buildMessageArea(QTabWidget *area)
+{
+    auto *page = named(new QWidget, "msg_ts");
+    area->addTab(page, QStringLiteral("Pesan"));
+    auto *layout = new QHBoxLayout(page);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+
+    // The message grid and its navigator bar; the store binds them later.
+    auto *left = named(new QWidget(page), "msg_frame");
+    auto *leftLayout = new QVBoxLayout(left);
+    leftLayout->setContentsMargins(0, 0, 0, 0);
+    leftLayout->setSpacing(0);
+    msg_dbg = named(new QTableView(left), "msg_dbg");
+    msg_dbg->setFont(tahoma(12));
+    msg_dbg->horizontalHeader()->setFixedHeight(24);
+    msg_dbg->verticalHeader()->setMinimumSectionSize(1);
+    msg_dbg->verticalHeader()->setDefaultSectionSize(18);
+    leftLayout->addWidget(msg_dbg, 1);
+    auto *strip = named(new QWidget(left), "msg_navStrip");
+    strip->setFixedHeight(35);
+    msg_dbNav = named(new Tqor_DBNavigator(strip), "msg_dbNav");
+    msg_dbNav->setLayout(Tqor_DBNavigator::blGlyphLeft);
+    msg_dbNav->setShowCaption(false);
+    msg_dbNav->setShowGlyph(true);
+    msg_dbNav->setGeometry(5, 2, 286, 28);
+    leftLayout->addWidget(strip);
+    layout->addWidget(left, 1);
+
+    msg_pgc = named(new QTabWidget(page), "msg_pgc");
+    msg_pgc->setFixedWidth(297);
+    msg2_mm = named(new QPlainTextEdit, "msg2_mm");
+    msg2_mm->setFont(tahoma(13));
+    msg_pgc->addTab(msg2_mm, QStringLiteral("Pesan Instan"));
+    hist_mm = named(new QPlainTextEdit, "hist_mm");
+    hist_mm->setLineWrapMode(QPlainTextEdit::NoWrap);
+    hist_mm->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    hist_mm->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    msg_pgc->addTab(hist_mm, QStringLiteral("Log"));
+    layout->addWidget(msg_pgc);
+
+    msg2_pmnu = named(new QMenu(this), "msg2_pmnu");
+    menuItem(msg2_pmnu, "msg2_mnu_Umumkan", QStringLiteral("Umumkan"), 0);
+    msg2_pmnu->addSeparator();
+    menuItem(msg2_pmnu, "msg2_mnu_Clear", QStringLiteral("Clear"), 1);
+    connect(msg2_pmnu, &QMenu::triggered, this,
+            [this](QAction *item) { msg2_mnu_UmumkanClick(item); });
+    msg2_mm->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(msg2_mm, &QWidget::customContextMenuRequested, this,
+            [this](const QPoint &pos) { msg2_pmnu->popup(msg2_mm->mapToGlobal(pos)); });
+}

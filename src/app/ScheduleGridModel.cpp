@@ -1,0 +1,379 @@
+#include "app/ScheduleGridModel.h"
+
+#include "base/Error.h"
+#include "base/ErrorBox.h"
+#include "base/IntegerText.h"
+#include "schedule/ScheduleTable.h"
+
+#include <QColor>
+#include <QFont>
+
+#include <limits>
+
+namespace kiv {
+
+namespace {
+
+const GridColumn *columnAt(int section)
+{
+    if (section < 0 || section >= GridColumnCount)
+        return nullptr;
+    return &TimetableColumns()[size_t(section)];
+}
+
+bool *flagOf(GridField field, ScheduleRow &row)
+{
+    switch (field) {
+    case GridField::Sts:
+        return &row.sts;
+    case GridField::CPra:
+        return &row.c_pra;
+    case GridField::CAwl:
+        return &row.c_awl;
+    case GridField::CMid:
+        return &row.c_mid;
+    case GridField::C15:
+        return &row.c_15;
+    case GridField::C04:
+        return &row.c_04;
+    case GridField::CAkh:
+        return &row.c_akh;
+    default:
+        return nullptr;
+    }
+}
+
+std::optional<TimeOfDay> timeOf(GridField field, const ScheduleRow &row, const DerivedFields &d)
+{
+    switch (field) {
+    case GridField::WAwl:
+        if (row.w_awl.isSet())
+            return row.w_awl;
+        return std::nullopt;
+    case GridField::WMid:
+        return d.w_mid;
+    case GridField::W15:
+        return d.w_15;
+    case GridField::W04:
+        return d.w_04;
+    case GridField::WAkh:
+        return d.w_akh;
+    default:
+        return std::nullopt;
+    }
+}
+
+QString optionalNumber(const std::optional<int> &value)
+{
+    return value ? QString::number(*value) : QString();
+}
+
+int roomNumberFrom(const QString &text)
+{
+    const int value = StrToInt(text);
+    if (value < 1 || value > 8)
+        throw Error(
+            QStringLiteral("%1 is not a valid room number: it must be between 1 and 8").arg(value));
+    return value;
+}
+
+int durationFrom(const QString &text)
+{
+    const int value = StrToInt(text);
+    if (value < std::numeric_limits<qint16>::min() || value > std::numeric_limits<qint16>::max())
+        throw Error(QStringLiteral("%1 is not a valid value for the duration").arg(value));
+    return value;
+}
+
+} // namespace
+
+ScheduleGridModel::ScheduleGridModel(ScheduleTable &table, QObject *parent)
+    : QAbstractTableModel(parent), m_table(table)
+{
+    setObjectName(QStringLiteral("kiv_ds"));
+    connect(&m_table, &ScheduleTable::rowsInserted, this, &ScheduleGridModel::onRowsInserted);
+    connect(&m_table, &ScheduleTable::rowsRemoved, this, &ScheduleGridModel::onRowsRemoved);
+    connect(&m_table, &ScheduleTable::rowChanged, this, &ScheduleGridModel::onRowChanged);
+    connect(&m_table, &ScheduleTable::tableReset, this, &ScheduleGridModel::onTableReset);
+}
+
+int ScheduleGridModel::rowCount(const QModelIndex &parent) const
+{
+    return parent.isValid() ? 0 : m_table.rowCount();
+}
+
+int ScheduleGridModel::columnCount(const QModelIndex &parent) const
+{
+    return parent.isValid() ? 0 : GridColumnCount;
+}
+
+QVariant ScheduleGridModel::data(const QModelIndex &index, int role) const
+{
+    const GridColumn *column = columnAt(index.column());
+    if (!column || index.row() < 0 || index.row() >= m_table.rowCount())
+        return {};
+    const ScheduleRow &row = m_table.row(index.row());
+    const GridField field = column->field;
+
+    switch (role) {
+    case Qt::FontRole: {
+        if (column->fontPx == 0)
+            return {};
+        QFont font(QStringLiteral("Tahoma"));
+        font.setPixelSize(column->fontPx);
+        return font;
+    }
+    case Qt::ForegroundRole:
+        if (index.column() == ProgressBarColumn)
+            return QColor(0, 128, 0);
+        return {};
+    case Qt::TextAlignmentRole:
+        return int((column->centred ? Qt::AlignHCenter : Qt::AlignLeft) | Qt::AlignVCenter);
+    case RoomRole:
+        return row.no.value_or(0);
+    case Qt::CheckStateRole: {
+        ScheduleRow copy = row;
+        if (const bool *flag = flagOf(field, copy))
+            return *flag ? Qt::Checked : Qt::Unchecked;
+        return {};
+    }
+    default:
+        break;
+    }
+
+    if (role != Qt::DisplayRole && role != Qt::EditRole && role != TimeMsRole && role != ProgRole)
+        return {};
+
+    const DerivedFields derived = m_table.derived(index.row());
+    if (role == ProgRole)
+        return derived.prog.value_or(0);
+    if (role == TimeMsRole) {
+        const std::optional<TimeOfDay> t = timeOf(field, row, derived);
+        return t ? QVariant(t->ms()) : QVariant();
+    }
+
+    switch (field) {
+    case GridField::No:
+        return optionalNumber(row.no);
+    case GridField::Ruang:
+        return row.ruang;
+    case GridField::Drs:
+        if (role == Qt::EditRole && row.drs)
+            return QStringLiteral("%1").arg(*row.drs, 3, 10, QLatin1Char('0'));
+        return optionalNumber(row.drs);
+    case GridField::WAwl:
+        return kiv_mt_w_awlGetText(row);
+    case GridField::WMid:
+    case GridField::W15:
+    case GridField::W04:
+    case GridField::WAkh: {
+        const std::optional<TimeOfDay> t = timeOf(field, row, derived);
+        return t ? t->hhmm() : QString();
+    }
+    case GridField::WNn:
+        return optionalNumber(derived.w_nn);
+    case GridField::Prog:
+        // "###": a zero shows no digit at all.
+        return derived.prog && *derived.prog != 0 ? QString::number(*derived.prog) : QString();
+    default:
+        return {};
+    }
+}
+
+QVariant ScheduleGridModel::headerData(int section, Qt::Orientation orientation, int role) const
+{
+    if (orientation == Qt::Vertical)
+        return role == Qt::DisplayRole ? QVariant(QString()) : QVariant();
+    const GridColumn *column = columnAt(section);
+    if (!column)
+        return {};
+    switch (role) {
+    case Qt::DisplayRole:
+        return column->title;
+    case Qt::TextAlignmentRole:
+        return int(Qt::AlignCenter);
+    case BandRole:
+        return column->band;
+    case FieldNameRole:
+        return QString::fromLatin1(column->fieldName);
+    default:
+        return {};
+    }
+}
+
+Qt::ItemFlags ScheduleGridModel::flags(const QModelIndex &index) const
+{
+    const GridColumn *column = columnAt(index.column());
+    if (!column)
+        return Qt::NoItemFlags;
+    Qt::ItemFlags f = Qt::ItemIsEnabled | Qt::ItemIsSelectable;
+    if (column->checkBox)
+        f |= Qt::ItemIsUserCheckable;
+    else if (column->editable)
+        f |= Qt::ItemIsEditable;
+    return f;
+}
+
+QVariant ScheduleGridModel::timeFieldValue(int row, const QString &fieldName) const
+{
+    if (row < 0 || row >= m_table.rowCount())
+        return {};
+    const ScheduleRow &r = m_table.row(row);
+    const DerivedFields d = m_table.derived(row);
+    std::optional<TimeOfDay> t;
+    if (fieldName == QLatin1String("w_pra"))
+        t = d.w_pra;
+    else if (fieldName == QLatin1String("w_awl"))
+        t = timeOf(GridField::WAwl, r, d);
+    else if (fieldName == QLatin1String("w_mid"))
+        t = d.w_mid;
+    else if (fieldName == QLatin1String("w_15"))
+        t = d.w_15;
+    else if (fieldName == QLatin1String("w_04"))
+        t = d.w_04;
+    else if (fieldName == QLatin1String("w_akh"))
+        t = d.w_akh;
+    return t ? QVariant(t->ms()) : QVariant();
+}
+
+void ScheduleGridModel::applyText(GridField field, const QString &text, ScheduleRow &row) const
+{
+    const QString trimmed = text.trimmed();
+    switch (field) {
+    case GridField::No:
+        if (trimmed.isEmpty())
+            row.no.reset();
+        else
+            row.no = roomNumberFrom(trimmed);
+        break;
+    case GridField::Ruang:
+        row.ruang = text.left(RoomNameMaxLength);
+        break;
+    case GridField::Drs:
+        if (trimmed.isEmpty())
+            row.drs.reset();
+        else
+            row.drs = durationFrom(trimmed);
+        break;
+    case GridField::WAwl:
+        // The masked editor hands "  :  " for an untouched box: that clears the start.
+        if (QString(trimmed).remove(QLatin1Char(':')).trimmed().isEmpty())
+            row.w_awl = TimeOfDay();
+        else
+            row.w_awl = ParseTimeOfDay(trimmed);
+        break;
+    default:
+        break;
+    }
+}
+
+bool ScheduleGridModel::setData(const QModelIndex &index, const QVariant &value, int role)
+{
+    const GridColumn *column = columnAt(index.column());
+    if (!column || index.row() < 0 || index.row() >= m_table.rowCount())
+        return false;
+    ScheduleRow row = m_table.row(index.row());
+    if (role == Qt::CheckStateRole) {
+        bool *flag = flagOf(column->field, row);
+        if (!flag)
+            return false;
+        *flag = Qt::CheckState(value.toInt()) == Qt::Checked;
+    } else if (role == Qt::EditRole) {
+        if (!column->editable || column->checkBox)
+            return false;
+        try {
+            applyText(column->field, value.toString(), row);
+        } catch (const Error &e) {
+            App_ShowException(e.message());
+            return false;
+        }
+    } else {
+        return false;
+    }
+    if (index.row() == m_untouchedRow && row != m_table.row(index.row()))
+        m_untouchedRow = -1;
+    m_table.post(index.row(), row);
+    return true;
+}
+
+bool ScheduleGridModel::insertRows(int row, int count, const QModelIndex &parent)
+{
+    if (parent.isValid() || count != 1 || row < 0 || row > m_table.rowCount())
+        return false;
+    dropUntouchedNewRow();
+    row = std::min(row, m_table.rowCount());
+    beginInsertRows({}, row, row);
+    m_ownChange = true;
+    m_table.insert(row, ScheduleRow{});
+    m_ownChange = false;
+    endInsertRows();
+    m_untouchedRow = row;
+    return true;
+}
+
+bool ScheduleGridModel::removeRows(int row, int count, const QModelIndex &parent)
+{
+    if (parent.isValid() || count < 1 || row < 0 || row + count > m_table.rowCount())
+        return false;
+    beginRemoveRows({}, row, row + count - 1);
+    m_ownChange = true;
+    for (int i = row + count - 1; i >= row; --i)
+        m_table.remove(i);
+    m_ownChange = false;
+    endRemoveRows();
+    if (m_untouchedRow >= row + count)
+        m_untouchedRow -= count;
+    else if (m_untouchedRow >= row)
+        m_untouchedRow = -1;
+    return true;
+}
+
+void ScheduleGridModel::dropUntouchedNewRow()
+{
+    const int row = m_untouchedRow;
+    if (row < 0 || row >= m_table.rowCount())
+        return;
+    m_untouchedRow = -1;
+    removeRows(row, 1);
+}
+
+void ScheduleGridModel::refresh()
+{
+    if (m_table.rowCount() > 0)
+        emit dataChanged(index(0, 0), index(m_table.rowCount() - 1, GridColumnCount - 1));
+}
+
+// The table tells of a change after it happened; changes made through the
+// model are announced by the model itself.
+void ScheduleGridModel::onRowsInserted(int first, int last)
+{
+    if (m_ownChange)
+        return;
+    beginInsertRows({}, first, last);
+    endInsertRows();
+    if (m_untouchedRow >= first)
+        m_untouchedRow += last - first + 1;
+}
+
+void ScheduleGridModel::onRowsRemoved(int, int)
+{
+    if (m_ownChange)
+        return;
+    m_untouchedRow = -1;
+    beginResetModel();
+    endResetModel();
+}
+
+void ScheduleGridModel::onRowChanged(int index)
+{
+    emit dataChanged(this->index(index, 0), this->index(index, GridColumnCount - 1));
+}
+
+void ScheduleGridModel::onTableReset()
+{
+    m_untouchedRow = -1;
+    beginResetModel();
+    endResetModel();
+}
+
+} // namespace kiv

@@ -1,0 +1,66 @@
+#pragma once
+
+#include "app/ScheduleGridColumns.h"
+
+#include <QAbstractTableModel>
+
+namespace kiv {
+
+class ScheduleTable;
+struct ScheduleRow;
+
+// kiv_ds: the timetable as the grid m1_dbg sees it. Derived columns are
+// computed on every read with the table's clock, so refresh() is all it takes
+// to bring the remaining minutes and the progress up to date.
+class ScheduleGridModel : public QAbstractTableModel
+{
+    Q_OBJECT
+public:
+    enum Role {
+        TimeMsRole = Qt::UserRole + 1, // the time of a time column in ms; null when empty
+        ProgRole,                      // prog, 0 when empty
+        RoomRole,                      // no, 0 when empty
+        BandRole,                      // header: the band over the column
+        FieldNameRole,                 // header: the table's field name
+    };
+
+    explicit ScheduleGridModel(ScheduleTable &table, QObject *parent = nullptr);
+
+    ScheduleTable &table() const { return m_table; }
+
+    int rowCount(const QModelIndex &parent = {}) const override;
+    int columnCount(const QModelIndex &parent = {}) const override;
+    QVariant data(const QModelIndex &index, int role) const override;
+    QVariant headerData(int section, Qt::Orientation orientation, int role) const override;
+    Qt::ItemFlags flags(const QModelIndex &index) const override;
+    // A text that does not convert is reported through App_ShowException and
+    // the field keeps its value (the call returns false).
+    bool setData(const QModelIndex &index, const QVariant &value, int role) override;
+    bool insertRows(int row, int count, const QModelIndex &parent = {}) override;
+    bool removeRows(int row, int count, const QModelIndex &parent = {}) override;
+
+    // A row's time field by its name (w_pra, w_awl, w_mid, w_15, w_04, w_akh)
+    // in ms; null when the time is empty.
+    QVariant timeFieldValue(int row, const QString &fieldName) const;
+
+    // The row appended or inserted by the grid and not changed since; -1 if none.
+    int untouchedNewRow() const { return m_untouchedRow; }
+    // Drops that row: a new row left without any change is not kept.
+    void dropUntouchedNewRow();
+
+    // Re-reads every row, so derived values follow the clock.
+    void refresh();
+
+private:
+    void applyText(GridField field, const QString &text, ScheduleRow &row) const;
+    void onRowsInserted(int first, int last);
+    void onRowsRemoved(int first, int last);
+    void onRowChanged(int index);
+    void onTableReset();
+
+    ScheduleTable &m_table;
+    bool m_ownChange = false;
+    int m_untouchedRow = -1;
+};
+
+} // namespace kiv

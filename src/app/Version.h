@@ -1,0 +1,10 @@
+#pragma once
+
+#include <QString>
+
+namespace kiv {
+
+// The program file's "FileVersion", compiled in from the project version.
+QString FileVersion();
+
+} // namespace kiv
