@@ -3,7 +3,6 @@
 #include <QString>
 #include <QStringList>
 
-#include <mutex>
 
 namespace kiv {
 
@@ -19,16 +18,21 @@ public:
 };
 
 // The recorded announcements of one message code, as the worker plays them.
+// It is BasicLockable: the lock is held from building the sound list to the
+// end of its playback, so an operator's announcement never plays over an
+// automatic one.
 class AnnouncementOutput
 {
 public:
     virtual ~AnnouncementOutput() = default;
-    // Held from building the sound list to the end of its playback, so an
-    // operator's announcement never plays over an automatic one.
-    virtual std::unique_lock<std::mutex> lockAnnouncements() = 0;
+    virtual void lock() = 0;
+    virtual void unlock() = 0;
     virtual QStringList Msg_SoundGetList(int code) = 0;
     // Returns when the last file has stopped; throws when playback fails.
     virtual void Msg_SoundPlayList(const QStringList &list) = 0;
+    // Called on the worker thread as it ends: per-thread resources such as
+    // its own database connection go with it.
+    virtual void releaseThreadResources() {}
 };
 
 } // namespace kiv

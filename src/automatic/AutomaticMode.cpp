@@ -38,7 +38,7 @@ struct MainCall
 AutomaticMode::AutomaticMode(Clock &clock, MilestoneScan &scan, ZoneLink &link,
                              AnnouncementOutput &output, ZoneSequence::DelaySource comTxDelay,
                              AutomaticModeView &view, QObject *parent)
-    : QObject(parent), m_clock(clock), m_scan(scan), m_link(link), m_view(view),
+    : QObject(parent), m_clock(clock), m_scan(scan), m_link(link), m_output(output), m_view(view),
       m_sequence(clock, link, output, std::move(comTxDelay),
                  [this](const QString &line) { post([this, line] { m_view.appendLog(line); }); })
 {
@@ -106,6 +106,7 @@ void AutomaticMode::startWorker()
         if (previous.joinable())
             previous.join();
         Auto_Thread1Execute(run);
+        m_output.releaseThreadResources();
         run->finished = true;
         post([this] { emit workerFinished(); });
     });

@@ -52,6 +52,7 @@ private:
     Clock &m_clock;
     MilestoneScan &m_scan;
     ZoneLink &m_link;
+    AnnouncementOutput &m_output;
     AutomaticModeView &m_view;
     ZoneSequence m_sequence;
     std::shared_ptr<Run> m_run;

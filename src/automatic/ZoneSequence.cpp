@@ -4,6 +4,8 @@
 #include "base/TimeOfDay.h"
 #include "schedule/Milestones.h"
 
+#include <mutex>
+
 namespace kiv {
 
 const QString ZoneSequence::AllOff = QStringLiteral("[--------]");
@@ -71,7 +73,7 @@ void ZoneSequence::Auto_ZoneSequence(int index, const std::array<GateSlot, GateS
     if (switched == 0)
         return;
 
-    auto announcing = m_output.lockAnnouncements();
+    std::unique_lock<AnnouncementOutput> announcing(m_output);
     const QStringList list = m_output.Msg_SoundGetList(Milestones()[index].f_msg);
     if (m_link.zoneState() != expectedState)
         m_clock.sleep(1000);

@@ -119,10 +119,8 @@ public:
     };
     explicit FakeOutput(Clock &clock) : m_clock(clock) {}
 
-    std::unique_lock<std::mutex> lockAnnouncements() override
-    {
-        return std::unique_lock<std::mutex>(m_lock);
-    }
+    void lock() override { m_lock.lock(); }
+    void unlock() override { m_lock.unlock(); }
     QStringList Msg_SoundGetList(int code) override
     {
         m_lastCode = code;

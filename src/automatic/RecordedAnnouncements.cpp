@@ -1,0 +1,48 @@
+#include "automatic/RecordedAnnouncements.h"
+
+#include "announce/AnnouncementLock.h"
+#include "announce/MessageDatabase.h"
+#include "announce/SoundList.h"
+#include "announce/SoundListBuilder.h"
+#include "announce/SoundPlayback.h"
+
+namespace kiv {
+
+RecordedAnnouncements::RecordedAnnouncements(MessageDatabase &database, SoundList &soundList,
+                                             SoundListBuilder &builder, SoundPlayback &playback,
+                                             AnnouncementLock &lock)
+    : m_database(database), m_soundList(soundList), m_builder(builder), m_playback(playback),
+      m_lock(lock)
+{
+}
+
+void RecordedAnnouncements::lock()
+{
+    m_lock.lock();
+}
+
+void RecordedAnnouncements::unlock()
+{
+    m_lock.unlock();
+}
+
+QStringList RecordedAnnouncements::Msg_SoundGetList(int code)
+{
+    m_builder.Msg_SoundGetList(code, 0);
+    return m_soundList.lines();
+}
+
+void RecordedAnnouncements::Msg_SoundPlayList(const QStringList &list)
+{
+    // The list was built under the lock we still hold, so the shared list is
+    // still exactly this one.
+    Q_UNUSED(list);
+    m_playback.Msg_SoundPlayList();
+}
+
+void RecordedAnnouncements::releaseThreadResources()
+{
+    m_database.closeThreadConnection();
+}
+
+} // namespace kiv

@@ -1,0 +1,36 @@
+#pragma once
+
+#include "automatic/AnnouncementPorts.h"
+
+namespace kiv {
+
+class AnnouncementLock;
+class MessageDatabase;
+class SoundList;
+class SoundListBuilder;
+class SoundPlayback;
+
+// The message store and the player as automatic mode uses them: the sound list
+// of one message code, played under the one announcement lock that the
+// operator's commands take too.
+class RecordedAnnouncements : public AnnouncementOutput
+{
+public:
+    RecordedAnnouncements(MessageDatabase &database, SoundList &soundList,
+                          SoundListBuilder &builder, SoundPlayback &playback,
+                          AnnouncementLock &lock);
+    void lock() override;
+    void unlock() override;
+    QStringList Msg_SoundGetList(int code) override;
+    void Msg_SoundPlayList(const QStringList &list) override;
+    void releaseThreadResources() override;
+
+private:
+    MessageDatabase &m_database;
+    SoundList &m_soundList;
+    SoundListBuilder &m_builder;
+    SoundPlayback &m_playback;
+    AnnouncementLock &m_lock;
+};
+
+} // namespace kiv
