@@ -1,5 +1,6 @@
 #include "announce/MediaLength.h"
 
+#include <QAudioOutput>
 #include <QEventLoop>
 #include <QFileInfo>
 #include <QMediaPlayer>
@@ -15,7 +16,13 @@ int Msg_MediaSeconds(const QString &path, int timeoutMs)
     if (!QFileInfo(path).isFile())
         return -1;
 
+    // The media layer loads nothing for a player without an output, and it
+    // reports the length only once the pipeline has prerolled (paused).
     QMediaPlayer player;
+    QAudioOutput output;
+    output.setMuted(true);
+    player.setAudioOutput(&output);
+    bool prerolling = false;
     QEventLoop loop;
     QTimer limit;
     limit.setSingleShot(true);
@@ -26,9 +33,11 @@ int Msg_MediaSeconds(const QString &path, int timeoutMs)
         if (status == QMediaPlayer::InvalidMedia || player.error() != QMediaPlayer::NoError) {
             failed = true;
             loop.quit();
-        } else if ((status == QMediaPlayer::LoadedMedia || status == QMediaPlayer::BufferedMedia) &&
-                   player.duration() > 0) {
+        } else if (player.duration() > 0) {
             loop.quit();
+        } else if (status == QMediaPlayer::LoadedMedia && !prerolling) {
+            prerolling = true;
+            player.pause();
         }
     };
     QObject::connect(&player, &QMediaPlayer::mediaStatusChanged, &loop, settle);
@@ -46,6 +55,7 @@ int Msg_MediaSeconds(const QString &path, int timeoutMs)
         loop.exec(QEventLoop::ExcludeUserInputEvents);
 
     const qint64 ms = player.duration();
+    player.stop();
     player.setSource(QUrl());
     if (failed || ms <= 0 || ms / 1000 > std::numeric_limits<int>::max())
         return -1;

@@ -45,37 +45,75 @@ int MessageTableModel::columnOf(const QString &field) const
     return record().indexOf(field);
 }
 
+bool MessageTableModel::select()
+{
+    const bool ok = QSqlTableModel::select();
+    if (ok)
+        readStoredText();
+    return ok;
+}
+
+QString MessageTableModel::keyOf(const QSqlRecord &values) const
+{
+    QStringList parts;
+    for (int i = 0; i < values.count(); ++i)
+        parts << values.value(i).toString();
+    return parts.join(QChar(0x1F));
+}
+
+void MessageTableModel::readStoredText()
+{
+    // Qt's driver decodes stored text as UTF-8 and cannot tell a text written on
+    // Windows; read the two text columns once more as bytes.
+    m_storedText.clear();
+    const QSqlIndex key = primaryKey();
+    if (key.isEmpty())
+        return;
+    const QSqlDriver *driver = database().driver();
+    const QList<int> columns = {columnOf(QStringLiteral("msg")), columnOf(QStringLiteral("sfile"))};
+    QStringList select;
+    for (int i = 0; i < key.count(); ++i)
+        select << driver->escapeIdentifier(key.fieldName(i), QSqlDriver::FieldName);
+    for (int column : columns) {
+        if (column < 0)
+            return;
+        select << QStringLiteral("CAST(%1 AS BLOB)")
+                      .arg(driver->escapeIdentifier(record().fieldName(column),
+                                                    QSqlDriver::FieldName));
+    }
+    QSqlQuery raw(database());
+    raw.setForwardOnly(true);
+    if (!raw.exec(QStringLiteral("SELECT %1 FROM msg").arg(select.join(QStringLiteral(", ")))))
+        return;
+    while (raw.next()) {
+        QSqlRecord keyValues = key;
+        for (int i = 0; i < key.count(); ++i)
+            keyValues.setValue(i, raw.value(i));
+        QHash<int, QString> texts;
+        for (int c = 0; c < columns.size(); ++c) {
+            const QVariant bytes = raw.value(key.count() + c);
+            if (!bytes.isNull())
+                texts.insert(columns.at(c), DecodeStoredText(bytes.toByteArray()));
+        }
+        m_storedText.insert(keyOf(keyValues), texts);
+    }
+}
+
 QVariant MessageTableModel::data(const QModelIndex &index, int role) const
 {
-    QVariant value = QSqlTableModel::data(index, role);
-    if ((role != Qt::DisplayRole && role != Qt::EditRole) || value.typeId() != QMetaType::QString ||
-        !HasUndecodableText(value.toString()))
+    const QVariant value = QSqlTableModel::data(index, role);
+    if ((role != Qt::DisplayRole && role != Qt::EditRole) || isDirty(index) ||
+        value.typeId() != QMetaType::QString)
         return value;
-    if (isDirty(index))
-        return value;
-
-    // The driver decoded the stored bytes as UTF-8 and lost them; read them
-    // again so that text written on Windows shows as written.
-    const QSqlRecord key = primaryValues(index.row());
-    if (key.isEmpty())
-        return value;
-    const QSqlDriver *driver = database().driver();
-    QString where;
-    for (int i = 0; i < key.count(); ++i) {
-        if (i > 0)
-            where += QStringLiteral(" AND ");
-        where += driver->escapeIdentifier(key.fieldName(i), QSqlDriver::FieldName) +
-                 QStringLiteral(" = ?");
-    }
-    const QString column =
-        driver->escapeIdentifier(record().fieldName(index.column()), QSqlDriver::FieldName);
-    QSqlQuery raw(database());
-    raw.prepare(QStringLiteral("SELECT CAST(%1 AS BLOB) FROM msg WHERE %2").arg(column, where));
+    // primaryValues() reads through data(), so the key is taken from the base.
+    QSqlRecord key = primaryKey();
     for (int i = 0; i < key.count(); ++i)
-        raw.addBindValue(key.value(i));
-    if (raw.exec() && raw.next())
-        return DecodeStoredText(raw.value(0).toByteArray());
-    return value;
+        key.setValue(i, QSqlTableModel::data(this->index(index.row(), columnOf(key.fieldName(i))),
+                                             Qt::EditRole));
+    const auto row = m_storedText.constFind(keyOf(key));
+    if (row == m_storedText.constEnd())
+        return value;
+    return row->value(index.column(), value.toString());
 }
 
 } // namespace kiv

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QHash>
 #include <QSqlTableModel>
 
 namespace kiv {
@@ -25,14 +26,20 @@ public:
     // The column of a field of the table, by name ("sfile"), -1 if absent.
     int columnOf(const QString &field) const;
 
+    bool select() override;
     QVariant data(const QModelIndex &index, int role = Qt::DisplayRole) const override;
 
 protected:
     QString selectStatement() const override;
 
 private:
+    QString keyOf(const QSqlRecord &primaryValues) const;
+    void readStoredText();
+
     MessageDatabase &m_database;
     bool m_open = false;
+    // The text columns as stored, decoded by DecodeStoredText, per row key.
+    QHash<QString, QHash<int, QString>> m_storedText;
 };
 
 } // namespace kiv

@@ -38,9 +38,4 @@ QString DecodeStoredText(const QByteArray &bytes)
     return FromWindows1252(bytes);
 }
 
-bool HasUndecodableText(const QString &text)
-{
-    return text.contains(QChar(QChar::ReplacementCharacter));
-}
-
 } // namespace kiv

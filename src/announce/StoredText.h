@@ -9,8 +9,4 @@ namespace kiv {
 // Windows-1252, which is what a store kept on a Windows machine holds.
 QString DecodeStoredText(const QByteArray &bytes);
 
-// True when the text carries the replacement character that a UTF-8 reader
-// puts in place of bytes it could not decode.
-bool HasUndecodableText(const QString &text);
-
 } // namespace kiv

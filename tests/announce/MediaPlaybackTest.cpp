@@ -1,0 +1,133 @@
+#include "AnnounceFixtures.h"
+#include "PulseAudioServer.h"
+
+#include "announce/AnnouncementLock.h"
+#include "announce/MediaFilePlayer.h"
+#include "announce/SoundList.h"
+#include "announce/SoundPlayback.h"
+#include "base/Error.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QThread>
+#include <QTimer>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+// The real player, with the begin and end of every file written down.
+class WitnessPlayer : public kiv::SoundFilePlayer
+{
+public:
+    WitnessPlayer(QStringList &events, kiv::PlaybackLimits limits = {})
+        : m_events(events), m_player(limits)
+    {
+    }
+    void playToEnd(const QString &path) override
+    {
+        const QString name = QDir(path).dirName();
+        m_events << "begin " + name;
+        m_player.playToEnd(path);
+        m_events << (m_player.lastWasCutOff() ? "cut " : "end ") + name;
+    }
+
+private:
+    QStringList &m_events;
+    kiv::MediaFilePlayer m_player;
+};
+
+class MediaPlaybackTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        KIV_REQUIRE_PULSEAUDIO();
+        ASSERT_TRUE(root.isValid());
+        soundDir = root.path() + "/Sound";
+        ASSERT_TRUE(QDir().mkpath(soundDir));
+        kiv::test::MakeSpeechMp3(soundDir + "/satu.mp3", "satu");
+        kiv::test::MakeToneMp3(soundDir + "/bel.mp3", 0.6);
+        QFile broken(soundDir + "/rusak.mp3");
+        ASSERT_TRUE(broken.open(QIODevice::WriteOnly));
+        broken.write(QByteArray(4096, 'x'));
+        broken.close();
+        playback = std::make_unique<kiv::SoundPlayback>(
+            list, lock, [this] { ++volumeCalls; },
+            [this] { return std::make_unique<WitnessPlayer>(events, limits); });
+        playback->setSoundDir(soundDir);
+    }
+
+    QTemporaryDir root;
+    QString soundDir;
+    kiv::SoundList list;
+    kiv::AnnouncementLock lock;
+    QStringList events;
+    kiv::PlaybackLimits limits;
+    int volumeCalls = 0;
+    std::unique_ptr<kiv::SoundPlayback> playback;
+};
+
+TEST_F(MediaPlaybackTest, FilesPlayBackToBackWhileTheWindowsEventsGoOn)
+{
+    list.setLines({"satu.mp3", "bel.mp3 ", "bel.mp3"});
+    int ticks = 0;
+    QTimer clockDisplay;
+    QObject::connect(&clockDisplay, &QTimer::timeout, [&] { ++ticks; });
+    clockDisplay.start(50);
+
+    playback->Msg_SoundPlayList();
+
+    EXPECT_EQ(volumeCalls, 1);
+    EXPECT_EQ(events,
+              (QStringList{"begin satu.mp3", "end satu.mp3", "begin bel.mp3", "end bel.mp3"}));
+    EXPECT_GT(ticks, 0) << "the user-interface thread handled no events while playing";
+}
+
+TEST_F(MediaPlaybackTest, UnplayableFileInTheMiddleStopsTheRestWithTheMediaLayersMessage)
+{
+    list.setLines({"bel.mp3", "rusak.mp3", "satu.mp3"});
+    try {
+        playback->Msg_SoundPlayList();
+        FAIL() << "no error for an unplayable file";
+    } catch (const kiv::Error &e) {
+        EXPECT_FALSE(e.message().isEmpty());
+    }
+    EXPECT_EQ(events, (QStringList{"begin bel.mp3", "end bel.mp3", "begin rusak.mp3"}));
+}
+
+TEST_F(MediaPlaybackTest, AFileStillPlayingAfterItsLimitIsCutOff)
+{
+    // A negative margin puts the limit well inside the file, as a decoder that
+    // never reports the end would meet it after the file's length.
+    kiv::test::MakeToneMp3(soundDir + "/panjang.mp3", 3.0);
+    limits.endMarginMs = -2000;
+    list.setLines({"panjang.mp3"});
+    playback->Msg_SoundPlayList();
+    EXPECT_EQ(events, (QStringList{"begin panjang.mp3", "cut panjang.mp3"}));
+}
+
+TEST_F(MediaPlaybackTest, WorkerThreadWithoutAnEventLoopPlaysTheList)
+{
+    list.setLines({"bel.mp3", "satu.mp3"});
+    QString error;
+    bool done = false;
+    std::unique_ptr<QThread> worker(QThread::create([&] {
+        try {
+            playback->Msg_SoundPlayList();
+            done = true;
+        } catch (const kiv::Error &e) {
+            error = e.message();
+        }
+    }));
+    worker->start();
+    ASSERT_TRUE(worker->wait(60000));
+    EXPECT_TRUE(error.isEmpty()) << error.toStdString();
+    EXPECT_TRUE(done);
+    EXPECT_EQ(volumeCalls, 1);
+    EXPECT_EQ(events,
+              (QStringList{"begin bel.mp3", "end bel.mp3", "begin satu.mp3", "end satu.mp3"}));
+}
+
+} // namespace

@@ -1,0 +1,149 @@
+#include "AnnounceFixtures.h"
+
+#include "announce/MessageDatabase.h"
+#include "announce/MessageQuery.h"
+#include "announce/MessageSql.h"
+#include "announce/MessageTableModel.h"
+#include "base/Error.h"
+
+#include <QFileInfo>
+#include <QSqlQuery>
+#include <QTemporaryDir>
+#include <QThread>
+
+#include <gtest/gtest.h>
+
+using kiv::MessageDatabase;
+using kiv::MessageQuery;
+
+namespace {
+
+class MessageStoreTest : public ::testing::Test
+{
+protected:
+    QTemporaryDir dir;
+};
+
+TEST_F(MessageStoreTest, MissingFileIsNamedWithTheTableAndNotCreated)
+{
+    const QString file = dir.path() + "/Kiv.db3";
+    MessageDatabase db(file);
+    try {
+        db.connection();
+        FAIL() << "no error for a missing file";
+    } catch (const kiv::Error &e) {
+        EXPECT_TRUE(e.message().contains(file)) << e.message().toStdString();
+        EXPECT_TRUE(e.message().contains("msg")) << e.message().toStdString();
+    }
+    EXPECT_FALSE(QFileInfo::exists(file));
+
+    MessageQuery query;
+    query.setSql(kiv::Msg_BuildSql(100, 0));
+    EXPECT_THROW(query.open(db), kiv::Error);
+    EXPECT_FALSE(QFileInfo::exists(file));
+}
+
+TEST_F(MessageStoreTest, MissingTableIsNamedAndNothingIsCreated)
+{
+    const QString file = dir.path() + "/Kiv.db3";
+    kiv::test::RunSqlite(file, "CREATE TABLE other (x INTEGER);");
+    MessageDatabase db(file);
+    try {
+        db.connection();
+        FAIL() << "no error for a missing table";
+    } catch (const kiv::Error &e) {
+        EXPECT_EQ(e.message(), MessageDatabase::MissingTableText(file));
+        EXPECT_TRUE(e.message().contains(file));
+    }
+    EXPECT_EQ(kiv::test::RunSqlite(file, ".tables").trimmed(), "other");
+
+    kiv::MessageTableModel grid(db);
+    EXPECT_THROW(grid.open(), kiv::Error);
+    EXPECT_FALSE(grid.isOpen());
+}
+
+TEST_F(MessageStoreTest, QueryReadsTheCodesRowsInIdOrderWithWindowsTextDecoded)
+{
+    const QString file = kiv::test::CreateMessageStore(
+        dir.path(),
+        "INSERT INTO msg VALUES (1, 3, 150, 'tiga', 'bel.mp3', 2);"
+        "INSERT INTO msg VALUES (2, 1, 150, 'satu', '', -1);"
+        "INSERT INTO msg VALUES (3, 2, 150, 'dua', CAST(X'62656CE92E6D7033' AS TEXT), 4);"
+        "INSERT INTO msg VALUES (4, 1, 100, 'lain', 'x.mp3', 1);");
+    MessageDatabase db(file);
+    MessageQuery query;
+    query.setSql(kiv::Msg_BuildSql(150, 0));
+    query.open(db);
+
+    ASSERT_EQ(query.recordCount(), 3);
+    QStringList sfiles;
+    QList<qint64> ids;
+    for (query.first(); !query.eof(); query.next()) {
+        sfiles << query.text("SFILE");
+        ids << query.value("id").toLongLong();
+    }
+    EXPECT_EQ(ids, (QList<qint64>{1, 2, 3}));
+    EXPECT_EQ(sfiles, (QStringList{"", QString::fromUtf8("bel\xC3\xA9.mp3"), "bel.mp3"}));
+    EXPECT_TRUE(query.text("sfile").isEmpty()) << "past the last row";
+
+    query.setSql(kiv::Msg_BuildSql(150, 3));
+    EXPECT_FALSE(query.isOpen());
+    query.open(db);
+    ASSERT_EQ(query.recordCount(), 1);
+    EXPECT_EQ(query.text("msg"), "tiga");
+}
+
+TEST_F(MessageStoreTest, WorkerThreadReadsThroughAConnectionOfItsOwn)
+{
+    const QString file = kiv::test::CreateMessageStore(
+        dir.path(), "INSERT INTO msg VALUES (1, 1, 99, 'a', 'pra.mp3', 1);");
+    MessageDatabase db(file);
+    const QString mainName = db.connection().connectionName();
+
+    QString workerName;
+    QString workerSfile;
+    QString workerError;
+    std::unique_ptr<QThread> worker(QThread::create([&] {
+        MessageDatabase::ThreadScope scope(db);
+        try {
+            workerName = db.connection().connectionName();
+            MessageQuery query;
+            query.setSql(kiv::Msg_BuildSql(99, 0));
+            query.open(db);
+            workerSfile = query.text("sfile");
+        } catch (const kiv::Error &e) {
+            workerError = e.message();
+        }
+    }));
+    worker->start();
+    ASSERT_TRUE(worker->wait(30000));
+
+    EXPECT_TRUE(workerError.isEmpty()) << workerError.toStdString();
+    EXPECT_EQ(workerSfile, "pra.mp3");
+    EXPECT_NE(workerName, mainName);
+    EXPECT_FALSE(QSqlDatabase::contains(workerName)) << "the worker's connection is closed";
+    EXPECT_TRUE(QSqlDatabase::contains(mainName));
+}
+
+TEST_F(MessageStoreTest, GridShowsTheTableInIdOrderAndDecodesWindowsText)
+{
+    const QString file = kiv::test::CreateMessageStore(
+        dir.path(), "INSERT INTO msg VALUES (1, 9, 100, 'akhir', 'b.mp3', 2);"
+                    "INSERT INTO msg VALUES (2, 4, 150, CAST(X'53656C616D617420706167692C2093' AS "
+                    "TEXT), 'a.mp3', 1);");
+    MessageDatabase db(file);
+    kiv::MessageTableModel grid(db);
+    grid.open();
+    grid.open(); // a second opening changes nothing
+
+    ASSERT_EQ(grid.rowCount(), 2);
+    const int idCol = grid.columnOf("id");
+    const int msgCol = grid.columnOf("msg");
+    EXPECT_EQ(grid.data(grid.index(0, idCol)).toLongLong(), 4);
+    EXPECT_EQ(grid.data(grid.index(0, msgCol)).toString(),
+              QString::fromUtf8("Selamat pagi, \xE2\x80\x9C"));
+    EXPECT_EQ(grid.data(grid.index(1, msgCol)).toString(), "akhir");
+    EXPECT_EQ(grid.query().lastQuery(), "SELECT * FROM msg\r\nORDER BY id");
+}
+
+} // namespace

@@ -1,0 +1,146 @@
+#include "announce/SoundPlayback.h"
+#include "announce/AnnouncementLock.h"
+#include "announce/SoundList.h"
+#include "base/Error.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+using kiv::SoundPlayback;
+
+namespace {
+
+// Records what it was asked to play; a path in `failing` raises the media
+// layer's error.
+struct PlayLog
+{
+    QStringList events;
+    QStringList failing;
+    int playersMade = 0;
+};
+
+class RecordingPlayer : public kiv::SoundFilePlayer
+{
+public:
+    explicit RecordingPlayer(PlayLog &log) : m_log(log) { ++m_log.playersMade; }
+    ~RecordingPlayer() override { m_log.events << "free"; }
+    void playToEnd(const QString &path) override
+    {
+        const QString name = QDir(path).dirName();
+        if (m_log.failing.contains(name))
+            throw kiv::Error("Could not determine type of stream.");
+        m_log.events << "play " + name;
+    }
+
+private:
+    PlayLog &m_log;
+};
+
+class SoundPlaybackTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(root.isValid());
+        ASSERT_TRUE(QDir(root.path()).mkpath("Sound/sub"));
+        soundDir = root.path() + "/Sound";
+        for (const char *name : {"a.mp3", "b.mp3", "c.mp3", "sub/d.mp3"})
+            touch(soundDir + "/" + QString::fromUtf8(name));
+        touch(root.path() + "/outside.mp3");
+        playback.setSoundDir(soundDir);
+    }
+
+    static void touch(const QString &path)
+    {
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    }
+
+    QTemporaryDir root;
+    QString soundDir;
+    kiv::SoundList list;
+    kiv::AnnouncementLock lock;
+    PlayLog log;
+    int volumeCalls = 0;
+    SoundPlayback playback{list, lock,
+                           [this] {
+                               ++volumeCalls;
+                               log.events << "volume";
+                           },
+                           [this] { return std::make_unique<RecordingPlayer>(log); }};
+};
+
+TEST_F(SoundPlaybackTest, EmptyListReturnsAtOnceWithoutTouchingTheVolume)
+{
+    playback.Msg_SoundPlayList();
+    EXPECT_EQ(volumeCalls, 0);
+    EXPECT_EQ(log.playersMade, 0);
+}
+
+TEST_F(SoundPlaybackTest, VolumeFirstThenEveryExistingFileInOrderAgainAndAgain)
+{
+    list.setLines({"b.mp3", "tidak-ada.mp3", "<SAPA_WAKTU>", "a.mp3", "", "sub/d.mp3", "b.mp3",
+                   "sub", "a.mp3 "});
+    playback.Msg_SoundPlayList();
+    EXPECT_EQ(log.events, (QStringList{"volume", "play b.mp3", "play a.mp3", "play d.mp3",
+                                       "play b.mp3", "free"}));
+    EXPECT_EQ(list.count(), 9) << "playing leaves the list as it was";
+}
+
+TEST_F(SoundPlaybackTest, NoExistingFileStillSetsTheVolume)
+{
+    list.setLines({"x.mp3", "y.mp3"});
+    playback.Msg_SoundPlayList();
+    EXPECT_EQ(log.events, (QStringList{"volume", "free"}));
+}
+
+TEST_F(SoundPlaybackTest, LinesLeadingOutOfTheSoundFolderAreSkipped)
+{
+    list.setLines(
+        {"../outside.mp3", root.path() + "/outside.mp3", "sub/../../outside.mp3", "sub/../a.mp3"});
+    playback.Msg_SoundPlayList();
+    EXPECT_EQ(log.events, (QStringList{"volume", "free"}));
+}
+
+TEST_F(SoundPlaybackTest, AnErrorStopsTheRestFreesThePlayerAndReachesTheCaller)
+{
+    log.failing << "b.mp3";
+    list.setLines({"a.mp3", "b.mp3", "c.mp3"});
+    try {
+        playback.Msg_SoundPlayList();
+        FAIL() << "no error";
+    } catch (const kiv::Error &e) {
+        EXPECT_EQ(e.message(), "Could not determine type of stream.");
+    }
+    EXPECT_EQ(log.events, (QStringList{"volume", "play a.mp3", "free"}));
+    EXPECT_FALSE(lock.isHeldByThisThread());
+}
+
+struct PathCase
+{
+    const char *line;
+    const char *expected;
+};
+
+class SoundFilePathTest : public ::testing::TestWithParam<PathCase>
+{
+};
+
+TEST_P(SoundFilePathTest, InsideTheFolderOrNothing)
+{
+    EXPECT_EQ(SoundPlayback::SoundFilePath("/opt/kiv/Sound", GetParam().line).toStdString(),
+              GetParam().expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(Lines, SoundFilePathTest,
+                         ::testing::Values(PathCase{"bel.mp3", "/opt/kiv/Sound/bel.mp3"},
+                                           PathCase{"bel 1.mp3 ", "/opt/kiv/Sound/bel 1.mp3 "},
+                                           PathCase{"pagi/1.mp3", "/opt/kiv/Sound/pagi/1.mp3"},
+                                           PathCase{"..bel.mp3", "/opt/kiv/Sound/..bel.mp3"},
+                                           PathCase{"../Kiv.db3", ""}, PathCase{"a/../../x", ""},
+                                           PathCase{"/etc/passwd", ""}, PathCase{"..", ""}));
+
+} // namespace
