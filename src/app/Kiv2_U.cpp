@@ -278,6 +278,10 @@ void TFKiv::FormActivate()
 
 bool TFKiv::FormClose()
 {
+    // A close that comes before the first activation (a signal right after the
+    // start) would write back a timetable that was never loaded.
+    if (FirstRun)
+        FormActivate();
     emit autoStopRequested();
     Auto_spB_Start->setChecked(false);
     Auto_spB_StartClick();

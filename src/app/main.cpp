@@ -40,12 +40,14 @@ int Kiv2_P(int argc, char **argv)
     kiv::SetIniName(kiv::IniNameFor(QCoreApplication::applicationFilePath()));
     installMessageBoxes();
 
+    // SIGTERM and SIGINT end the program the way closing the window does; the
+    // handler is in place before anything is written.
+    TerminationSignals terminationSignals;
+
     kiv::SystemClock clock;
     TFKiv FKiv;
     TDM DM(clock, FKiv);
 
-    // SIGTERM and SIGINT end the program the way closing the window does.
-    TerminationSignals terminationSignals;
     QObject::connect(&terminationSignals, &TerminationSignals::terminationRequested, &FKiv,
                      [&FKiv](int) { FKiv.close(); });
 

@@ -1,0 +1,181 @@
+#include "app/ScheduleGridModel.h"
+#include "QtPrinters.h"
+#include "base/Clock.h"
+#include "base/ErrorBox.h"
+#include "schedule/ScheduleTable.h"
+
+#include <QColor>
+#include <QFont>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using kiv::ScheduleGridModel;
+using kiv::ScheduleRow;
+using kiv::TimeOfDay;
+
+class ScheduleGridModelTest : public ::testing::Test
+{
+protected:
+    ScheduleGridModelTest()
+        : clock(QDateTime(QDate(2019, 12, 14), QTime(8, 0, 20))), table(clock), model(table)
+    {
+        previous = kiv::SetExceptionHandler([this](const QString &t) { reports << t; });
+        ScheduleRow r;
+        r.no = 1;
+        r.ruang = QStringLiteral("R101");
+        r.sts = true;
+        r.drs = 90;
+        r.w_awl = TimeOfDay::fromHms(7, 30);
+        r.c_pra = r.c_awl = r.c_mid = r.c_15 = r.c_04 = r.c_akh = true;
+        table.append(r);
+        table.append(ScheduleRow{});
+    }
+    ~ScheduleGridModelTest() override { kiv::SetExceptionHandler(previous); }
+
+    QString text(int row, int column, int role = Qt::DisplayRole) const
+    {
+        return model.data(model.index(row, column), role).toString();
+    }
+
+    kiv::SimulatedClock clock;
+    kiv::ScheduleTable table;
+    ScheduleGridModel model;
+    QStringList reports;
+    kiv::MessageHandler previous;
+};
+
+TEST_F(ScheduleGridModelTest, ShowsStoredAndDerivedFieldsInTheirFormats)
+{
+    const QStringList expected = {"1",     "R101",  "",      "90", "07:30", "08:15",
+                                  "08:45", "08:56", "09:00", "60", "34",    "34"};
+    for (int c = 0; c < expected.size(); ++c)
+        EXPECT_EQ(text(0, c), expected[c]) << "column " << c;
+    EXPECT_EQ(model.data(model.index(0, 2), Qt::CheckStateRole).toInt(), Qt::Checked);
+    EXPECT_EQ(model.data(model.index(0, 11), ScheduleGridModel::ProgRole).toInt(), 34);
+    // An empty room shows nothing, and "###" shows no digit for an empty percentage.
+    for (int c = 0; c < 12; ++c)
+        EXPECT_EQ(text(1, c), QString()) << "column " << c;
+}
+
+TEST_F(ScheduleGridModelTest, DerivedValuesFollowTheClockOnRefresh)
+{
+    int changes = 0;
+    QObject::connect(&model, &ScheduleGridModel::dataChanged, [&] { ++changes; });
+    clock.advanceTo(QDateTime(QDate(2019, 12, 14), QTime(8, 30, 0)));
+    model.refresh();
+    EXPECT_EQ(changes, 1);
+    EXPECT_EQ(text(0, 9), QStringLiteral("30"));
+    EXPECT_EQ(text(0, 10), QStringLiteral("67"));
+}
+
+TEST_F(ScheduleGridModelTest, EditTextsUseTheEditFormats)
+{
+    EXPECT_EQ(text(0, 3, Qt::EditRole), QStringLiteral("090"));
+    EXPECT_EQ(text(0, 4, Qt::EditRole), QStringLiteral("07:30"));
+}
+
+struct RejectedEdit
+{
+    int column;
+    const char *text;
+    const char *report;
+};
+
+class ScheduleGridRejectTest : public ScheduleGridModelTest,
+                               public ::testing::WithParamInterface<RejectedEdit>
+{
+};
+
+TEST_P(ScheduleGridRejectTest, ATextThatDoesNotConvertIsReportedAndTheValueKept)
+{
+    const RejectedEdit c = GetParam();
+    const ScheduleRow before = table.row(0);
+    EXPECT_FALSE(
+        model.setData(model.index(0, c.column), QString::fromLatin1(c.text), Qt::EditRole));
+    EXPECT_EQ(table.row(0), before);
+    ASSERT_EQ(reports.size(), 1);
+    EXPECT_EQ(reports[0], QString::fromLatin1(c.report));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, ScheduleGridRejectTest,
+    ::testing::Values(RejectedEdit{3, "abc", "'abc' is not a valid integer value."},
+                      RejectedEdit{0, "x1", "'x1' is not a valid integer value."},
+                      RejectedEdit{0, "9",
+                                   "9 is not a valid room number: it must be between 1 "
+                                   "and 8."},
+                      RejectedEdit{3, "99999", "99999 is not a valid value for the duration."}));
+
+TEST_F(ScheduleGridModelTest, ABadStartTimeIsReportedAndTheStartKept)
+{
+    EXPECT_FALSE(model.setData(model.index(0, 4), QStringLiteral("99:99"), Qt::EditRole));
+    EXPECT_EQ(table.row(0).w_awl, TimeOfDay::fromHms(7, 30));
+    EXPECT_EQ(reports.size(), 1);
+}
+
+TEST_F(ScheduleGridModelTest, EditsWriteTheStoredFieldsAndRecomputeTheRow)
+{
+    ASSERT_TRUE(model.setData(model.index(0, 3), QStringLiteral("060"), Qt::EditRole));
+    EXPECT_EQ(table.row(0).drs, 60);
+    EXPECT_EQ(text(0, 8), QStringLiteral("08:30"));
+    ASSERT_TRUE(model.setData(model.index(0, 4), QStringLiteral(" 7:45"), Qt::EditRole));
+    EXPECT_EQ(table.row(0).w_awl, TimeOfDay::fromHms(7, 45));
+    ASSERT_TRUE(model.setData(model.index(0, 4), QStringLiteral("  :  "), Qt::EditRole));
+    EXPECT_FALSE(table.row(0).w_awl.isSet());
+    ASSERT_TRUE(model.setData(model.index(0, 12), Qt::Unchecked, Qt::CheckStateRole));
+    EXPECT_FALSE(table.row(0).c_pra);
+    EXPECT_TRUE(reports.isEmpty());
+}
+
+TEST_F(ScheduleGridModelTest, DerivedAndReadOnlyColumnsCannotBeEdited)
+{
+    for (int c = 5; c <= 11; ++c)
+        EXPECT_FALSE(model.flags(model.index(0, c)) & Qt::ItemIsEditable) << c;
+    for (int c : {0, 1, 3, 4})
+        EXPECT_TRUE(model.flags(model.index(0, c)) & Qt::ItemIsEditable) << c;
+    for (int c : {2, 12, 13, 14, 15, 16, 17})
+        EXPECT_TRUE(model.flags(model.index(0, c)) & Qt::ItemIsUserCheckable) << c;
+    EXPECT_FALSE(model.setData(model.index(0, 8), QStringLiteral("10:00"), Qt::EditRole));
+}
+
+TEST_F(ScheduleGridModelTest, ANewRowLeftUnchangedIsDropped)
+{
+    ASSERT_TRUE(model.insertRows(2, 1));
+    EXPECT_EQ(table.rowCount(), 3);
+    EXPECT_FALSE(table.row(2).no.has_value());
+    model.dropUntouchedNewRow();
+    EXPECT_EQ(table.rowCount(), 2);
+
+    ASSERT_TRUE(model.insertRows(2, 1));
+    ASSERT_TRUE(model.setData(model.index(2, 1), QStringLiteral("Aula"), Qt::EditRole));
+    model.dropUntouchedNewRow();
+    EXPECT_EQ(table.rowCount(), 3);
+    EXPECT_EQ(table.row(2).ruang, QStringLiteral("Aula"));
+}
+
+TEST_F(ScheduleGridModelTest, TitlesBandsWidthsAndFonts)
+{
+    const QStringList titles = {"No",   "Ruang", "Speaker", "Durasi (menit)", "Mulai", "1/2",
+                                "15\"", "04\"",  "Akhir",   "Sisa",           "%",     "Progress",
+                                "Pra",  "Awl",   "1/2",     "15\"",           "04\"",  "Akh"};
+    ASSERT_EQ(model.columnCount(), 18);
+    for (int c = 0; c < 18; ++c) {
+        EXPECT_EQ(model.headerData(c, Qt::Horizontal, Qt::DisplayRole).toString(), titles[c]);
+        const QString band =
+            model.headerData(c, Qt::Horizontal, ScheduleGridModel::BandRole).toString();
+        EXPECT_EQ(band, c >= 5 && c <= 8 ? QStringLiteral("Bell")
+                        : c >= 12        ? QStringLiteral("Opsi")
+                                         : QString())
+            << c;
+    }
+    const QFont progress = model.data(model.index(0, 11), Qt::FontRole).value<QFont>();
+    EXPECT_EQ(progress.pixelSize(), 13);
+    EXPECT_EQ(model.data(model.index(0, 11), Qt::ForegroundRole).value<QColor>(),
+              QColor(0, 128, 0));
+    EXPECT_EQ(model.data(model.index(0, 0), Qt::FontRole).value<QFont>().pixelSize(), 15);
+    EXPECT_FALSE(model.data(model.index(0, 12), Qt::FontRole).isValid()); // the grid's font
+}
+
+} // namespace

@@ -1,0 +1,118 @@
+#pragma once
+
+#include "QtPrinters.h"
+#include "app/Kiv2_DM.h"
+#include "app/Kiv2_U.h"
+#include "base/Clock.h"
+#include "base/ErrorBox.h"
+#include "base/IniFile.h"
+#include "base/ProgramPaths.h"
+
+#include <QApplication>
+#include <QDeadlineTimer>
+#include <QFile>
+#include <QStyleFactory>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <memory>
+
+namespace kiv::test {
+
+// A data module whose audio endpoint reports a fixed master level and records
+// the levels set, so start-up and close can be checked without a sound server.
+class RecordingDM : public TDM
+{
+public:
+    using TDM::TDM;
+    float Vol_GetLevel() override { return masterLevel; }
+    void Vol_SetLevel(int vol) override { levelsSet << vol; }
+    void Com_Close() override { ++linkCloses; }
+
+    float masterLevel = 0.0f;
+    QList<int> levelsSet;
+    int linkCloses = 0;
+};
+
+// Processes events until pred holds or the bound passes.
+inline bool waitFor(const std::function<bool()> &pred, int boundMs = 5000)
+{
+    QDeadlineTimer deadline(boundMs);
+    while (!pred()) {
+        if (deadline.hasExpired())
+            return false;
+        QTest::qWait(10);
+    }
+    return true;
+}
+
+// The real window and data module in a folder of their own, with a simulated
+// clock and the error boxes recorded.
+class MonitorWindowTest : public ::testing::Test
+{
+protected:
+    MonitorWindowTest()
+    {
+        QApplication::setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
+        SetAppDir(folder.path());
+        previousBox = SetErrorBoxHandler([this](const QString &t) { errorBoxes << t; });
+        previousException = SetExceptionHandler([this](const QString &t) { exceptions << t; });
+    }
+
+    ~MonitorWindowTest() override
+    {
+        dm.reset();
+        window.reset();
+        SetErrorBoxHandler(previousBox);
+        SetExceptionHandler(previousException);
+    }
+
+    QString programFile() const { return folder.filePath(QStringLiteral("kiv-monitor")); }
+    QString settingsFile() const { return folder.filePath(QStringLiteral("kiv-monitor.ini")); }
+
+    void writeSettings(const QByteArray &text)
+    {
+        QFile file(settingsFile());
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(text);
+    }
+
+    QString setting(const QString &section, const QString &key)
+    {
+        return Ini_ReadString(settingsFile(), section, key, QStringLiteral("<none>"));
+    }
+
+    // Creates FKiv, then DM, shows the window and waits for its start-up.
+    void start()
+    {
+        window = std::make_unique<TFKiv>(nullptr, programFile());
+        dm = std::make_unique<RecordingDM>(clock, *window);
+        dm->masterLevel = masterLevel;
+        window->show();
+        ASSERT_TRUE(waitFor([this] { return !window->firstRun(); }));
+    }
+
+    template <typename T> T *control(const char *name) const
+    {
+        T *found = window->findChild<T *>(QString::fromLatin1(name));
+        EXPECT_NE(found, nullptr) << name;
+        return found;
+    }
+
+    ScheduleTable &table() const { return dm->kiv_mt_(); }
+
+    QTemporaryDir folder;
+    SimulatedClock clock{QDateTime(QDate(2019, 12, 14), QTime(10, 0, 40)), false};
+    float masterLevel = 0.0f;
+    std::unique_ptr<TFKiv> window;
+    std::unique_ptr<RecordingDM> dm;
+    QStringList errorBoxes;
+    QStringList exceptions;
+    MessageHandler previousBox;
+    MessageHandler previousException;
+};
+
+} // namespace kiv::test

@@ -1,0 +1,429 @@
+#include "MonitorWindowFixture.h"
+
+#include "app/ScheduleGridModel.h"
+#include "app/TimetableGrid.h"
+#include "app/UpDown.h"
+#include "schedule/ScheduleTable.h"
+#include "widgets/ProgressWheel.h"
+
+#include <QAction>
+#include <QCheckBox>
+#include <QDir>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTabWidget>
+
+namespace kiv::test {
+namespace {
+
+TEST_F(MonitorWindowTest, FirstStartInAnEmptyFolder)
+{
+    start();
+
+    EXPECT_EQ(setting("ComPort", "Port"), QStringLiteral("1"));
+    EXPECT_EQ(setting("ComPort", "BaudRate"), QStringLiteral("19200"));
+    EXPECT_EQ(setting("ComPort", "Font Colour"), QStringLiteral("-16777208"));
+    EXPECT_EQ(setting("Terminal", "BG Colour"), QStringLiteral("0"));
+    EXPECT_EQ(setting("Terminal", "Font Colour"), QStringLiteral("<none>"));
+
+    auto *terminal = control<QPlainTextEdit>("Com1_mm");
+    EXPECT_EQ(terminal->palette().color(QPalette::Base), QColor(0, 0, 0));
+    EXPECT_EQ(terminal->palette().color(QPalette::Text), QColor(255, 253, 253));
+
+    for (int k = 1; k <= 8; ++k) {
+        EXPECT_EQ(window->volumeRows()[size_t(k)].box->text(), QStringLiteral("10")) << k;
+        EXPECT_EQ(window->volumeRows()[size_t(k)].wheel->position(), 10) << k;
+    }
+    EXPECT_EQ(control<QLineEdit>("dly_ed_mp3")->text(), QStringLiteral("0"));
+    EXPECT_EQ(control<QLineEdit>("dly_ed_brw")->text(), QStringLiteral("0"));
+    EXPECT_EQ(control<QLineEdit>("dly_ed_CTX")->text(), QStringLiteral("300"));
+    EXPECT_EQ(window->ComTxDelay.load(), 300);
+    EXPECT_FALSE(control<QCheckBox>("auto_ckb_Vol")->isChecked());
+    EXPECT_FALSE(window->AutoVolFlag.load());
+
+    ASSERT_EQ(table().rowCount(), 8);
+    for (int i = 0; i < 8; ++i) {
+        EXPECT_EQ(table().row(i).no, i + 1);
+        EXPECT_TRUE(table().row(i).ruang.isEmpty());
+        EXPECT_FALSE(table().row(i).sts);
+    }
+
+    EXPECT_EQ(window->windowTitle(), QStringLiteral("Kiv Monitor  v.1.0.0.1     14-12-2019"));
+    const QString dir = QDir(folder.path()).absolutePath() + QLatin1Char('/');
+    EXPECT_EQ(control<QPlainTextEdit>("info_mm2")->toPlainText(),
+              QStringLiteral("db3   : ") + dir + QStringLiteral("Kiv.db3\nSound : ") + dir +
+                  QStringLiteral("Sound"));
+    EXPECT_EQ(window->frameGeometry().size(), QSize(1042, 734));
+    EXPECT_EQ(control<QWidget>("m1_dbg")->height(), 243);
+    EXPECT_EQ(control<QTabWidget>("mon_pgc")->currentIndex(), 0);
+    EXPECT_EQ(control<QTabWidget>("msg_pgc")->currentIndex(), 0);
+    EXPECT_EQ(window->meJamText(), QStringLiteral("  :  "));
+    EXPECT_TRUE(errorBoxes.isEmpty());
+    EXPECT_TRUE(exceptions.isEmpty());
+}
+
+TEST_F(MonitorWindowTest, StartWithPreparedSettingsAndTimetable)
+{
+    writeSettings("[ComPort]\r\nPort=3\r\nBaudRate=38400\r\n"
+                  "[Terminal]\r\nFont Colour=$0000FF00\r\nBG Colour=16777215\r\n"
+                  "[Speaker]\r\nVol_3=35\r\nAutoVol=1\r\n"
+                  "[Delay]\r\nMp3=2\r\nBrowser=40\r\nCom_TX=500\r\n"
+                  "[Ruang]\r\nRuang1=R101\r\nDrs1=90\r\nAwl1=09:30:00\r\nStatus1=1111111\r\n"
+                  "Ruang2=Aula\r\nDrs2=\r\nAwl2=00:00:00\r\nStatus2=0111111\r\n");
+    masterLevel = 0.29f;
+    start(); // at 10:00:40
+
+    EXPECT_EQ(setting("ComPort", "Font Colour"), QStringLiteral("<none>")); // no first run
+    auto *terminal = control<QPlainTextEdit>("Com1_mm");
+    EXPECT_EQ(terminal->palette().color(QPalette::Text), QColor(0, 255, 0));
+    EXPECT_EQ(terminal->palette().color(QPalette::Base), QColor(255, 255, 255));
+    EXPECT_EQ(dm->comPortNo(), 3);
+    EXPECT_EQ(dm->comBaudRate(), 38400);
+    EXPECT_EQ(window->volumeRows()[3].box->text(), QStringLiteral("35"));
+    EXPECT_EQ(window->volumeRows()[3].wheel->position(), 35);
+    EXPECT_EQ(window->volumeRows()[4].box->text(), QStringLiteral("10"));
+    // A level of 0.29 is truncated, as the single-precision value lies below it.
+    EXPECT_EQ(window->volumeRows()[0].box->text(), QStringLiteral("28"));
+    EXPECT_EQ(window->volumeRows()[0].wheel->position(), 28);
+    EXPECT_TRUE(control<QCheckBox>("auto_ckb_Vol")->isChecked());
+    EXPECT_TRUE(window->AutoVolFlag.load());
+    EXPECT_EQ(window->Mp3Delay.load(), 2);
+    EXPECT_EQ(window->BrowserDelay.load(), 40);
+    EXPECT_EQ(window->ComTxDelay.load(), 500);
+
+    auto &model = dm->kiv_ds();
+    auto text = [&](int row, int column) { return model.index(row, column).data().toString(); };
+    EXPECT_EQ(text(0, 1), QStringLiteral("R101"));
+    EXPECT_EQ(text(0, 4), QStringLiteral("09:30"));
+    EXPECT_EQ(text(0, 8), QStringLiteral("11:00"));
+    EXPECT_EQ(text(0, 9), QStringLiteral("60"));
+    EXPECT_EQ(text(0, 10), QStringLiteral("34"));
+    EXPECT_EQ(text(1, 1), QStringLiteral("Aula"));
+    EXPECT_FALSE(table().row(1).sts);
+    EXPECT_TRUE(exceptions.isEmpty());
+}
+
+TEST_F(MonitorWindowTest, ASettingThatIsNotANumberIsReportedAndTheRestOfTheStartUpSkipped)
+{
+    writeSettings("[Speaker]\nVol_2=abc\n[Ruang]\nRuang1=R101\n");
+    start();
+    ASSERT_EQ(exceptions.size(), 1);
+    EXPECT_EQ(exceptions[0], QStringLiteral("'abc' is not a valid integer value."));
+    EXPECT_EQ(table().rowCount(), 0); // the timetable came after the volume rows
+    EXPECT_EQ(window->windowTitle(), QString());
+}
+
+TEST_F(MonitorWindowTest, SetAllWithAnEmptyBoxShowsTheErrorAndChangesNothing)
+{
+    writeSettings("[Ruang]\nRuang1=R101\nDrs1=90\nAwl1=07:00:00\nStatus1=1111111\n");
+    start();
+    const ScheduleRow before = table().row(0);
+    QTest::mouseClick(control<QPushButton>("m1_btn_Awl"), Qt::LeftButton);
+    EXPECT_EQ(errorBoxes, QStringList{QStringLiteral("Isi dulu jam-nya")});
+    EXPECT_EQ(table().row(0), before);
+}
+
+TEST_F(MonitorWindowTest, SetAllWithATypedTimeStartsTheActiveRoomsAndClearsEveryDuration)
+{
+    writeSettings("[Ruang]\nRuang1=R101\nDrs1=90\nAwl1=07:00:00\nStatus1=1111111\n"
+                  "Ruang2=R102\nDrs2=60\nAwl2=08:00:00\nStatus2=0111111\n"
+                  "Ruang3=R103\nDrs3=45\nAwl3=08:00:00\nStatus3=1111111\n");
+    start();
+    auto *box = control<QLineEdit>("me_jam");
+    box->setFocus();
+    box->setCursorPosition(0);
+    QTest::keyClicks(box, QStringLiteral("0730"));
+    EXPECT_EQ(window->meJamText(), QStringLiteral("07:30"));
+    QTest::mouseClick(control<QPushButton>("m1_btn_Awl"), Qt::LeftButton);
+
+    EXPECT_TRUE(errorBoxes.isEmpty());
+    EXPECT_EQ(table().row(0).w_awl, TimeOfDay::fromHms(7, 30));
+    EXPECT_EQ(table().row(1).w_awl, TimeOfDay::fromHms(8, 0)); // inactive: start kept
+    EXPECT_EQ(table().row(2).w_awl, TimeOfDay::fromHms(7, 30));
+    for (int i = 0; i < table().rowCount(); ++i)
+        EXPECT_FALSE(table().row(i).drs.has_value()) << i;
+    EXPECT_EQ(dm->kiv_ds().index(0, 4).data().toString(), QStringLiteral("07:30"));
+    EXPECT_EQ(dm->kiv_ds().index(0, 8).data().toString(), QString());
+}
+
+TEST_F(MonitorWindowTest, TheNowMenuItemsGiveTheTrialTimetables)
+{
+    writeSettings("[Ruang]\nRuang1=R101\nStatus1=1111111\nRuang2=R102\nStatus2=0111111\n"
+                  "Ruang3=R103\nStatus3=1111111\n");
+    start();
+    auto *menu = control<QMenu>("SetTime_pmnu");
+    QStringList captions;
+    for (QAction *item : menu->actions())
+        captions << item->text();
+    EXPECT_EQ(captions, (QStringList{"Now-2", "Now", "Now-00", "Now-15", "Now-04"}));
+
+    // 10:00:40, "Now-00": start 10:01, durations 1, 2 for the active rooms.
+    control<QAction>("Now01")->trigger();
+    EXPECT_EQ(table().row(0).w_awl, TimeOfDay::fromHms(10, 1));
+    EXPECT_EQ(table().row(0).drs, 1);
+    EXPECT_FALSE(table().row(1).drs.has_value());
+    EXPECT_EQ(table().row(2).w_awl, TimeOfDay::fromHms(10, 1));
+    EXPECT_EQ(table().row(2).drs, 2);
+    EXPECT_EQ(dm->kiv_ds().index(2, 8).data().toString(), QStringLiteral("10:03"));
+
+    // "Now-15": start 09:44, fifteen-minutes-left marks at 10:01 and 10:02.
+    control<QAction>("Set_mnu_15")->trigger();
+    EXPECT_EQ(table().row(0).w_awl, TimeOfDay::fromHms(9, 44));
+    EXPECT_EQ(dm->kiv_ds().index(0, 6).data().toString(), QStringLiteral("10:01"));
+    EXPECT_EQ(dm->kiv_ds().index(2, 6).data().toString(), QStringLiteral("10:02"));
+    EXPECT_TRUE(exceptions.isEmpty());
+}
+
+TEST_F(MonitorWindowTest, ClosingWritesTheTimetableAndTheSettingsBack)
+{
+    writeSettings("[ComPort]\nPort=2\nBaudRate=38400\n[Ruang]\nRuang1=R101\nDrs1=90\n"
+                  "Awl1=07:30:00\nStatus1=1111111\n");
+    masterLevel = 0.5f;
+    start();
+    auto &model = dm->kiv_ds();
+    ASSERT_TRUE(model.setData(model.index(0, 3), QStringLiteral("45"), Qt::EditRole));
+    ASSERT_TRUE(model.setData(model.index(1, 1), QStringLiteral("Aula"), Qt::EditRole));
+    ASSERT_TRUE(model.setData(model.index(1, 2), Qt::Checked, Qt::CheckStateRole));
+    window->volumeRows()[3].upDown->stepUp();
+    window->volumeRows()[0].upDown->stepUp(); // the master level applies at once
+    auto *mp3 = control<QLineEdit>("dly_ed_mp3");
+    mp3->selectAll();
+    QTest::keyClicks(mp3, QStringLiteral("abc")); // saved as typed
+    control<QCheckBox>("auto_ckb_Vol")->click();
+    dm->setComPort(4, 9600);
+
+    EXPECT_TRUE(window->close());
+
+    EXPECT_EQ(dm->linkCloses, 1);
+    EXPECT_EQ(setting("Ruang", "Drs1"), QStringLiteral("45"));
+    EXPECT_EQ(setting("Ruang", "Awl1"), QStringLiteral("07:30:00"));
+    EXPECT_EQ(setting("Ruang", "Ruang2"), QStringLiteral("Aula"));
+    EXPECT_EQ(setting("Ruang", "Status2"), QStringLiteral("1000000"));
+    EXPECT_EQ(setting("Ruang", "Ruang8"), QString());
+    EXPECT_EQ(setting("ComPort", "Port"), QStringLiteral("4"));
+    EXPECT_EQ(setting("ComPort", "BaudRate"), QStringLiteral("9600"));
+    EXPECT_EQ(setting("Delay", "Mp3"), QStringLiteral("abc"));
+    EXPECT_EQ(setting("Delay", "Browser"), QStringLiteral("0"));
+    EXPECT_EQ(setting("Delay", "Com_TX"), QStringLiteral("300"));
+    EXPECT_EQ(setting("Speaker", "Vol_3"), QStringLiteral("15"));
+    EXPECT_EQ(setting("Speaker", "Vol_8"), QStringLiteral("10"));
+    EXPECT_EQ(setting("Speaker", "AutoVol"), QStringLiteral("1"));
+    EXPECT_EQ(dm->levelsSet, (QList<int>{55, 55}));
+    EXPECT_TRUE(exceptions.isEmpty());
+}
+
+TEST_F(MonitorWindowTest, ASettingsFileThatCannotBeWrittenKeepsTheWindowOpen)
+{
+    start();
+    // A folder where the file was: the atomic replace cannot put the file there.
+    ASSERT_TRUE(QFile::remove(settingsFile()));
+    ASSERT_TRUE(QDir(folder.path()).mkdir(QStringLiteral("kiv-monitor.ini")));
+
+    EXPECT_FALSE(window->close());
+    EXPECT_TRUE(window->isVisible());
+    ASSERT_EQ(exceptions.size(), 1);
+    EXPECT_TRUE(exceptions[0].startsWith(QStringLiteral("Unable to write to ")))
+        << exceptions[0].toStdString();
+    EXPECT_EQ(dm->linkCloses, 1);
+    EXPECT_TRUE(dm->levelsSet.isEmpty());
+}
+
+TEST_F(MonitorWindowTest, ClosingReleasesTheStartToggleAndAsksTheWorkerToStop)
+{
+    start();
+    QStringList events;
+    QObject::connect(window.get(), &TFKiv::autoStopRequested, [&] { events << "stop"; });
+    QObject::connect(window.get(), &TFKiv::autoToggled,
+                     [&](bool down) { events << (down ? "on" : "off"); });
+    window->setLinkOpen(true);
+    auto *toggle = control<QPushButton>("Auto_spB_Start");
+    toggle->click();
+    EXPECT_TRUE(toggle->isChecked());
+    EXPECT_TRUE(window->close());
+    EXPECT_FALSE(toggle->isChecked());
+    EXPECT_EQ(events, (QStringList{"on", "stop", "off"}));
+}
+
+TEST_F(MonitorWindowTest, GateWheelsAndAllSendTheirCodes)
+{
+    start();
+    QList<int> zones;
+    int allOff = 0;
+    QObject::connect(window.get(), &TFKiv::gateWheelClicked, [&](int zone) { zones << zone; });
+    QObject::connect(window.get(), &TFKiv::allZonesOffClicked, [&] { ++allOff; });
+    QTest::mouseClick(control<TProgressWheel>("Gate_pgBar3"), Qt::LeftButton);
+    QTest::mouseClick(control<TProgressWheel>("Gate_pgBar8"), Qt::LeftButton);
+    auto *all = control<QPushButton>("Shp_btn_All");
+    EXPECT_FALSE(all->isEnabled());
+    window->setLinkOpen(true);
+    QTest::mouseClick(all, Qt::LeftButton);
+    EXPECT_EQ(zones, (QList<int>{3, 8}));
+    EXPECT_EQ(allOff, 1);
+}
+
+TEST_F(MonitorWindowTest, EveryNamedControlExistsWithItsTexts)
+{
+    start();
+    const char *const names[] = {"mon_pgc",
+                                 "mon1_ts",
+                                 "TabSheet3",
+                                 "Info_ts",
+                                 "m1_dbg",
+                                 "Panel2",
+                                 "Splitter2",
+                                 "m1_pgc",
+                                 "Systembar1",
+                                 "lbl_jam",
+                                 "lbl_NextTime",
+                                 "ProgressWheel1",
+                                 "Shp_pnl",
+                                 "Gate_pgBar1",
+                                 "Gate_pgBar2",
+                                 "Gate_pgBar3",
+                                 "Gate_pgBar4",
+                                 "Gate_pgBar5",
+                                 "Gate_pgBar6",
+                                 "Gate_pgBar7",
+                                 "Gate_pgBar8",
+                                 "Shp_btn_All",
+                                 "Auto_spB_Start",
+                                 "Label1",
+                                 "me_jam",
+                                 "m1_btn_Awl",
+                                 "SetTime_pmnu",
+                                 "Now21",
+                                 "set_mnu_Now",
+                                 "Now01",
+                                 "Set_mnu_15",
+                                 "Set_mnu_04",
+                                 "msg_dbg",
+                                 "msg_dbNav",
+                                 "msg_pgc",
+                                 "msg2_mm",
+                                 "msg2_pmnu",
+                                 "msg2_mnu_Umumkan",
+                                 "msg2_mnu_Clear",
+                                 "hist_mm",
+                                 "Com1_pgc",
+                                 "Com1_nrDeviceBox",
+                                 "Com_ckb",
+                                 "Com1_spB_Start",
+                                 "Com1_lvProperties",
+                                 "Com1_mm",
+                                 "com_pMnu",
+                                 "Com_mnu_ReloadDevice",
+                                 "Com_mnu_Config",
+                                 "Com_mnu_ClearMemo",
+                                 "erminalCopyMemo1",
+                                 "PageControl2",
+                                 "vol_pw0",
+                                 "vol_ed0",
+                                 "vol_ud0",
+                                 "vol_pW1",
+                                 "vol_ed1",
+                                 "vol_ud1",
+                                 "vol_pw2",
+                                 "vol_ed2",
+                                 "vol_ud2",
+                                 "vol_pW3",
+                                 "vol_pW4",
+                                 "vol_pW5",
+                                 "vol_pW6",
+                                 "vol_pW7",
+                                 "vol_pW8",
+                                 "vol_ed8",
+                                 "vol_ud8",
+                                 "auto_ckb_Vol",
+                                 "uti_pgc",
+                                 "Brw_rg_Browser",
+                                 "dly_ed_mp3",
+                                 "dly_ud_mp3",
+                                 "dly_ed_brw",
+                                 "dly_ud_brw",
+                                 "dly_ed_CTX",
+                                 "dly_ud_CTX",
+                                 "Sound_mm_List",
+                                 "Info_pgc",
+                                 "Info_DbGrid",
+                                 "sys_pMnu",
+                                 "sys_mnu_Refresh",
+                                 "PageControl1",
+                                 "info_mm",
+                                 "info_mm2"};
+    for (const char *name : names)
+        EXPECT_NE(window->findChild<QObject *>(QString::fromLatin1(name)), nullptr) << name;
+    EXPECT_EQ(window->objectName(), QStringLiteral("FKiv"));
+    EXPECT_EQ(dm->objectName(), QStringLiteral("DM"));
+
+    auto tabs = [](QTabWidget *w) {
+        QStringList t;
+        for (int i = 0; i < w->count(); ++i)
+            t << w->tabText(i);
+        return t;
+    };
+    EXPECT_EQ(tabs(control<QTabWidget>("mon_pgc")),
+              (QStringList{"Monitor 1", "Konfigurasi", "Info"}));
+    EXPECT_EQ(tabs(control<QTabWidget>("m1_pgc")), QStringList{"Pesan"});
+    EXPECT_EQ(tabs(control<QTabWidget>("msg_pgc")), (QStringList{"Pesan Instan", "Log"}));
+    EXPECT_EQ(tabs(control<QTabWidget>("Com1_pgc")), QStringList{"Port-1"});
+    EXPECT_EQ(tabs(control<QTabWidget>("PageControl2")), QStringList{"Vol. Speaker"});
+    EXPECT_EQ(tabs(control<QTabWidget>("uti_pgc")), (QStringList{"Misc", "Play List"}));
+    EXPECT_EQ(tabs(control<QTabWidget>("Info_pgc")), QStringList{"Aplication && Memory"});
+    EXPECT_EQ(tabs(control<QTabWidget>("PageControl1")), QStringList{"Note"});
+
+    EXPECT_EQ(control<QLabel>("lbl_jam")->text(), QStringLiteral("--"));
+    EXPECT_EQ(control<QLabel>("lbl_NextTime")->text(), QStringLiteral("---"));
+    auto *start = control<QPushButton>("Auto_spB_Start");
+    EXPECT_EQ(start->text(), QStringLiteral("Start"));
+    EXPECT_EQ(start->toolTip(), QStringLiteral("Start Auto system"));
+    EXPECT_TRUE(start->isCheckable());
+    EXPECT_FALSE(start->icon().isNull());
+    EXPECT_FALSE(start->isEnabled());
+    EXPECT_EQ(control<QPushButton>("Com1_spB_Start")->text(), QStringLiteral("Off"));
+    EXPECT_TRUE(control<QCheckBox>("Com_ckb")->isChecked());
+    EXPECT_EQ(control<QCheckBox>("Com_ckb")->text(), QStringLiteral("Presented ports only"));
+    auto *wheel = control<TProgressWheel>("ProgressWheel1");
+    EXPECT_EQ(wheel->max(), 60);
+    EXPECT_EQ(wheel->innerSize(), 40);
+    EXPECT_FALSE(wheel->showText());
+    EXPECT_EQ(wheel->size(), QSize(43, 35));
+    for (int k = 1; k <= 8; ++k) {
+        TProgressWheel *gate = window->gateWheel(k);
+        EXPECT_EQ(gate->text(), QString::number(k));
+        EXPECT_EQ(gate->geometry(), QRect(2 + (k - 1) * 56, 2, 50, 48));
+        EXPECT_EQ(gate->colorDoneMax(), QColor(0, 128, 0));
+        EXPECT_EQ(gate->font().pixelSize(), 24);
+    }
+    auto *ctx = control<TUpDown>("dly_ud_CTX");
+    EXPECT_EQ(ctx->max(), 1000);
+    EXPECT_EQ(ctx->increment(), 100);
+    EXPECT_EQ(control<TUpDown>("vol_ud5")->increment(), 5);
+    EXPECT_TRUE(control<QLineEdit>("vol_ed5")->isReadOnly());
+    EXPECT_EQ(control<TProgressWheel>("vol_pw0")->text(), QStringLiteral("M"));
+    EXPECT_EQ(control<TProgressWheel>("vol_pw0")->size(), QSize(89, 71));
+    const QStringList note = control<QPlainTextEdit>("info_mm")->toPlainText().split('\n');
+    ASSERT_EQ(note.size(), 15);
+    EXPECT_EQ(note[0], QStringLiteral("n < 100 = Sebelum Waktu ujian dimulai"));
+    EXPECT_EQ(note[8], QStringLiteral("160 = waktu ujian tinggal 4 menit "));
+    EXPECT_EQ(note[14], QStringLiteral("204 = <sapa_waktu> Selamat Malam"));
+}
+
+TEST_F(MonitorWindowTest, InstantMessageMenuJoinsTheLinesAndClears)
+{
+    start();
+    auto *memo = control<QPlainTextEdit>("msg2_mm");
+    memo->setPlainText(QStringLiteral("Perhatian\nujian dimulai"));
+    QStringList spoken;
+    QObject::connect(window.get(), &TFKiv::instantMessageAnnounceRequested,
+                     [&](const QString &t) { spoken << t; });
+    control<QAction>("msg2_mnu_Umumkan")->trigger();
+    EXPECT_EQ(spoken, QStringList{QStringLiteral("Perhatianujian dimulai")});
+    control<QAction>("msg2_mnu_Clear")->trigger();
+    EXPECT_TRUE(memo->toPlainText().isEmpty());
+}
+
+} // namespace
+} // namespace kiv::test
