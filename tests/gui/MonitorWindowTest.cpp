@@ -427,3 +427,68 @@ TEST_F(MonitorWindowTest, InstantMessageMenuJoinsTheLinesAndClears)
 
 } // namespace
 } // namespace kiv::test
+
+namespace kiv::test {
+namespace {
+
+TEST_F(MonitorWindowTest, EditingInTheGrid)
+{
+    writeSettings("[Ruang]\nRuang1=R101\nDrs1=90\nAwl1=09:30:00\nStatus1=1111111\n");
+    start();
+    TimetableGrid *grid = window->m1_dbg;
+    auto &model = dm->kiv_ds();
+    grid->setFocus();
+
+    // The start through its mask; Enter commits and moves on to the next cell.
+    grid->setCurrentIndex(model.index(0, 4));
+    QTest::keyClick(grid, Qt::Key_F2);
+    auto *editor = grid->findChild<QLineEdit *>();
+    ASSERT_NE(editor, nullptr);
+    EXPECT_EQ(editor->inputMask(), QStringLiteral("09:99;_"));
+    editor->selectAll();
+    QTest::keyClicks(editor, QStringLiteral("0745"));
+    QTest::keyClick(editor, Qt::Key_Return);
+    EXPECT_EQ(table().row(0).w_awl, TimeOfDay::fromHms(7, 45));
+    EXPECT_EQ(grid->currentIndex().column(), 5);
+
+    // A duration that does not convert is reported; the row keeps its value.
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete); // the closed editor
+    ASSERT_EQ(grid->findChild<QLineEdit *>(), nullptr);
+    grid->setCurrentIndex(model.index(0, 3));
+    QTest::keyClick(grid, Qt::Key_F2);
+    editor = grid->findChild<QLineEdit *>();
+    ASSERT_NE(editor, nullptr);
+    EXPECT_EQ(editor->text(), QStringLiteral("090"));
+    editor->selectAll();
+    QTest::keyClicks(editor, QStringLiteral("abc"));
+    QTest::keyClick(editor, Qt::Key_Return);
+    EXPECT_EQ(exceptions, QStringList{QStringLiteral("'abc' is not a valid integer value.")});
+    EXPECT_EQ(table().row(0).drs, 90);
+
+    // Down on the last row appends a row; left untouched it is dropped again.
+    grid->setCurrentIndex(model.index(7, 1));
+    QTest::keyClick(grid, Qt::Key_Down);
+    EXPECT_EQ(table().rowCount(), 9);
+    EXPECT_FALSE(table().row(8).no.has_value());
+    QTest::keyClick(grid, Qt::Key_Up);
+    EXPECT_EQ(table().rowCount(), 8);
+
+    // Ctrl+Delete asks first; refused, nothing goes.
+    int asked = 0;
+    bool answer = false;
+    grid->setDeleteConfirmation([&] {
+        ++asked;
+        return answer;
+    });
+    grid->setCurrentIndex(model.index(2, 1));
+    QTest::keyClick(grid, Qt::Key_Delete, Qt::ControlModifier);
+    EXPECT_EQ(table().rowCount(), 8);
+    answer = true;
+    QTest::keyClick(grid, Qt::Key_Delete, Qt::ControlModifier);
+    EXPECT_EQ(asked, 2);
+    ASSERT_EQ(table().rowCount(), 7);
+    EXPECT_EQ(table().row(2).no, 4);
+}
+
+} // namespace
+} // namespace kiv::test
