@@ -1,39 +1,73 @@
 #pragma once
 
+#include <QComboBox>
 #include <QObject>
+#include <QPlainTextEdit>
 #include <QPointer>
 #include <QString>
 
 #include <memory>
 
-#include <QComboBox>
-#include <QPlainTextEdit>
-
 #include "app/RadioGroup.h"
 
 namespace kiv {
+class AnnouncementLock;
+class AudioEndpoint;
+class AutomaticMode;
+class BrowserLauncher;
 class Clock;
-class ScheduleTable;
+class Delays;
+class InfoTable;
+class MessageDatabase;
+class MessageTableModel;
+class PortManager;
+class RecordedAnnouncements;
+class RelayLink;
+class RelayZoneLink;
 class ScheduleGridModel;
+class ScheduleTable;
+class SoundList;
+class SoundListBuilder;
+class SoundPlayback;
+class SpokenText;
+class SystemDeviceCatalog;
+class SystemFacts;
+class SysInfoRefresher;
+class TtsEndpoint;
+class VolumeControl;
 } // namespace kiv
 
 class TFKiv;
+class WindowAutomaticView;
 
-// The data module DM: owns the timetable kiv_mt_ and its grid model kiv_ds, and
-// is where the relay link, the message store, the audio endpoint and the
-// information table attach. Until they are attached, the methods below that
-// stand for them keep only the values the window hands over.
+// The data module DM: owns the domain objects (the timetable, the relay link
+// and its port management, the message store, the sound list and its player,
+// the spoken text, the volume, the information table, automatic mode) and
+// wires them to the window's controls. The behaviour lives in those objects.
 class TDM : public QObject
 {
     Q_OBJECT
 public:
-    // Created after the window; binds the window's grid to kiv_ds.
+    // Created after the window; binds the window's grids and controls.
     TDM(kiv::Clock &clock, TFKiv &window, QObject *parent = nullptr);
     ~TDM() override;
 
     kiv::Clock &clock() const { return m_clock; }
     kiv::ScheduleTable &kiv_mt_() const { return *m_table; }
     kiv::ScheduleGridModel &kiv_ds() const { return *m_model; }
+    kiv::RelayLink &nrComm1() const { return *m_link; }
+    kiv::PortManager &portManager() const { return *m_ports; }
+    kiv::VolumeControl &volume() const { return *m_volume; }
+    kiv::MessageDatabase &zConn() const { return *m_database; }
+    kiv::MessageTableModel &msg_zq_() const { return *m_messages; }
+    kiv::SoundList &soundList() const { return *m_soundList; }
+    kiv::AnnouncementLock &announcementLock() const { return *m_announcementLock; }
+    kiv::SoundListBuilder &soundListBuilder() const { return *m_builder; }
+    kiv::SoundPlayback &soundPlayback() const { return *m_playback; }
+    kiv::Delays &delays() const { return *m_delays; }
+    kiv::SpokenText &spokenText() const { return *m_spokenText; }
+    kiv::InfoTable &Info_mTbl_() const { return *m_infoTable; }
+    kiv::AutomaticMode &automaticMode() const { return *m_automatic; }
 
     // References to the window and its controls, set at the first activation.
     QPointer<TFKiv> MainForm;
@@ -47,28 +81,60 @@ public:
     QString SoundDir;
     QString databaseName; // the database file of zConn
 
-    // --- Hook points -------------------------------------------------------
-    // Relay link nrComm1: port and rate handed over at the first activation and
-    // read back at close.
-    virtual void setComPort(int portNo, int baudRate);
-    virtual int comPortNo() const { return m_portNo; }
-    virtual int comBaudRate() const { return m_baudRate; }
-    virtual void Com_Close() {}
+    // The relay link's port and rate, handed over at the first activation
+    // and read back at close.
+    void setComPort(int portNo, int baudRate);
+    int comPortNo() const;
+    int comBaudRate() const;
+    // Closes the link once the worker of automatic mode has ended, so it no
+    // longer uses the link, the message store or the player.
+    void Com_Close();
 
-    // Audio endpoint: the master level 0.0..1.0; 0 when there is no endpoint.
-    virtual float Vol_GetLevel() { return 0.0f; }
-    virtual void Vol_SetLevel(int /*vol*/) {}
+    // The master level 0.0..1.0 of the audio endpoint; 0 without one.
+    float Vol_GetLevel();
+    void Vol_SetLevel(int vol);
 
-    // Information page, and the message query opened at every activation.
-    virtual void SysInfo_Refresh() {}
-    virtual void openMessageQuery() {}
+    void SysInfo_Refresh();
+    // Opens msg_zq_ unless it is open; the first opening connects zConn.
+    void openMessageQuery();
+    // The first activation sets the paths; the store and the player follow.
+    void setPaths(const QString &databaseFile, const QString &soundDir);
 
 private:
     void DataModuleCreate();
+    void bindWindow(TFKiv &window);
+    void bindPortPage(TFKiv &window);
+    void showPortState(TFKiv &window);
 
     kiv::Clock &m_clock;
     std::unique_ptr<kiv::ScheduleTable> m_table;
     kiv::ScheduleGridModel *m_model = nullptr;
-    int m_portNo = 1;
-    int m_baudRate = 19200;
+
+    std::unique_ptr<kiv::RelayLink> m_link;
+    std::unique_ptr<kiv::SystemDeviceCatalog> m_devices;
+    std::unique_ptr<kiv::PortManager> m_ports;
+
+    std::unique_ptr<kiv::AudioEndpoint> m_endpoint;
+    std::unique_ptr<kiv::VolumeControl> m_volume;
+
+    std::unique_ptr<kiv::MessageDatabase> m_database;
+    std::unique_ptr<kiv::SoundList> m_soundList;
+    std::unique_ptr<kiv::AnnouncementLock> m_announcementLock;
+    std::unique_ptr<kiv::SoundListBuilder> m_builder;
+    std::unique_ptr<kiv::SoundPlayback> m_playback;
+    std::unique_ptr<kiv::Delays> m_delays;
+    kiv::MessageTableModel *m_messages = nullptr;
+
+    std::unique_ptr<kiv::BrowserLauncher> m_browser;
+    std::unique_ptr<kiv::SpokenText> m_spokenText;
+    std::unique_ptr<kiv::TtsEndpoint> m_ttsEndpoint;
+
+    std::unique_ptr<kiv::SystemFacts> m_facts;
+    kiv::InfoTable *m_infoTable = nullptr;
+    std::unique_ptr<kiv::SysInfoRefresher> m_sysInfo;
+
+    std::unique_ptr<kiv::RelayZoneLink> m_zoneLink;
+    std::unique_ptr<kiv::RecordedAnnouncements> m_announcements;
+    std::unique_ptr<WindowAutomaticView> m_automaticView;
+    std::unique_ptr<kiv::AutomaticMode> m_automatic;
 };

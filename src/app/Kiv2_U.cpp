@@ -226,9 +226,9 @@ void TFKiv::FormActivate()
         FirstRun = false;
         kiv::App_Guard([this] {
             TDM &dm = *m_dm;
-            dm.SoundDir = kiv::AppDir() + QStringLiteral("Sound");
             dm.MainForm = this;
-            dm.databaseName = kiv::AppDir() + QStringLiteral("Kiv.db3");
+            dm.setPaths(kiv::AppDir() + QStringLiteral("Kiv.db3"),
+                        kiv::AppDir() + QStringLiteral("Sound"));
             dm.kiv_mt_().clear();
             dm.msg2_mm = msg2_mm;
             dm.Brw_rg_Browser = Brw_rg_Browser;
@@ -351,6 +351,13 @@ void TFKiv::setToggle(bool down, const QString &caption)
 {
     Auto_spB_Start->setChecked(down);
     Auto_spB_Start->setText(caption);
+}
+
+void TFKiv::setRenumberEnabled(bool enabled)
+{
+    m_renumberEnabled = enabled;
+    if (auto *renumber = findChild<QAction *>(QStringLiteral("msg1_mnu_Renum")))
+        renumber->setEnabled(enabled);
 }
 
 void TFKiv::setLinkOpen(bool open)

@@ -23,7 +23,7 @@ class QStatusBar;
 class QTableView;
 class QTabWidget;
 class QTimer;
-class QTreeWidget;
+class QTreeView;
 class TDM;
 class TerminalMemo;
 class TimetableGrid;
@@ -78,6 +78,9 @@ public:
     void appendLog(const QString &line);
     void clearLog();
     void setToggle(bool down, const QString &caption);
+    // "Renum Message" is unavailable while automatic mode runs.
+    void setRenumberEnabled(bool enabled);
+    bool renumberEnabled() const { return m_renumberEnabled; }
 
     // The port toggle's last step: "All" and Start follow the link.
     void setLinkOpen(bool open);
@@ -183,7 +186,7 @@ public:
     QComboBox *Com1_nrDeviceBox = nullptr;
     QCheckBox *Com_ckb = nullptr;
     QPushButton *Com1_spB_Start = nullptr;
-    QTreeWidget *Com1_lvProperties = nullptr;
+    QTreeView *Com1_lvProperties = nullptr;
     TerminalMemo *Com1_mm = nullptr;
     QMenu *com_pMnu = nullptr;
 
@@ -212,6 +215,7 @@ private:
     QString m_programFile;
     bool FirstRun = true;
     bool m_placed = false;
+    bool m_renumberEnabled = true;
     TDM *m_dm = nullptr;
     std::unique_ptr<kiv::MilestoneScan> m_scan;
     kiv::ScheduleGridDelegate *m_gridDelegate = nullptr;

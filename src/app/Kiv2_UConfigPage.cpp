@@ -18,7 +18,7 @@
 #include <QPushButton>
 #include <QSplitter>
 #include <QTabWidget>
-#include <QTreeWidget>
+#include <QTreeView>
 #include <QVBoxLayout>
 
 namespace {
@@ -112,10 +112,8 @@ void TFKiv::buildPortTab(QWidget *tab)
 
     auto *splitter = named(new QSplitter(Qt::Vertical, tab), QStringLiteral("Com1_Splitter"));
     splitter->setChildrenCollapsible(false);
-    Com1_lvProperties = named(new QTreeWidget(splitter), QStringLiteral("Com1_lvProperties"));
-    Com1_lvProperties->setColumnCount(2);
-    Com1_lvProperties->setHeaderLabels({QStringLiteral("Property"), QStringLiteral("Value")});
-    Com1_lvProperties->header()->resizeSection(0, 150);
+    // The data module gives it the property rows ("Property", "Value").
+    Com1_lvProperties = named(new QTreeView(splitter), QStringLiteral("Com1_lvProperties"));
     Com1_lvProperties->header()->setStretchLastSection(true);
     Com1_lvProperties->setRootIsDecorated(false);
     Com1_lvProperties->setSelectionBehavior(QAbstractItemView::SelectRows);
