@@ -1,0 +1,326 @@
+// Automatic mode from the toggle to the loudspeakers: the real worker, the relay
+// link on a pseudo-terminal with kiv-relay-sim behind it, the sound list from a
+// real Kiv.db3 and real playback into the sound server. The clock runs at real
+// speed, shifted so that each run starts three seconds before its minute.
+
+#include "AnnounceFixtures.h"
+#include "PulseAudioServer.h"
+#include "RelaySimProcess.h"
+
+#include "announce/AnnouncementLock.h"
+#include "announce/MediaFilePlayer.h"
+#include "announce/MessageDatabase.h"
+#include "announce/SoundList.h"
+#include "announce/SoundListBuilder.h"
+#include "announce/SoundPlayback.h"
+#include "automatic/AutomaticMode.h"
+#include "automatic/AutomaticModeView.h"
+#include "automatic/RecordedAnnouncements.h"
+#include "automatic/RelayZoneLink.h"
+#include "schedule/MilestoneScan.h"
+#include "schedule/ScheduleTable.h"
+#include "zones/RelayLink.h"
+#include "zones/SerialBytePort.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QRegularExpression>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QThread>
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <chrono>
+#include <mutex>
+
+using namespace kiv;
+using kiv::test::RelaySimProcess;
+
+namespace {
+
+constexpr int RunTimeoutMs = 60000;
+
+// The system clock moved by a fixed offset: waits last as long as real ones,
+// so the relay link's replies and the player's real durations interleave with
+// the worker as they do in the program, but the day starts where a test needs.
+class ShiftedClock : public Clock
+{
+public:
+    // From now on the clock reads today's date at `t`.
+    void startAt(const QTime &t)
+    {
+        const QDateTime real = QDateTime::currentDateTime();
+        m_offsetMs = real.msecsTo(QDateTime(real.date(), t));
+    }
+
+    QDateTime now() const override
+    {
+        return QDateTime::currentDateTime().addMSecs(m_offsetMs.load());
+    }
+
+protected:
+    bool waitLocked(std::unique_lock<std::mutex> &lock, const QDateTime &deadline,
+                    const std::function<bool()> &interrupted) override
+    {
+        const auto until = std::chrono::system_clock::time_point(
+            std::chrono::milliseconds(deadline.toMSecsSinceEpoch() - m_offsetMs.load()));
+        while (!interrupted()) {
+            if (condition().wait_until(lock, until) == std::cv_status::timeout &&
+                std::chrono::system_clock::now() >= until)
+                return !interrupted();
+        }
+        return false;
+    }
+
+private:
+    std::atomic<qint64> m_offsetMs{0};
+};
+
+// The window's side: what reached the log, the toggle and the next-time label.
+class WindowView : public AutomaticModeView
+{
+public:
+    void showClock(const QString &, int) override { checkThread(); }
+    void showNextTime(const QString &hhmm) override
+    {
+        checkThread();
+        nextTimes << hhmm;
+    }
+    void refreshStatusBar() override { checkThread(); }
+    void appendLog(const QString &line) override
+    {
+        checkThread();
+        log << line;
+    }
+    void clearLog() override
+    {
+        checkThread();
+        log.clear();
+    }
+    void setToggle(bool, const QString &caption) override
+    {
+        checkThread();
+        toggles << caption;
+    }
+    void setRenumberEnabled(bool) override { checkThread(); }
+
+    QStringList nextTimes;
+    QStringList log;
+    QStringList toggles;
+    bool offMainThread = false;
+
+private:
+    void checkThread()
+    {
+        if (QThread::currentThread() != QCoreApplication::instance()->thread())
+            offMainThread = true;
+    }
+};
+
+// The real player, with the begin and end of every file it played written down.
+class WitnessPlayer : public SoundFilePlayer
+{
+public:
+    WitnessPlayer(std::mutex &mutex, QStringList &events) : m_mutex(mutex), m_events(events) {}
+    void playToEnd(const QString &path) override
+    {
+        const QString name = QDir(path).dirName();
+        note(QStringLiteral("begin ") + name);
+        m_player.playToEnd(path);
+        note((m_player.lastWasCutOff() ? QStringLiteral("cut ") : QStringLiteral("end ")) + name);
+    }
+
+private:
+    void note(const QString &event)
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        m_events << event;
+    }
+    std::mutex &m_mutex;
+    QStringList &m_events;
+    MediaFilePlayer m_player;
+};
+
+struct EndToEndCase
+{
+    const char *name;
+    QStringList simOptions;
+    QList<int> rooms; // in table order, all starting at 07:30
+    QList<int> expectedBytes;
+    // Each log line after its "hh:mm:ss" or retry prefix, which is checked apart.
+    QStringList expectedLog;
+    QString finalZoneState;
+};
+
+void PrintTo(const EndToEndCase &c, std::ostream *os)
+{
+    *os << c.name;
+}
+
+QList<int> Repeated(int code, int times)
+{
+    QList<int> out;
+    for (int i = 0; i < times; ++i)
+        out << code;
+    return out;
+}
+
+QStringList SilentRetryLines()
+{
+    QStringList lines;
+    for (int pass = 1; pass <= 8; ++pass)
+        lines << QStringLiteral("%1:3[--3-----] -->   %2").arg(pass).arg(QString(pass, '3'));
+    return lines;
+}
+
+class AutomaticModeEndToEnd : public ::testing::TestWithParam<EndToEndCase>
+{
+protected:
+    void SetUp() override
+    {
+        KIV_REQUIRE_PULSEAUDIO();
+        ASSERT_TRUE(root.isValid());
+        const QString soundDir = root.path() + QStringLiteral("/Sound");
+        ASSERT_TRUE(QDir().mkpath(soundDir));
+        // Each greeting its own file, so the one that plays tells which was chosen.
+        int frequency = 440;
+        for (const char *name : {"pagi.mp3", "siang.mp3", "sore.mp3", "malam.mp3", "mulai.mp3"})
+            test::MakeToneMp3(soundDir + QLatin1Char('/') + QLatin1String(name), 0.3,
+                              frequency += 110);
+        const QString file = test::CreateMessageStore(
+            root.path(), QStringLiteral("INSERT INTO msg VALUES (1, 1, 100, 'Salam', "
+                                        "'<SAPA_WAKTU>', 0);"
+                                        "INSERT INTO msg VALUES (2, 2, 100, 'Ujian dimulai', "
+                                        "'mulai.mp3', 1);"
+                                        "INSERT INTO msg VALUES (3, 1, 201, '', 'pagi.mp3', 1);"
+                                        "INSERT INTO msg VALUES (4, 1, 202, '', 'siang.mp3', 1);"
+                                        "INSERT INTO msg VALUES (5, 1, 203, '', 'sore.mp3', 1);"
+                                        "INSERT INTO msg VALUES (6, 1, 204, '', 'malam.mp3', 1);"
+                                        "INSERT INTO msg VALUES (7, 1, 150, '', 'bel.mp3', 1);"));
+        database = std::make_unique<MessageDatabase>(file);
+        playback.setSoundDir(soundDir);
+    }
+
+    void TearDown() override
+    {
+        if (database)
+            database->closeThreadConnection();
+    }
+
+    QStringList played()
+    {
+        std::lock_guard<std::mutex> lock(eventsMutex);
+        return events;
+    }
+
+    QTemporaryDir root;
+    ShiftedClock clock;
+    std::unique_ptr<MessageDatabase> database;
+    SoundList soundList;
+    AnnouncementLock announcementLock;
+    std::mutex eventsMutex;
+    QStringList events;
+    int volumeSettings = 0;
+    SoundPlayback playback{soundList, announcementLock, [this] { ++volumeSettings; },
+                           [this] { return std::make_unique<WitnessPlayer>(eventsMutex, events); }};
+};
+
+TEST_P(AutomaticModeEndToEnd, StartAnnouncementFromToggleToLoudspeaker)
+{
+    const EndToEndCase &c = GetParam();
+
+    RelaySimProcess sim(c.simOptions);
+    ASSERT_TRUE(sim.start()) << sim.log().toStdString();
+    RelayLink link(std::make_unique<SerialBytePort>());
+    link.setDevice(sim.linkPath());
+    link.setBaudRate(RelayLink::ControllerBaudRate);
+    link.open();
+    ASSERT_TRUE(link.isOpen());
+    RelayZoneLink zoneLink(link);
+
+    SoundListBuilder builder(*database, soundList, clock, announcementLock);
+    RecordedAnnouncements output(*database, soundList, builder, playback, announcementLock);
+
+    ScheduleTable table(clock);
+    for (const int no : c.rooms) {
+        ScheduleRow row;
+        row.no = no;
+        row.ruang = QStringLiteral("Ruang %1").arg(no);
+        row.sts = true;
+        row.w_awl = TimeOfDay::fromHms(7, 30);
+        row.drs = 90;
+        row.c_awl = true; // only the start is announced
+        table.append(row);
+    }
+    MilestoneScan scan(table);
+    WindowView view;
+    AutomaticMode mode(
+        clock, scan, zoneLink, output, [] { return 300; }, view);
+
+    QSignalSpy finished(&mode, &AutomaticMode::workerFinished);
+    clock.startAt(QTime(7, 29, 57));
+    mode.Auto_spB_StartClick(true);
+    ASSERT_TRUE(mode.workerRunning());
+    ASSERT_TRUE(finished.wait(RunTimeoutMs)) << "automatic mode did not end by itself";
+    mode.waitForWorker();
+
+    // The controller's side: exactly these bytes and nothing after them.
+    ASSERT_TRUE(sim.waitForReceivedCount(int(c.expectedBytes.size()))) << sim.log().toStdString();
+    ASSERT_TRUE(sim.terminate()) << sim.log().toStdString();
+    EXPECT_EQ(sim.receivedBytes(), c.expectedBytes) << sim.log().toStdString();
+    EXPECT_EQ(link.zoneState(), c.finalZoneState);
+
+    // The log: retry lines as they are, the announcement line after its time.
+    ASSERT_EQ(view.log.size(), c.expectedLog.size()) << view.log.join('\n').toStdString();
+    for (int i = 0; i + 1 < view.log.size(); ++i)
+        EXPECT_EQ(view.log[i], c.expectedLog[i]);
+    static const QRegularExpression announcementTime(QStringLiteral("^07:30:[0-5]\\d"));
+    const QString announcement = view.log.last();
+    EXPECT_TRUE(announcementTime.match(announcement).hasMatch()) << announcement.toStdString();
+    EXPECT_EQ(announcement.mid(8), c.expectedLog.last());
+
+    // The morning greeting and the start message, each played to its end.
+    EXPECT_EQ(played(),
+              (QStringList{"begin pagi.mp3", "end pagi.mp3", "begin mulai.mp3", "end mulai.mp3"}));
+    EXPECT_EQ(volumeSettings, 1);
+
+    EXPECT_EQ(view.nextTimes, (QStringList{"07:30", "23:59"}));
+    EXPECT_EQ(view.toggles, (QStringList{"Stop", "Start"}));
+    EXPECT_FALSE(scan.Auto_Run);
+    EXPECT_FALSE(view.offMainThread);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Controllers, AutomaticModeEndToEnd,
+    ::testing::Values(
+        // Nothing reported before the start, so the toggle sends 17 first;
+        // the sequence finds all zones off, opens zone 3, closes all.
+        EndToEndCase{"AnsweringController",
+                     {},
+                     {3},
+                     {17, 3, 17},
+                     {QStringLiteral(" | 2 | [--3-----] --> [--3-----]  ")},
+                     QStringLiteral("[--------]")},
+        EndToEndCase{"TwoRoomsGoOutInTableOrder",
+                     {},
+                     {5, 2},
+                     {17, 5, 2, 17},
+                     {QStringLiteral(" | 2 | [-2--5---] --> [-2--5---]  ")},
+                     QStringLiteral("[--------]")},
+        // No report ever: all-off at the toggle and at every step of the
+        // minute, zone 3 re-sent in all eight passes, all-off again when the
+        // mode switches itself off.
+        EndToEndCase{"SilentController",
+                     {QStringLiteral("--silent")},
+                     {3},
+                     QList<int>{17, 17, 17, 3} + Repeated(3, 8) + Repeated(17, 6),
+                     SilentRetryLines() << QStringLiteral(" | 2 | [--3-----] -->   33333333"),
+                     QString()}),
+    [](const ::testing::TestParamInfo<EndToEndCase> &info) {
+        return std::string(info.param.name);
+    });
+
+} // namespace
