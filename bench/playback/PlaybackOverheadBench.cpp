@@ -15,7 +15,6 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QElapsedTimer>
-#include <QMediaPlayer>
 #include <QProcess>
 #include <QTemporaryDir>
 
@@ -31,22 +30,6 @@ bool Run(const QString &program, const QStringList &args)
     QProcess p;
     p.start(program, args);
     return p.waitForFinished(60000) && p.exitStatus() == QProcess::NormalExit && p.exitCode() == 0;
-}
-
-// The file's length as the media layer reports it, in milliseconds.
-qint64 LengthMs(const QString &path)
-{
-    QMediaPlayer player;
-    QEventLoop loop;
-    QObject::connect(&player, &QMediaPlayer::durationChanged, &loop, [&](qint64 d) {
-        if (d > 0)
-            loop.quit();
-    });
-    QObject::connect(&player, &QMediaPlayer::errorOccurred, &loop, &QEventLoop::quit);
-    player.setSource(QUrl::fromLocalFile(path));
-    if (player.duration() <= 0)
-        loop.exec();
-    return player.duration();
 }
 
 struct Sample
@@ -95,7 +78,7 @@ int main(int argc, char **argv)
             return 2;
         }
         lines << name;
-        lengths[name] = LengthMs(mp3);
+        lengths[name] = kiv::MediaLengthMs(mp3);
     }
 
     kiv::SoundList list;

@@ -3,6 +3,7 @@
 #include "base/Error.h"
 
 #include <QAudioOutput>
+#include <QElapsedTimer>
 #include <QEventLoop>
 #include <QMediaPlayer>
 #include <QTimer>
@@ -12,27 +13,51 @@
 
 namespace kiv {
 
+namespace {
+
+constexpr int StallRetryMs = 2000;
+
+} // namespace
+
 MediaFilePlayer::MediaFilePlayer(PlaybackLimits limits)
-    : m_limits(limits), m_output(std::make_unique<QAudioOutput>()),
-      m_player(std::make_unique<QMediaPlayer>())
+    : m_limits(limits), m_output(std::make_unique<QAudioOutput>())
 {
-    m_player->setAudioOutput(m_output.get());
 }
 
 MediaFilePlayer::~MediaFilePlayer()
 {
-    m_player->stop();
-    m_player->setSource(QUrl());
+    if (m_player) {
+        m_player->stop();
+        m_player->setSource(QUrl());
+    }
 }
 
 void MediaFilePlayer::playToEnd(const QString &path)
 {
     m_lastCutOff = false;
+    // Each file gets a new player: GStreamer's pipeline reports the end of a
+    // second file on a reused player about 0.8 s late, and now and then leaves
+    // a freshly opened file loading for good, which a new player gets going.
+    QElapsedTimer loading;
+    loading.start();
+    for (;;) {
+        const int left = int(m_limits.loadTimeoutMs - loading.elapsed());
+        if (left <= 0)
+            throw Error(QStringLiteral("Cannot open %1").arg(path));
+        m_player = std::make_unique<QMediaPlayer>();
+        m_player->setAudioOutput(m_output.get());
+        if (playOnce(path, left))
+            return;
+    }
+}
+
+bool MediaFilePlayer::playOnce(const QString &path, int loadBudgetMs)
+{
     QEventLoop loop;
     QTimer limit;
     limit.setSingleShot(true);
 
-    enum class Outcome { Running, Ended, Failed, CutOff };
+    enum class Outcome { Running, Ended, Failed, CutOff, Stalled };
     Outcome outcome = Outcome::Running;
     QString failure;
     bool started = false;
@@ -87,9 +112,9 @@ void MediaFilePlayer::playToEnd(const QString &path)
                              finish(Outcome::Ended);
                      });
     QObject::connect(&limit, &QTimer::timeout, &context,
-                     [&] { finish(started ? Outcome::CutOff : Outcome::Failed); });
+                     [&] { finish(started ? Outcome::CutOff : Outcome::Stalled); });
 
-    limit.start(m_limits.loadTimeoutMs);
+    limit.start(qMin(loadBudgetMs, StallRetryMs));
     m_player->setSource(QUrl::fromLocalFile(path));
     if (m_player->mediaStatus() == QMediaPlayer::LoadedMedia && !started) {
         started = true;
@@ -102,17 +127,19 @@ void MediaFilePlayer::playToEnd(const QString &path)
     QObject::disconnect(m_player.get(), nullptr, &context, nullptr);
 
     m_player->stop();
-    m_player->setSource(QUrl());
 
     switch (outcome) {
     case Outcome::Failed:
         throw Error(failure.isEmpty() ? QStringLiteral("Cannot play %1").arg(path) : failure);
+    case Outcome::Stalled:
+        return false;
     case Outcome::CutOff:
         m_lastCutOff = true;
         break;
     default:
         break;
     }
+    return true;
 }
 
 } // namespace kiv

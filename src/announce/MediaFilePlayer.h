@@ -48,6 +48,9 @@ public:
     bool lastWasCutOff() const { return m_lastCutOff; }
 
 private:
+    // false when the file never finished loading within loadBudgetMs.
+    bool playOnce(const QString &path, int loadBudgetMs);
+
     PlaybackLimits m_limits;
     std::unique_ptr<QAudioOutput> m_output;
     std::unique_ptr<QMediaPlayer> m_player;

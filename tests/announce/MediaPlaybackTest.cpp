@@ -71,7 +71,7 @@ protected:
 
 TEST_F(MediaPlaybackTest, FilesPlayBackToBackWhileTheWindowsEventsGoOn)
 {
-    list.setLines({"satu.mp3", "bel.mp3 ", "bel.mp3"});
+    list.setLines({"satu.mp3", "bel.mp3 ", "bel.mp3", "bel.mp3"});
     int ticks = 0;
     QTimer clockDisplay;
     QObject::connect(&clockDisplay, &QTimer::timeout, [&] { ++ticks; });
@@ -80,8 +80,8 @@ TEST_F(MediaPlaybackTest, FilesPlayBackToBackWhileTheWindowsEventsGoOn)
     playback->Msg_SoundPlayList();
 
     EXPECT_EQ(volumeCalls, 1);
-    EXPECT_EQ(events,
-              (QStringList{"begin satu.mp3", "end satu.mp3", "begin bel.mp3", "end bel.mp3"}));
+    EXPECT_EQ(events, (QStringList{"begin satu.mp3", "end satu.mp3", "begin bel.mp3", "end bel.mp3",
+                                   "begin bel.mp3", "end bel.mp3"}));
     EXPECT_GT(ticks, 0) << "the user-interface thread handled no events while playing";
 }
 
