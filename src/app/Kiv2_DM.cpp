@@ -11,7 +11,9 @@
 #include "announce/SpokenText.h"
 #include "announce/TtsEndpoint.h"
 #include "app/AppGuard.h"
+#include "app/InfoPage.h"
 #include "app/Kiv2_U.h"
+#include "app/MessagePage.h"
 #include "app/ScheduleGridModel.h"
 #include "app/TerminalMemo.h"
 #include "audio/PulseAudioEndpoint.h"
@@ -64,8 +66,10 @@ private:
     TFKiv &m_window;
 };
 
-TDM::TDM(kiv::Clock &clock, TFKiv &window, QObject *parent)
-    : QObject(parent), m_clock(clock), m_table(std::make_unique<kiv::ScheduleTable>(clock))
+TDM::TDM(kiv::Clock &clock, TFKiv &window, std::unique_ptr<kiv::AudioEndpoint> endpoint,
+         QObject *parent)
+    : QObject(parent), m_clock(clock), m_table(std::make_unique<kiv::ScheduleTable>(clock)),
+      m_endpoint(std::move(endpoint))
 {
     setObjectName(QStringLiteral("DM"));
     m_table->setObjectName(QStringLiteral("kiv_mt_"));
@@ -116,7 +120,8 @@ void TDM::DataModuleCreate()
 {
     // The audio endpoint: the default output of the PulseAudio (or PipeWire)
     // server; without one, setting the level does nothing.
-    m_endpoint = std::make_unique<kiv::PulseAudioEndpoint>();
+    if (!m_endpoint)
+        m_endpoint = std::make_unique<kiv::PulseAudioEndpoint>();
     m_volume = std::make_unique<kiv::VolumeControl>(*m_endpoint,
                                                      [link = m_link.get()] { return link->zoneState(); });
     m_playback = std::make_unique<kiv::SoundPlayback>(*m_soundList, *m_announcementLock,
@@ -167,6 +172,8 @@ void TDM::bindWindow(TFKiv &window)
 
     window.Info_DbGrid->setModel(m_infoTable);
     bindPortPage(window);
+    new kiv::MessagePage(*this, window, this);
+    new kiv::InfoPage(*m_infoTable, *window.Info_DbGrid, this);
 }
 
 void TDM::bindPortPage(TFKiv &window)

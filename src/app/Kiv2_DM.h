@@ -48,8 +48,11 @@ class TDM : public QObject
 {
     Q_OBJECT
 public:
-    // Created after the window; binds the window's grids and controls.
-    TDM(kiv::Clock &clock, TFKiv &window, QObject *parent = nullptr);
+    // Created after the window; binds the window's grids and controls. The
+    // audio endpoint is the default output of the sound server unless one is
+    // given (tests give their own).
+    TDM(kiv::Clock &clock, TFKiv &window, std::unique_ptr<kiv::AudioEndpoint> endpoint = {},
+        QObject *parent = nullptr);
     ~TDM() override;
 
     kiv::Clock &clock() const { return m_clock; }

@@ -3,6 +3,8 @@
 #include "QtPrinters.h"
 #include "app/Kiv2_DM.h"
 #include "app/Kiv2_U.h"
+#include "audio/AudioEndpoint.h"
+#include "zones/RelayLink.h"
 #include "base/Clock.h"
 #include "base/ErrorBox.h"
 #include "base/IniFile.h"
@@ -22,19 +24,20 @@
 
 namespace kiv::test {
 
-// A data module whose audio endpoint reports a fixed master level and records
-// the levels set, so start-up and close can be checked without a sound server.
-class RecordingDM : public TDM
+// An audio endpoint that reports a fixed master level and records the levels
+// set (in per cent), so start-up and close can be checked without a sound server.
+class RecordingEndpoint : public AudioEndpoint
 {
 public:
-    using TDM::TDM;
-    float Vol_GetLevel() override { return masterLevel; }
-    void Vol_SetLevel(int vol) override { levelsSet << vol; }
-    void Com_Close() override { ++linkCloses; }
+    explicit RecordingEndpoint(float level) : m_level(level) {}
+    bool isPresent() const override { return true; }
+    void setMasterLevel(float level) override { levelsSet << qRound(level * 100.0f); }
+    float masterLevel() const override { return m_level; }
 
-    float masterLevel = 0.0f;
     QList<int> levelsSet;
-    int linkCloses = 0;
+
+private:
+    float m_level;
 };
 
 // Processes events until pred holds or the bound passes.
@@ -89,8 +92,9 @@ protected:
     void start()
     {
         window = std::make_unique<TFKiv>(nullptr, programFile());
-        dm = std::make_unique<RecordingDM>(clock, *window);
-        dm->masterLevel = masterLevel;
+        auto recording = std::make_unique<RecordingEndpoint>(masterLevel);
+        endpoint = recording.get();
+        dm = std::make_unique<TDM>(clock, *window, std::move(recording));
         window->show();
         ASSERT_TRUE(waitFor([this] { return !window->firstRun(); }));
     }
@@ -108,7 +112,8 @@ protected:
     SimulatedClock clock{QDateTime(QDate(2019, 12, 14), QTime(10, 0, 40)), false};
     float masterLevel = 0.0f;
     std::unique_ptr<TFKiv> window;
-    std::unique_ptr<RecordingDM> dm;
+    std::unique_ptr<TDM> dm;
+    RecordingEndpoint *endpoint = nullptr;
     QStringList errorBoxes;
     QStringList exceptions;
     MessageHandler previousBox;

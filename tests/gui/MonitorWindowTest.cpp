@@ -197,7 +197,7 @@ TEST_F(MonitorWindowTest, ClosingWritesTheTimetableAndTheSettingsBack)
 
     EXPECT_TRUE(window->close());
 
-    EXPECT_EQ(dm->linkCloses, 1);
+    EXPECT_FALSE(dm->nrComm1().isOpen());
     EXPECT_EQ(setting("Ruang", "Drs1"), QStringLiteral("45"));
     EXPECT_EQ(setting("Ruang", "Awl1"), QStringLiteral("07:30:00"));
     EXPECT_EQ(setting("Ruang", "Ruang2"), QStringLiteral("Aula"));
@@ -211,7 +211,7 @@ TEST_F(MonitorWindowTest, ClosingWritesTheTimetableAndTheSettingsBack)
     EXPECT_EQ(setting("Speaker", "Vol_3"), QStringLiteral("15"));
     EXPECT_EQ(setting("Speaker", "Vol_8"), QStringLiteral("10"));
     EXPECT_EQ(setting("Speaker", "AutoVol"), QStringLiteral("1"));
-    EXPECT_EQ(dm->levelsSet, (QList<int>{55, 55}));
+    EXPECT_EQ(endpoint->levelsSet, (QList<int>{55, 55}));
     EXPECT_TRUE(exceptions.isEmpty());
 }
 
@@ -227,8 +227,8 @@ TEST_F(MonitorWindowTest, ASettingsFileThatCannotBeWrittenKeepsTheWindowOpen)
     ASSERT_EQ(exceptions.size(), 1);
     EXPECT_TRUE(exceptions[0].startsWith(QStringLiteral("Unable to write to ")))
         << exceptions[0].toStdString();
-    EXPECT_EQ(dm->linkCloses, 1);
-    EXPECT_TRUE(dm->levelsSet.isEmpty());
+    EXPECT_FALSE(dm->nrComm1().isOpen());
+    EXPECT_TRUE(endpoint->levelsSet.isEmpty());
 }
 
 TEST_F(MonitorWindowTest, ClosingReleasesTheStartToggleAndAsksTheWorkerToStop)
