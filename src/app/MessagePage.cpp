@@ -1,0 +1,247 @@
+#include "app/MessagePage.h"
+
+#include "announce/AnnouncementLock.h"
+#include "announce/Delays.h"
+#include "announce/MessageTableModel.h"
+#include "announce/SoundList.h"
+#include "announce/SoundListBuilder.h"
+#include "announce/SoundPlayback.h"
+#include "announce/SpokenText.h"
+#include "app/AppGuard.h"
+#include "app/Kiv2_DM.h"
+#include "app/Kiv2_U.h"
+#include "app/MessageNavDataSet.h"
+#include "app/RadioGroup.h"
+#include "widgets/qor_dbNavigator.h"
+
+#include <QAction>
+#include <QFileDialog>
+#include <QHeaderView>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMessageBox>
+#include <QStyledItemDelegate>
+#include <QTableView>
+
+#include <mutex>
+
+namespace kiv {
+
+const MessagePage::Column MessagePage::Columns[5] = {
+    {"id", "No", 33, true},        {"wkt", "Waktu", 44, true},       {"msg", "Pesan", 405, false},
+    {"sfile", "File", 200, false}, {"mp3time", "Mp3Time", 55, true},
+};
+
+namespace {
+
+// Centres the numeric columns and keeps typed texts within their field size.
+class MessageGridDelegate : public QStyledItemDelegate
+{
+public:
+    MessageGridDelegate(const MessageTableModel &model, QObject *parent)
+        : QStyledItemDelegate(parent), m_model(model)
+    {
+    }
+
+    QWidget *createEditor(QWidget *parent, const QStyleOptionViewItem &option,
+                          const QModelIndex &index) const override
+    {
+        QWidget *editor = QStyledItemDelegate::createEditor(parent, option, index);
+        if (auto *line = qobject_cast<QLineEdit *>(editor); line && isTextColumn(index.column()))
+            line->setMaxLength(MessagePage::TextFieldSize);
+        return editor;
+    }
+
+protected:
+    void initStyleOption(QStyleOptionViewItem *option, const QModelIndex &index) const override
+    {
+        QStyledItemDelegate::initStyleOption(option, index);
+        for (const auto &column : MessagePage::Columns) {
+            if (column.centred && m_model.columnOf(QLatin1String(column.field)) == index.column())
+                option->displayAlignment = Qt::AlignHCenter | Qt::AlignVCenter;
+        }
+    }
+
+private:
+    bool isTextColumn(int column) const
+    {
+        return column == m_model.columnOf(QStringLiteral("msg")) ||
+               column == m_model.columnOf(QStringLiteral("sfile"));
+    }
+
+    const MessageTableModel &m_model;
+};
+
+QAction *menuItem(QMenu *menu, const char *name, const char *caption, int tag)
+{
+    QAction *action = menu->addAction(QString::fromLatin1(caption));
+    action->setObjectName(QString::fromLatin1(name));
+    action->setData(tag);
+    return action;
+}
+
+} // namespace
+
+MessagePage::MessagePage(TDM &dm, TFKiv &window, QObject *parent)
+    : QObject(parent), m_dm(dm), m_window(window)
+{
+    setObjectName(QStringLiteral("MessagePage"));
+    MessageTableModel &model = dm.msg_zq_();
+    QTableView *grid = window.msg_dbg;
+    grid->setModel(&model);
+    grid->setItemDelegate(new MessageGridDelegate(model, grid));
+    grid->setSelectionBehavior(QAbstractItemView::SelectItems);
+    grid->setSelectionMode(QAbstractItemView::SingleSelection);
+    grid->setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed |
+                          QAbstractItemView::AnyKeyPressed);
+    grid->setWordWrap(false);
+    connect(&model, &QAbstractItemModel::modelReset, this, &MessagePage::applyColumns);
+    applyColumns();
+
+    m_dataSet = new MessageNavDataSet(model, *grid->selectionModel(), 0, this);
+    m_dataSet->setObjectName(QStringLiteral("msg_ds"));
+    window.msg_dbNav->setDataSource(m_dataSet);
+
+    m_confirm = [&window](const QString &text, const QString &caption) {
+        QMessageBox box(QMessageBox::Warning, caption, text, QMessageBox::Ok | QMessageBox::Cancel,
+                        &window);
+        box.setDefaultButton(QMessageBox::Cancel);
+        return box.exec() == QMessageBox::Ok;
+    };
+    m_chooseFile = [&window](const QString &defaultSuffix) {
+        QFileDialog dialog(&window);
+        dialog.setObjectName(QStringLiteral("OpenDlg"));
+        dialog.setFileMode(QFileDialog::ExistingFile);
+        dialog.setAcceptMode(QFileDialog::AcceptOpen);
+        dialog.setDefaultSuffix(defaultSuffix);
+        if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+            return QString();
+        return dialog.selectedFiles().constFirst();
+    };
+    m_commands = std::make_unique<MessageCommands>(
+        model,
+        [this](const QString &text, const QString &caption) { return m_confirm(text, caption); },
+        [this](const QString &suffix) { return m_chooseFile(suffix); });
+
+    buildMenu();
+    connect(&window, &TFKiv::instantMessageAnnounceRequested, this,
+            &MessagePage::msg2_mnu_UmumkanClick);
+}
+
+MessagePage::~MessagePage() = default;
+
+void MessagePage::buildMenu()
+{
+    // Owned by the window, where automatic mode finds "Renum Message" by name.
+    m_menu = new QMenu(&m_window);
+    m_menu->setObjectName(QStringLiteral("msg1_pmnu"));
+    menuItem(m_menu, "msg1_mnu_Play", "Play Sound File", 0);
+    menuItem(m_menu, "msg1_mnu_PlayM", "Play Sound Files (M)", 1);
+    menuItem(m_menu, "msg1_mnu_Umumkan", "Umumkan", 2);
+    m_menu->addSeparator();
+    menuItem(m_menu, "msg1_mnu_File", "Load File", 3);
+    m_menu->addSeparator();
+    menuItem(m_menu, "msg1_mnu_Renum", "Renum Message", 4)->setEnabled(m_window.renumberEnabled());
+    connect(m_menu, &QMenu::triggered, this, &MessagePage::msg1_mnu_UmumkanClick);
+
+    QTableView *grid = m_window.msg_dbg;
+    grid->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(grid, &QWidget::customContextMenuRequested, this,
+            [this, grid](const QPoint &pos) { m_menu->popup(grid->viewport()->mapToGlobal(pos)); });
+}
+
+void MessagePage::applyColumns()
+{
+    MessageTableModel &model = m_dm.msg_zq_();
+    QTableView *grid = m_window.msg_dbg;
+    QHeaderView *header = grid->horizontalHeader();
+    // Only the five fields show, in the grid's order, whatever the table's order.
+    for (int c = 0; c < model.columnCount(); ++c)
+        grid->setColumnHidden(c, true);
+    int visual = 0;
+    for (const Column &column : Columns) {
+        const int c = model.columnOf(QLatin1String(column.field));
+        if (c < 0)
+            continue;
+        model.setHeaderData(c, Qt::Horizontal, QString::fromLatin1(column.title));
+        grid->setColumnHidden(c, false);
+        header->moveSection(header->visualIndex(c), visual++);
+        header->resizeSection(c, column.width);
+    }
+}
+
+QVariant MessagePage::currentField(const char *field) const
+{
+    const MessageTableModel &model = m_dm.msg_zq_();
+    const int row = m_dataSet->currentRow();
+    const int column = model.columnOf(QLatin1String(field));
+    if (row < 0 || column < 0)
+        return {};
+    return model.data(model.index(row, column), Qt::EditRole);
+}
+
+void MessagePage::playCurrentSoundEntry()
+{
+    // Held across clearing, building and playing, so an automatic
+    // announcement neither loses its list nor plays over this one.
+    std::lock_guard<AnnouncementLock> guard(m_dm.announcementLock());
+    m_dm.soundList().clear();
+    const QString sfile = currentField("sfile").toString();
+    if (!sfile.isEmpty()) {
+        if (sfile.contains(QLatin1Char('<')))
+            m_dm.soundListBuilder().Msg_SoundScript(sfile);
+        else
+            m_dm.soundList().append(sfile);
+    }
+    m_dm.soundPlayback().Msg_SoundPlayList();
+}
+
+void MessagePage::playCurrentCode()
+{
+    const int wkt = currentField("wkt").toInt();
+    std::lock_guard<AnnouncementLock> guard(m_dm.announcementLock());
+    m_dm.soundListBuilder().Msg_SoundGetList(wkt, 0);
+    m_dm.soundPlayback().Msg_SoundPlayList();
+}
+
+void MessagePage::msg1_mnu_UmumkanClick(QAction *Sender)
+{
+    if (!Sender)
+        return;
+    const int tag = Sender->data().toInt();
+    App_Guard([this, tag] {
+        switch (tag) {
+        case 0:
+            playCurrentSoundEntry();
+            break;
+        case 1:
+            playCurrentCode();
+            break;
+        case 2:
+            m_dm.spokenText().Msg_Umumkan(0, currentField("msg").toString(),
+                                          m_window.Brw_rg_Browser->itemIndex());
+            break;
+        case 3:
+            if (m_dataSet->currentRow() >= 0)
+                m_commands->attachFile(m_dataSet->currentRow());
+            break;
+        case 4:
+            // Unavailable while automatic mode runs, however the item is reached.
+            if (m_window.renumberEnabled())
+                m_commands->renumber();
+            break;
+        default:
+            break;
+        }
+    });
+}
+
+void MessagePage::msg2_mnu_UmumkanClick(const QString &joinedLines)
+{
+    App_Guard([this, &joinedLines] {
+        m_dm.spokenText().Msg_Umumkan(m_dm.delays().BrowserDelay(), joinedLines,
+                                      m_window.Brw_rg_Browser->itemIndex());
+    });
+}
+
+} // namespace kiv

@@ -1,0 +1,75 @@
+#pragma once
+
+#include "announce/MessageCommands.h"
+
+#include <QObject>
+#include <QString>
+
+#include <memory>
+
+class QAction;
+class QMenu;
+class TDM;
+class TFKiv;
+
+namespace kiv {
+
+class MessageNavDataSet;
+
+// The "Pesan" page at work: the message grid msg_dbg over msg_zq_ with its
+// navigator bar msg_dbNav, the grid's pop-up menu msg1_pmnu and the announcing
+// half of the instant-message menu msg2_pmnu. The window owns the controls and
+// the data module the objects behind them; this binds the two.
+//
+// Commands run on the user-interface thread. Playing waits for an automatic
+// announcement that holds the announcement lock and keeps the window painting
+// meanwhile; a command's error goes to the application's error box and the
+// program goes on.
+class MessagePage : public QObject
+{
+    Q_OBJECT
+
+public:
+    // The grid's columns in order: field, title, width in pixels, centred.
+    struct Column
+    {
+        const char *field;
+        const char *title;
+        int width;
+        bool centred;
+    };
+    static const Column Columns[5];
+    static constexpr int TextFieldSize = 400;
+
+    MessagePage(TDM &dm, TFKiv &window, QObject *parent = nullptr);
+    ~MessagePage() override;
+
+    // msg1_pmnu's handler: the item's tag (its data) picks the command.
+    void msg1_mnu_UmumkanClick(QAction *Sender);
+    // msg2_pmnu's "Umumkan": the window joins the memo's lines and hands them here.
+    void msg2_mnu_UmumkanClick(const QString &joinedLines);
+
+    QMenu *msg1_pmnu() const { return m_menu; }
+    MessageNavDataSet &msg_ds() const { return *m_dataSet; }
+    // The questions of "Renum Message" and "Load File" (a message box and the
+    // open-file dialog unless replaced).
+    void setConfirm(MessageCommands::Confirm confirm) { m_confirm = std::move(confirm); }
+    void setChooseFile(MessageCommands::ChooseFile choose) { m_chooseFile = std::move(choose); }
+
+private:
+    void buildMenu();
+    void applyColumns();
+    QVariant currentField(const char *field) const;
+    void playCurrentSoundEntry();
+    void playCurrentCode();
+
+    TDM &m_dm;
+    TFKiv &m_window;
+    QMenu *m_menu = nullptr;
+    MessageNavDataSet *m_dataSet = nullptr;
+    MessageCommands::Confirm m_confirm;
+    MessageCommands::ChooseFile m_chooseFile;
+    std::unique_ptr<MessageCommands> m_commands;
+};
+
+} // namespace kiv
