@@ -22,6 +22,7 @@
 #include "automatic/AutomaticModeView.h"
 #include "automatic/RecordedAnnouncements.h"
 #include "automatic/RelayZoneLink.h"
+#include "base/Clock.h"
 #include "base/IniFile.h"
 #include "base/ProgramPaths.h"
 #include "schedule/ScheduleTable.h"
@@ -89,7 +90,10 @@ TDM::TDM(kiv::Clock &clock, TFKiv &window, std::unique_ptr<kiv::AudioEndpoint> e
     m_messages = new kiv::MessageTableModel(*m_database, this);
     m_messages->setObjectName(QStringLiteral("msg_zq_"));
 
-    m_facts = std::make_unique<kiv::LinuxSystemFacts>(clock);
+    // The processor's speed is ticks against real time, whatever clock the
+    // rest of the program follows.
+    static kiv::SystemClock realTime;
+    m_facts = std::make_unique<kiv::LinuxSystemFacts>(realTime);
     m_infoTable = new kiv::InfoTable(this);
     m_infoTable->setObjectName(QStringLiteral("Info_mTbl_"));
     m_sysInfo = std::make_unique<kiv::SysInfoRefresher>(*m_facts, *m_infoTable);
@@ -110,8 +114,11 @@ TDM::TDM(kiv::Clock &clock, TFKiv &window, std::unique_ptr<kiv::AudioEndpoint> e
 
 TDM::~TDM()
 {
-    // The worker uses the link, the store and the player: it ends first.
+    // The worker uses the link, the store and the player: it ends first. The
+    // grid's query uses the database connection: it goes before the store.
     m_automatic.reset();
+    delete m_messages;
+    m_messages = nullptr;
     delete m_model;
     m_model = nullptr;
 }
