@@ -1,0 +1,419 @@
+#include "MessageStoreSupport.h"
+#include "MonitorWindowFixture.h"
+#include "PulseAudioServer.h"
+
+#include "announce/AnnouncementLock.h"
+#include "announce/Delays.h"
+#include "announce/MessageTableModel.h"
+#include "announce/SoundList.h"
+#include "app/MessageNavDataSet.h"
+#include "app/MessagePage.h"
+#include "app/RadioGroup.h"
+#include "automatic/AutomaticMode.h"
+#include "widgets/qor_dbNavigator.h"
+
+#include <QAction>
+#include <QDir>
+#include <QFile>
+#include <QHeaderView>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPlainTextEdit>
+#include <QTableView>
+#include <QTimer>
+
+#include <future>
+#include <thread>
+
+namespace kiv::test {
+
+namespace {
+
+// Answers the navigator bar's questions in place of the operator.
+class AnsweringPrompts : public Tqor_NavPrompts
+{
+public:
+    explicit AnsweringPrompts(QStringList &asked) : m_asked(asked) {}
+    QMessageBox::StandardButton Ask(QWidget *, QMessageBox::Icon, const QString &,
+                                    const QString &text, QMessageBox::StandardButtons,
+                                    QMessageBox::StandardButton) override
+    {
+        m_asked << text;
+        return answer;
+    }
+    void Beep() override {}
+
+    QMessageBox::StandardButton answer = QMessageBox::No;
+
+private:
+    QStringList &m_asked;
+};
+
+class MessagePageTest : public MonitorWindowTest
+{
+protected:
+    // The start-up measures the processor over the clock's sleeps: they pass
+    // at once.
+    MessagePageTest() { clock.setAutoAdvance(true); }
+
+    // The store and the sound folder exist before the window starts, as the
+    // operator's copies do.
+    void createStore(const QString &rows = QString())
+    {
+        CreateMessageStore(folder.path(), rows);
+        ASSERT_TRUE(QDir().mkpath(soundDir()));
+    }
+
+    QString soundDir() const { return folder.filePath(QStringLiteral("Sound")); }
+
+    MessagePage &page() const
+    {
+        auto *found = dm->findChild<MessagePage *>();
+        EXPECT_NE(found, nullptr);
+        return *found;
+    }
+
+    MessageTableModel &model() const { return dm->msg_zq_(); }
+
+    int column(const char *field) const { return model().columnOf(QLatin1String(field)); }
+
+    // Puts the grid on the message with this number.
+    void selectMessage(qint64 id)
+    {
+        for (int row = 0; row < model().rowCount(); ++row) {
+            if (model().data(model().index(row, column("id"))).toLongLong() == id) {
+                window->msg_dbg->setCurrentIndex(model().index(row, column("msg")));
+                return;
+            }
+        }
+        FAIL() << "no message " << id;
+    }
+
+    QString dbRows(const QString &columns = QStringLiteral("id, wkt, msg")) const
+    {
+        return RunSqlite(folder.filePath(QStringLiteral("Kiv.db3")),
+                         QStringLiteral("SELECT %1 FROM msg ORDER BY recno;").arg(columns));
+    }
+
+    // A browser program that writes down its arguments.
+    QString recordingBrowser()
+    {
+        const QString script = folder.filePath(QStringLiteral("browser.sh"));
+        QFile file(script);
+        EXPECT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("#!/bin/sh\nprintf '%s\\n' \"$@\" > \"$0.tmp\" && mv \"$0.tmp\" \"$0.args\"\n");
+        file.close();
+        file.setPermissions(file.permissions() | QFileDevice::ExeOwner);
+        return script;
+    }
+
+    QString recordedArguments()
+    {
+        QFile file(folder.filePath(QStringLiteral("browser.sh.args")));
+        if (!waitFor([&] { return file.exists(); }, 10000))
+            return QStringLiteral("<browser not started>");
+        EXPECT_TRUE(file.open(QIODevice::ReadOnly));
+        return QString::fromUtf8(file.readAll());
+    }
+
+    void startWithRecordingBrowser()
+    {
+        writeSettings("[TTS]\nHost=http://tts.test\nBrowser=" + recordingBrowser().toUtf8() + "\n");
+        start();
+        window->Brw_rg_Browser->setItemIndex(2); // IExplorer: the program of the settings
+    }
+};
+
+TEST_F(MessagePageTest, GridShowsTheFiveColumnsAndThePopUpMenu)
+{
+    createStore("INSERT INTO msg VALUES (1, 2, 100, 'Ujian dimulai', 'mulai.mp3', 4);\n"
+                "INSERT INTO msg VALUES (2, 1, 99, 'Selamat datang', '<SAPA_WAKTU>', -1);\n");
+    start();
+    ASSERT_TRUE(exceptions.isEmpty()) << exceptions.join('|').toStdString();
+    QTableView *grid = window->msg_dbg;
+    QHeaderView *header = grid->horizontalHeader();
+    const struct
+    {
+        const char *field;
+        const char *title;
+        int width;
+    } expected[] = {{"id", "No", 33},
+                    {"wkt", "Waktu", 44},
+                    {"msg", "Pesan", 405},
+                    {"sfile", "File", 200},
+                    {"mp3time", "Mp3Time", 55}};
+    int visual = 0;
+    for (const auto &e : expected) {
+        const int c = column(e.field);
+        EXPECT_EQ(header->visualIndex(c), visual++) << e.field;
+        EXPECT_EQ(model().headerData(c, Qt::Horizontal).toString(), QLatin1String(e.title));
+        EXPECT_EQ(header->sectionSize(c), e.width) << e.field;
+        EXPECT_FALSE(grid->isColumnHidden(c)) << e.field;
+    }
+    EXPECT_TRUE(grid->isColumnHidden(column("recno")));
+    // In id order: message 1 first.
+    EXPECT_EQ(model().data(model().index(0, column("msg"))).toString(), "Selamat datang");
+    EXPECT_TRUE(grid->editTriggers() & QAbstractItemView::DoubleClicked);
+
+    QStringList items;
+    for (QAction *a : page().msg1_pmnu()->actions())
+        items << (a->isSeparator()
+                      ? QStringLiteral("-")
+                      : a->objectName() + "=" + a->text() + "/" + a->data().toString());
+    EXPECT_EQ(items, (QStringList{"msg1_mnu_Play=Play Sound File/0",
+                                  "msg1_mnu_PlayM=Play Sound Files (M)/1",
+                                  "msg1_mnu_Umumkan=Umumkan/2", "-", "msg1_mnu_File=Load File/3",
+                                  "-", "msg1_mnu_Renum=Renum Message/4"}));
+    EXPECT_EQ(window->msg_dbNav->dataSource(), &page().msg_ds());
+    EXPECT_EQ(page().msg_ds().State(), Tqor_NavDataSet::dsBrowse);
+}
+
+TEST_F(MessagePageTest, PlayingOneMessageAndOneCodeIntoTheSoundServer)
+{
+    KIV_REQUIRE_PULSEAUDIO();
+    createStore("INSERT INTO msg VALUES (1, 1, 150, 'Lima belas menit', 'lima.mp3', 1);\n"
+                "INSERT INTO msg VALUES (2, 3, 150, 'Harap diperiksa', 'bel.mp3', 1);\n"
+                "INSERT INTO msg VALUES (3, 2, 150, 'Sekali lagi', 'lima.mp3', 1);\n"
+                "INSERT INTO msg VALUES (4, 4, 100, 'Mulai', 'bel.mp3', 1);\n");
+    MakeSpeechMp3(soundDir() + "/lima.mp3", QStringLiteral("lima belas menit"));
+    MakeToneMp3(soundDir() + "/bel.mp3", 0.5, 880);
+    start();
+
+    int ticks = 0;
+    QTimer clockDisplay;
+    QObject::connect(&clockDisplay, &QTimer::timeout, [&] { ++ticks; });
+    clockDisplay.start(20);
+
+    selectMessage(3);
+    control<QAction>("msg1_mnu_Play")->trigger();
+    EXPECT_EQ(dm->soundList().lines(), QStringList{"bel.mp3"});
+    EXPECT_GT(ticks, 0) << "the window handled no events while the file played";
+    EXPECT_TRUE(exceptions.isEmpty()) << exceptions.join('|').toStdString();
+
+    // All of code 150, in number order, whichever of them is selected.
+    ticks = 0;
+    selectMessage(2);
+    control<QAction>("msg1_mnu_PlayM")->trigger();
+    EXPECT_EQ(dm->soundList().lines(), (QStringList{"lima.mp3", "lima.mp3", "bel.mp3"}));
+    EXPECT_GT(ticks, 0);
+    EXPECT_TRUE(exceptions.isEmpty()) << exceptions.join('|').toStdString();
+}
+
+TEST_F(MessagePageTest, AnUnplayableFileReachesTheErrorBoxAndTheProgramGoesOn)
+{
+    KIV_REQUIRE_PULSEAUDIO();
+    createStore("INSERT INTO msg VALUES (1, 1, 7, 'Rusak', 'rusak.mp3', 1);\n"
+                "INSERT INTO msg VALUES (2, 2, 7, 'Kosong', '', 0);\n");
+    QFile broken(soundDir() + "/rusak.mp3");
+    ASSERT_TRUE(broken.open(QIODevice::WriteOnly));
+    broken.write(QByteArray(4096, 'x'));
+    broken.close();
+    start();
+
+    selectMessage(1);
+    control<QAction>("msg1_mnu_Play")->trigger();
+    ASSERT_EQ(exceptions.size(), 1);
+    EXPECT_GT(exceptions[0].size(), 1);
+    EXPECT_TRUE(exceptions[0].endsWith('.')) << exceptions[0].toStdString();
+    EXPECT_EQ(dm->soundList().lines(), QStringList{"rusak.mp3"}); // kept what it held
+
+    // The next command works: a message without a sound entry plays nothing.
+    selectMessage(2);
+    control<QAction>("msg1_mnu_Play")->trigger();
+    EXPECT_TRUE(dm->soundList().lines().isEmpty());
+    EXPECT_EQ(exceptions.size(), 1);
+}
+
+TEST_F(MessagePageTest, OperatorPlaybackWaitsForAnAutomaticAnnouncement)
+{
+    createStore("INSERT INTO msg VALUES (1, 1, 7, 'Tanpa suara', '', 0);\n");
+    start();
+    selectMessage(1);
+
+    // The worker of automatic mode holds the lock with its list until the
+    // window, waiting, lets it finish.
+    std::promise<void> mayFinish;
+    std::promise<void> holding;
+    QStringList listWhenReleasing;
+    std::thread automatic([&] {
+        std::lock_guard<AnnouncementLock> guard(dm->announcementLock());
+        dm->soundList().setLines({"otomatis.mp3"});
+        holding.set_value();
+        mayFinish.get_future().wait();
+        listWhenReleasing = dm->soundList().lines();
+    });
+    holding.get_future().wait();
+    bool timerRan = false;
+    QTimer::singleShot(0, [&] {
+        timerRan = true;
+        mayFinish.set_value();
+    });
+    control<QAction>("msg1_mnu_Play")->trigger();
+    automatic.join();
+
+    EXPECT_TRUE(timerRan);
+    EXPECT_EQ(listWhenReleasing, QStringList{"otomatis.mp3"}); // not cleared under it
+    EXPECT_TRUE(dm->soundList().lines().isEmpty());            // then the command ran
+    EXPECT_TRUE(exceptions.isEmpty());
+}
+
+TEST_F(MessagePageTest, UmumkanOnTheGridLaunchesTheBrowserWithTheAddress)
+{
+    createStore(
+        "INSERT INTO msg VALUES (1, 1, 100, 'Ujian dimulai, selamat mengerjakan.', '', 0);\n");
+    startWithRecordingBrowser();
+    selectMessage(1);
+    control<QAction>("msg1_mnu_Umumkan")->trigger();
+    EXPECT_EQ(recordedArguments(), "http://tts.test/translate_tts?ie=UTF-8&tl=id-ID&client=tw-ob&q="
+                                   "Ujian+dimulai++selamat+mengerjakan+\n");
+    EXPECT_TRUE(exceptions.isEmpty()) << exceptions.join('|').toStdString();
+}
+
+TEST_F(MessagePageTest, InstantMessageRunsTheLinesTogetherAfterTheBrowserDelay)
+{
+    createStore();
+    startWithRecordingBrowser();
+    dm->delays().dly_ud_mp3Changing(Delays::BrowserTag, 40);
+    clock.setAutoAdvance(true);
+    const QDateTime before = clock.now();
+
+    window->msg2_mm->setPlainText(QStringLiteral("Perhatian\nujian dimulai"));
+    control<QAction>("msg2_mnu_Umumkan")->trigger();
+
+    EXPECT_EQ(recordedArguments(), "http://tts.test/translate_tts?ie=UTF-8&tl=id-ID&client=tw-ob&q="
+                                   "Perhatianujian+dimulai\n");
+    EXPECT_EQ(before.msecsTo(clock.now()), 40);
+    EXPECT_EQ(window->msg2_mm->toPlainText(), QStringLiteral("Perhatian\nujian dimulai"));
+    control<QAction>("msg2_mnu_Clear")->trigger();
+    EXPECT_TRUE(window->msg2_mm->toPlainText().isEmpty());
+}
+
+TEST_F(MessagePageTest, RenumberIsRefusedWhileAutomaticModeRuns)
+{
+    writeSettings("[Ruang]\nRuang1=R101\nDrs1=90\nAwl1=11:00:00\nStatus1=1111111\n");
+    createStore("INSERT INTO msg VALUES (1, 5, 100, 'a', '', 0);\n"
+                "INSERT INTO msg VALUES (2, 5, 150, 'b', '', 0);\n"
+                "INSERT INTO msg VALUES (3, 9, 190, 'c', '', 0);\n");
+    start();
+    clock.setAutoAdvance(false); // the worker waits for the next second
+    QStringList questions;
+    page().setConfirm([&](const QString &text, const QString &caption) {
+        questions << caption + ": " + text;
+        return true;
+    });
+    QAction *renum = control<QAction>("msg1_mnu_Renum");
+
+    dm->automaticMode().Auto_spB_StartClick(true);
+    ASSERT_TRUE(dm->automaticMode().workerRunning());
+    EXPECT_FALSE(renum->isEnabled());
+    renum->trigger();
+    page().msg1_mnu_UmumkanClick(renum); // even when reached directly
+    EXPECT_TRUE(questions.isEmpty());
+    EXPECT_EQ(dbRows("id"), "5\n5\n9\n");
+
+    dm->automaticMode().Auto_spB_StartClick(false);
+    dm->automaticMode().waitForWorker();
+    EXPECT_TRUE(renum->isEnabled());
+    renum->trigger();
+    EXPECT_EQ(questions, QStringList{"KONFIRMASI: Atur ulang penomoran daftar pesan?"});
+    EXPECT_EQ(dbRows("id"), "1\n2\n3\n");
+    EXPECT_TRUE(exceptions.isEmpty()) << exceptions.join('|').toStdString();
+}
+
+TEST_F(MessagePageTest, NavigatorInsertsPostsEditsCancelsAndDeletesWithConfirmation)
+{
+    createStore("INSERT INTO msg VALUES (1, 1, 100, 'Mulai', '', 0);\n"
+                "INSERT INTO msg VALUES (2, 2, 190, 'Habis', '', 0);\n");
+    start();
+    Tqor_DBNavigator *nav = window->msg_dbNav;
+    QStringList asked;
+    auto prompts = std::make_unique<AnsweringPrompts>(asked);
+    AnsweringPrompts *answers = prompts.get();
+    nav->setPrompts(std::move(prompts));
+    MessageNavDataSet &ds = page().msg_ds();
+
+    // Insert, fill in the grid's cells, post.
+    selectMessage(2);
+    nav->BtnClick(sbInsert);
+    ASSERT_EQ(ds.State(), Tqor_NavDataSet::dsInsert);
+    EXPECT_FALSE(nav->Buttons(sbDelete)->isEnabled());
+    EXPECT_TRUE(nav->Buttons(sbPost)->isEnabled());
+    const int newRow = ds.currentRow();
+    ASSERT_TRUE(model().setData(model().index(newRow, column("id")), 3));
+    ASSERT_TRUE(model().setData(model().index(newRow, column("wkt")), 150));
+    ASSERT_TRUE(model().setData(model().index(newRow, column("msg")), QStringLiteral("Sisa")));
+    nav->BtnClick(sbPost);
+    EXPECT_EQ(ds.State(), Tqor_NavDataSet::dsBrowse);
+    EXPECT_EQ(dbRows(), "1|100|Mulai\n2|190|Habis\n3|150|Sisa\n");
+    EXPECT_EQ(ds.FieldValue(column("msg")).toString(), "Sisa"); // stays on the new message
+
+    // Typing into a cell edits the record; cancel puts it back.
+    selectMessage(1);
+    window->msg_dbg->setFocus();
+    QTest::keyClick(window->msg_dbg, Qt::Key_F2);
+    auto *editor = window->msg_dbg->findChild<QLineEdit *>();
+    ASSERT_NE(editor, nullptr);
+    EXPECT_EQ(editor->maxLength(), 400);
+    editor->selectAll();
+    QTest::keyClicks(editor, QStringLiteral("Diubah"));
+    QTest::keyClick(editor, Qt::Key_Return);
+    // The grid commits the editor's text from its event queue.
+    EXPECT_TRUE(waitFor([&] { return ds.State() == Tqor_NavDataSet::dsEdit; }));
+    EXPECT_EQ(ds.FieldValue(column("msg")).toString(), "Diubah");
+    EXPECT_TRUE(nav->Buttons(sbCancel)->isEnabled());
+    nav->BtnClick(sbCancel);
+    EXPECT_EQ(ds.State(), Tqor_NavDataSet::dsBrowse);
+    EXPECT_EQ(ds.FieldValue(column("msg")).toString(), "Mulai");
+    EXPECT_EQ(dbRows(), "1|100|Mulai\n2|190|Habis\n3|150|Sisa\n");
+
+    // Delete asks first; No keeps the row, Yes removes it from the file.
+    selectMessage(2);
+    nav->BtnClick(sbDelete);
+    EXPECT_EQ(asked.size(), 1);
+    EXPECT_EQ(dbRows(), "1|100|Mulai\n2|190|Habis\n3|150|Sisa\n");
+    answers->answer = QMessageBox::Yes;
+    nav->BtnClick(sbDelete);
+    EXPECT_EQ(asked.size(), 2);
+    EXPECT_EQ(dbRows(), "1|100|Mulai\n3|150|Sisa\n");
+    EXPECT_EQ(model().rowCount(), 2);
+    EXPECT_TRUE(exceptions.isEmpty()) << exceptions.join('|').toStdString();
+}
+
+TEST_F(MessagePageTest, RefreshReloadsRowsChangedOutsideAndStaysOnTheRecord)
+{
+    createStore("INSERT INTO msg VALUES (1, 1, 100, 'Mulai', '', 0);\n"
+                "INSERT INTO msg VALUES (2, 5, 190, 'Habis', '', 0);\n");
+    start();
+    selectMessage(5);
+    RunSqlite(folder.filePath(QStringLiteral("Kiv.db3")),
+              QStringLiteral("INSERT INTO msg VALUES (9, 2, 120, 'Setengah', '', 0);\n"
+                             "UPDATE msg SET msg = 'Selesai' WHERE recno = 2;\n"));
+    EXPECT_EQ(model().rowCount(), 2); // not read again by itself
+    window->msg_dbNav->BtnClick(sbRefresh);
+    EXPECT_EQ(model().rowCount(), 3);
+    MessageNavDataSet &ds = page().msg_ds();
+    EXPECT_EQ(ds.State(), Tqor_NavDataSet::dsBrowse);
+    EXPECT_EQ(ds.FieldValue(column("msg")).toString(), "Selesai");
+    EXPECT_EQ(ds.currentRow(), 2);
+}
+
+TEST_F(MessagePageTest, FailingPostIsReportedAndTheRowStaysInEditMode)
+{
+    createStore("INSERT INTO msg VALUES (1, 1, 100, 'Mulai', '', 0);\n"
+                "CREATE TRIGGER no_change BEFORE UPDATE ON msg "
+                "BEGIN SELECT RAISE(ABORT, 'pesan terkunci'); END;\n");
+    start();
+    selectMessage(1);
+    ASSERT_TRUE(model().setData(model().index(0, column("msg")), QStringLiteral("Baru")));
+    MessageNavDataSet &ds = page().msg_ds();
+    ASSERT_EQ(ds.State(), Tqor_NavDataSet::dsEdit);
+    window->msg_dbNav->BtnClick(sbPost);
+    ASSERT_EQ(exceptions.size(), 1);
+    EXPECT_TRUE(exceptions[0].contains("pesan terkunci")) << exceptions[0].toStdString();
+    EXPECT_EQ(ds.State(), Tqor_NavDataSet::dsEdit);
+    EXPECT_EQ(ds.FieldValue(column("msg")).toString(), "Baru");
+    EXPECT_EQ(dbRows(), "1|100|Mulai\n");
+}
+
+} // namespace
+} // namespace kiv::test
