@@ -320,6 +320,31 @@ TEST_F(MessagePageTest, RenumberIsRefusedWhileAutomaticModeRuns)
     EXPECT_TRUE(exceptions.isEmpty()) << exceptions.join('|').toStdString();
 }
 
+TEST_F(MessagePageTest, LoadFileStoresTheNameAndLengthOfTheChosenFile)
+{
+    createStore("INSERT INTO msg VALUES (1, 1, 100, 'Mulai', '', 0);\n"
+                "INSERT INTO msg VALUES (2, 2, 190, 'Habis', '', 0);\n");
+    const QString chosen = MakeToneMp3(folder.filePath("bel 1.mp3"), 2.5);
+    start();
+    QStringList suffixes;
+    QString answer;
+    page().setChooseFile([&](const QString &suffix) {
+        suffixes << suffix;
+        return answer;
+    });
+
+    selectMessage(2);
+    control<QAction>("msg1_mnu_File")->trigger(); // cancelled
+    EXPECT_EQ(page().msg_ds().State(), Tqor_NavDataSet::dsBrowse);
+    answer = chosen;
+    control<QAction>("msg1_mnu_File")->trigger();
+    EXPECT_EQ(suffixes, (QStringList{"mp3", "mp3"}));
+    EXPECT_EQ(dbRows("id, msg, sfile, mp3time"), "1|Mulai||0\n2|Habis|bel 1.mp3|2\n");
+    EXPECT_EQ(page().msg_ds().FieldValue(column("sfile")).toString(), "bel 1.mp3");
+    EXPECT_EQ(page().msg_ds().State(), Tqor_NavDataSet::dsBrowse);
+    EXPECT_TRUE(exceptions.isEmpty()) << exceptions.join('|').toStdString();
+}
+
 TEST_F(MessagePageTest, NavigatorInsertsPostsEditsCancelsAndDeletesWithConfirmation)
 {
     createStore("INSERT INTO msg VALUES (1, 1, 100, 'Mulai', '', 0);\n"
