@@ -9,10 +9,10 @@
 #include <memory>
 
 #include "app/RadioGroup.h"
+#include "audio/AudioEndpoint.h"
 
 namespace kiv {
 class AnnouncementLock;
-class AudioEndpoint;
 class AutomaticMode;
 class BrowserLauncher;
 class Clock;
