@@ -3,5 +3,9 @@
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 build=${KIV_BUILD_DIR:-$root/build}
-cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=${KIV_BUILD_TYPE:-RelWithDebInfo} "$@"
+options=(-G Ninja -UKIV_FOLDERS) # always every folder, whatever a working copy chose before
+if [[ ! -f "$build/CMakeCache.txt" ]]; then
+  options+=(-DCMAKE_BUILD_TYPE="${KIV_BUILD_TYPE:-RelWithDebInfo}")
+fi
+cmake -S "$root" -B "$build" "${options[@]}" "$@"
 cmake --build "$build" -j"$(nproc)"

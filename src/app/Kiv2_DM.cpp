@@ -23,6 +23,7 @@
 #include "automatic/RecordedAnnouncements.h"
 #include "automatic/RelayZoneLink.h"
 #include "base/Clock.h"
+#include "base/Error.h"
 #include "base/IniFile.h"
 #include "base/ProgramPaths.h"
 #include "schedule/ScheduleTable.h"
@@ -284,8 +285,19 @@ void TDM::SysInfo_Refresh()
 
 void TDM::openMessageQuery()
 {
-    if (!m_messages->isOpen())
+    if (m_messages->isOpen())
+        return;
+    try {
         m_messages->open();
+        m_storeProblem.clear();
+    } catch (const kiv::Error &e) {
+        // Every activation tries again, but a missing store is told once,
+        // not each time the operator comes back to the window.
+        if (e.message() == m_storeProblem)
+            return;
+        m_storeProblem = e.message();
+        throw;
+    }
 }
 
 void TDM::setPaths(const QString &databaseFile, const QString &soundDir)

@@ -127,6 +127,7 @@ private:
     std::unique_ptr<kiv::SoundPlayback> m_playback;
     std::unique_ptr<kiv::Delays> m_delays;
     kiv::MessageTableModel *m_messages = nullptr;
+    QString m_storeProblem; // the last failure to open the store, already shown
 
     std::unique_ptr<kiv::BrowserLauncher> m_browser;
     std::unique_ptr<kiv::SpokenText> m_spokenText;

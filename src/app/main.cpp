@@ -9,6 +9,7 @@
 #include "base/ProgramPaths.h"
 
 #include <QApplication>
+#include <QFont>
 #include <QMessageBox>
 #include <QScreen>
 #include <QStyleFactory>
@@ -32,6 +33,10 @@ int Kiv2_P(int argc, char **argv)
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Kiv Monitor"));
     QApplication::setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
+    // The window is laid out for Tahoma; Linux rarely has it, and the wide
+    // default face would cut the grid's times short.
+    QFont::insertSubstitutions(QStringLiteral("Tahoma"),
+                               {QStringLiteral("Liberation Sans"), QStringLiteral("Arial")});
 
     kiv::SetAppDir(QCoreApplication::applicationDirPath());
     if (QScreen *screen = QGuiApplication::primaryScreen())
@@ -49,7 +54,12 @@ int Kiv2_P(int argc, char **argv)
     TDM DM(clock, FKiv);
 
     QObject::connect(&terminationSignals, &TerminationSignals::terminationRequested, &FKiv,
-                     [&FKiv](int) { FKiv.close(); });
+                     [&FKiv](int) {
+                         // An open message box has an event loop of its own;
+                         // once the close has saved everything, end them all.
+                         if (FKiv.close())
+                             QApplication::exit(0);
+                     });
 
     FKiv.show();
     return app.exec();

@@ -4,6 +4,7 @@
 #include "app/Kiv2_DM.h"
 #include "app/Kiv2_U.h"
 #include "audio/AudioEndpoint.h"
+#include "automatic/AutomaticMode.h"
 #include "zones/RelayLink.h"
 #include "base/Clock.h"
 #include "base/ErrorBox.h"
@@ -13,6 +14,8 @@
 #include <QApplication>
 #include <QDeadlineTimer>
 #include <QFile>
+#include <QSqlDatabase>
+#include <QSqlQuery>
 #include <QStyleFactory>
 #include <QTemporaryDir>
 #include <QTest>
@@ -61,6 +64,7 @@ protected:
     {
         QApplication::setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
         SetAppDir(folder.path());
+        createMessageStore();
         previousBox = SetErrorBoxHandler([this](const QString &t) { errorBoxes << t; });
         previousException = SetExceptionHandler([this](const QString &t) { exceptions << t; });
     }
@@ -71,6 +75,22 @@ protected:
         window.reset();
         SetErrorBoxHandler(previousBox);
         SetExceptionHandler(previousException);
+    }
+
+    // An empty message store beside the program, as an installed program has.
+    void createMessageStore()
+    {
+        const QString name = QStringLiteral("fixture-store");
+        {
+            QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
+            db.setDatabaseName(folder.filePath(QStringLiteral("Kiv.db3")));
+            ASSERT_TRUE(db.open());
+            QSqlQuery create(db);
+            ASSERT_TRUE(create.exec(QStringLiteral(
+                "CREATE TABLE msg (recno INTEGER PRIMARY KEY, id INTEGER, wkt INTEGER, "
+                "msg VARCHAR(400), sfile VARCHAR(400), mp3time INTEGER)")));
+        }
+        QSqlDatabase::removeDatabase(name);
     }
 
     QString programFile() const { return folder.filePath(QStringLiteral("kiv-monitor")); }

@@ -233,6 +233,8 @@ TEST_F(MonitorWindowTest, ASettingsFileThatCannotBeWrittenKeepsTheWindowOpen)
 
 TEST_F(MonitorWindowTest, ClosingReleasesTheStartToggleAndAsksTheWorkerToStop)
 {
+    // Something pending, so the toggle stays down and a worker runs.
+    writeSettings("[Ruang]\nRuang1=A\nDrs1=60\nAwl1=11:00:00\nStatus1=1111111\n");
     start();
     QStringList events;
     QObject::connect(window.get(), &TFKiv::autoStopRequested, [&] { events << "stop"; });
@@ -245,6 +247,7 @@ TEST_F(MonitorWindowTest, ClosingReleasesTheStartToggleAndAsksTheWorkerToStop)
     EXPECT_TRUE(window->close());
     EXPECT_FALSE(toggle->isChecked());
     EXPECT_EQ(events, (QStringList{"on", "stop", "off"}));
+    EXPECT_FALSE(dm->automaticMode().workerRunning());
 }
 
 TEST_F(MonitorWindowTest, GateWheelsAndAllSendTheirCodes)
@@ -488,6 +491,21 @@ TEST_F(MonitorWindowTest, EditingInTheGrid)
     EXPECT_EQ(asked, 2);
     ASSERT_EQ(table().rowCount(), 7);
     EXPECT_EQ(table().row(2).no, 4);
+}
+
+TEST_F(MonitorWindowTest, AMissingMessageStoreIsToldOnceAndTheRestWorks)
+{
+    ASSERT_TRUE(QFile::remove(folder.filePath(QStringLiteral("Kiv.db3"))));
+    start();
+    window->hide();
+    window->show();
+    QApplication::setActiveWindow(window.get());
+    QTest::qWait(50);
+    ASSERT_EQ(exceptions.size(), 1);
+    EXPECT_TRUE(exceptions[0].contains(folder.filePath(QStringLiteral("Kiv.db3"))));
+    EXPECT_TRUE(exceptions[0].contains(QStringLiteral("msg")));
+    EXPECT_EQ(table().rowCount(), 8); // the timetable loaded all the same
+    EXPECT_FALSE(QFile::exists(folder.filePath(QStringLiteral("Kiv.db3")))); // never created
 }
 
 } // namespace

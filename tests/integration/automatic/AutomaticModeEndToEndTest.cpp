@@ -3,6 +3,7 @@
 // real Kiv.db3 and real playback into the sound server. The clock runs at real
 // speed, shifted so that each run starts three seconds before its minute.
 
+#include "ShiftedClock.h"
 #include "AnnounceFixtures.h"
 #include "PulseAudioServer.h"
 #include "RelaySimProcess.h"
@@ -38,46 +39,11 @@
 
 using namespace kiv;
 using kiv::test::RelaySimProcess;
+using kiv::test::ShiftedClock;
 
 namespace {
 
 constexpr int RunTimeoutMs = 60000;
-
-// The system clock moved by a fixed offset: waits last as long as real ones,
-// so the relay link's replies and the player's real durations interleave with
-// the worker as they do in the program, but the day starts where a test needs.
-class ShiftedClock : public Clock
-{
-public:
-    // From now on the clock reads today's date at `t`.
-    void startAt(const QTime &t)
-    {
-        const QDateTime real = QDateTime::currentDateTime();
-        m_offsetMs = real.msecsTo(QDateTime(real.date(), t));
-    }
-
-    QDateTime now() const override
-    {
-        return QDateTime::currentDateTime().addMSecs(m_offsetMs.load());
-    }
-
-protected:
-    bool waitLocked(std::unique_lock<std::mutex> &lock, const QDateTime &deadline,
-                    const std::function<bool()> &interrupted) override
-    {
-        const auto until = std::chrono::system_clock::time_point(
-            std::chrono::milliseconds(deadline.toMSecsSinceEpoch() - m_offsetMs.load()));
-        while (!interrupted()) {
-            if (condition().wait_until(lock, until) == std::cv_status::timeout &&
-                std::chrono::system_clock::now() >= until)
-                return !interrupted();
-        }
-        return false;
-    }
-
-private:
-    std::atomic<qint64> m_offsetMs{0};
-};
 
 // The window's side: what reached the log, the toggle and the next-time label.
 class WindowView : public AutomaticModeView

@@ -1,0 +1,103 @@
+#include "../integration/zones/RelaySimProcess.h"
+#include "MessageStoreSupport.h"
+#include "QtPrinters.h"
+#include "ShiftedClock.h"
+#include "app/Kiv2_DM.h"
+#include "app/Kiv2_U.h"
+#include "audio/AudioEndpoint.h"
+#include "automatic/AutomaticMode.h"
+#include "base/ErrorBox.h"
+#include "base/ProgramPaths.h"
+#include "zones/RelayLink.h"
+
+#include <QAction>
+#include <QDir>
+#include <QFile>
+#include <QLabel>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTest>
+#include <gtest/gtest.h>
+
+using namespace kiv;
+using namespace kiv::test;
+
+namespace {
+
+bool pulseAudioAnswers()
+{
+    return QProcess::execute(QStringLiteral("pactl"), {QStringLiteral("info")}) == 0;
+}
+
+} // namespace
+
+// The operator's road through the real window: port on, "Now-00", "Start";
+// the start announcement reaches kiv-relay-sim and plays on the sound server.
+TEST(StartFromWindow, NowZeroThenStartAnnouncesThroughTheController)
+{
+    if (!pulseAudioAnswers()) {
+        if (qEnvironmentVariable("CI") == QLatin1String("true"))
+            FAIL() << "No PulseAudio server (CI=true)";
+        GTEST_SKIP() << "No PulseAudio server reachable; start one with scripts/start-pulseaudio.sh";
+    }
+    RelaySimProcess sim;
+    ASSERT_TRUE(sim.start()) << sim.log().toStdString();
+    QTemporaryDir folder;
+    SetAppDir(folder.path());
+    QStringList boxes;
+    auto previousBox = SetErrorBoxHandler([&](const QString &t) { boxes << t; });
+    auto previousException = SetExceptionHandler([&](const QString &t) { boxes << t; });
+
+    {
+        QFile ini(folder.filePath("kiv-monitor.ini"));
+        ASSERT_TRUE(ini.open(QIODevice::WriteOnly));
+        ini.write(QStringLiteral("[ComPort]\nPort=1\nBaudRate=38400\nDevice=%1\n"
+                                 "[Ruang]\nRuang1=Lab A\nStatus1=1111111\n")
+                      .arg(sim.linkPath())
+                      .toUtf8());
+    }
+    CreateMessageStore(folder.path(), QStringLiteral("INSERT INTO msg (id, wkt, msg, sfile, mp3time) "
+                                                     "VALUES (1, 100, 'Mulai', 'mulai.mp3', 1);"));
+    ASSERT_TRUE(QDir(folder.path()).mkdir(QStringLiteral("Sound")));
+    MakeToneMp3(folder.filePath("Sound/mulai.mp3"), 0.5);
+
+    ShiftedClock clock;
+    clock.startAt(QTime(10, 0, 56));
+    auto window = std::make_unique<TFKiv>(nullptr, folder.filePath("kiv-monitor"));
+    auto dm = std::make_unique<TDM>(clock, *window, std::make_unique<NoAudioEndpoint>());
+    window->show();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !window->firstRun(); }, 5000));
+
+    window->findChild<QPushButton *>("Com1_spB_Start")->click();
+    ASSERT_TRUE(dm->nrComm1().isOpen());
+    window->findChild<QAction *>("Now01")->trigger(); // start 10:01, one minute long
+    auto *start = window->findChild<QPushButton *>("Auto_spB_Start");
+    ASSERT_TRUE(start->isEnabled());
+    start->click();
+    EXPECT_EQ(start->text(), QStringLiteral("Stop"));
+    EXPECT_EQ(window->findChild<QLabel *>("lbl_NextTime")->text(), QStringLiteral("10:01"));
+
+    // 17 when switched on (nothing reported yet), then at 10:01 zone 1, and
+    // all off after the sound.
+    ASSERT_TRUE(sim.waitForReceivedCount(3, 30000)) << sim.log().toStdString();
+    EXPECT_EQ(sim.receivedBytes(), (QList<int>{17, 1, 17}));
+    auto *log = window->findChild<QPlainTextEdit *>("hist_mm");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !log->toPlainText().isEmpty(); }, 5000));
+    EXPECT_TRUE(log->toPlainText().startsWith(QStringLiteral("10:01:0")));
+    EXPECT_TRUE(log->toPlainText().endsWith(QStringLiteral(" | 2 | [1-------] --> [1-------]  ")))
+        << log->toPlainText().toStdString();
+    EXPECT_NE(window->findChild<QLabel *>("lbl_jam")->text(), QStringLiteral("--"));
+
+    // Closing ends automatic mode and the worker before the link closes.
+    EXPECT_TRUE(window->close());
+    EXPECT_FALSE(dm->automaticMode().workerRunning());
+    EXPECT_FALSE(dm->nrComm1().isOpen());
+    EXPECT_EQ(sim.receivedBytes(), (QList<int>{17, 1, 17})); // all were off already
+    EXPECT_TRUE(boxes.isEmpty()) << boxes.join('\n').toStdString();
+
+    dm.reset();
+    window.reset();
+    SetErrorBoxHandler(previousBox);
+    SetExceptionHandler(previousException);
+}
