@@ -1,4 +1,4 @@
-#include "MessageStoreSupport.h"
+#include "AnnounceFixtures.h"
 #include "MonitorWindowFixture.h"
 #include "PulseAudioServer.h"
 

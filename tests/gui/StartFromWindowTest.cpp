@@ -1,5 +1,5 @@
 #include "../integration/zones/RelaySimProcess.h"
-#include "MessageStoreSupport.h"
+#include "AnnounceFixtures.h"
 #include "QtPrinters.h"
 #include "ShiftedClock.h"
 #include "app/Kiv2_DM.h"
