@@ -248,9 +248,9 @@ void TFKiv::FormActivate()
             const double level = double(dm.Vol_GetLevel());
             VolumeRows[0].upDown->setPosition(int(std::trunc(level * 100.0)));
             VolumeRows[0].wheel->setPosition(VolumeRows[0].upDown->position());
-            AutoVolFlag = readSetting(Speaker, QStringLiteral("AutoVol"), QStringLiteral("0")) ==
-                          QLatin1String("1");
-            auto_ckb_Vol->setChecked(AutoVolFlag);
+            auto_ckb_Vol->setChecked(
+                readSetting(Speaker, QStringLiteral("AutoVol"), QStringLiteral("0")) ==
+                QLatin1String("1"));
             auto_ckb_VolClick();
             kiv::Data_Load(dm.kiv_mt_(), 0);
             dly_ud_mp3->setPosition(
@@ -299,7 +299,7 @@ bool TFKiv::FormClose()
             writeSetting(Speaker, QStringLiteral("Vol_%1").arg(k),
                          QString::number(VolumeRows[size_t(k)].upDown->position()));
         writeSetting(Speaker, QStringLiteral("AutoVol"),
-                     AutoVolFlag ? QStringLiteral("1") : QStringLiteral("0"));
+                     auto_ckb_Vol->isChecked() ? QStringLiteral("1") : QStringLiteral("0"));
         m_dm->Vol_SetLevel(VolumeRows[0].upDown->position());
     });
 }
@@ -425,27 +425,12 @@ void TFKiv::vol_pw0Click()
 
 void TFKiv::auto_ckb_VolClick()
 {
-    AutoVolFlag = auto_ckb_Vol->isChecked();
-    emit autoVolumeToggled(AutoVolFlag);
+    emit autoVolumeToggled(auto_ckb_Vol->isChecked());
 }
 
 void TFKiv::dly_ud_mp3Changing(TUpDown *sender)
 {
-    const int value = sender->position();
-    switch (sender->tag()) {
-    case 0:
-        Mp3Delay = value;
-        break;
-    case 1:
-        BrowserDelay = value;
-        break;
-    case 2:
-        ComTxDelay = value;
-        break;
-    default:
-        return;
-    }
-    emit delayChanged(sender->tag(), value);
+    emit delayChanged(sender->tag(), sender->position());
 }
 
 void TFKiv::msg2_mnu_UmumkanClick(QAction *item)

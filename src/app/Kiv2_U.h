@@ -6,7 +6,6 @@
 #include <QMainWindow>
 
 #include <array>
-#include <atomic>
 #include <memory>
 
 class QAction;
@@ -95,11 +94,6 @@ public:
     TProgressWheel *gateWheel(int zone) const; // 1..8
     const std::array<VolumeRowControls, 9> &volumeRows() const { return VolumeRows; }
 
-    // Mirrors read by other threads as whole values.
-    std::atomic<int> Mp3Delay{0};
-    std::atomic<int> BrowserDelay{0};
-    std::atomic<int> ComTxDelay{300};
-    std::atomic<bool> AutoVolFlag{false};
 
 signals:
     // Com1_spB_Start clicked; down is the toggle's state after the click.

@@ -40,9 +40,9 @@ TEST_F(MonitorWindowTest, FirstStartInAnEmptyFolder)
     EXPECT_EQ(control<QLineEdit>("dly_ed_mp3")->text(), QStringLiteral("0"));
     EXPECT_EQ(control<QLineEdit>("dly_ed_brw")->text(), QStringLiteral("0"));
     EXPECT_EQ(control<QLineEdit>("dly_ed_CTX")->text(), QStringLiteral("300"));
-    EXPECT_EQ(window->ComTxDelay.load(), 300);
+    EXPECT_EQ(dm->delays().ComTxDelay(), 300);
     EXPECT_FALSE(control<QCheckBox>("auto_ckb_Vol")->isChecked());
-    EXPECT_FALSE(window->AutoVolFlag.load());
+    EXPECT_FALSE(dm->volume().autoVolFlag());
 
     ASSERT_EQ(table().rowCount(), 8);
     for (int i = 0; i < 8; ++i) {
@@ -89,10 +89,10 @@ TEST_F(MonitorWindowTest, StartWithPreparedSettingsAndTimetable)
     EXPECT_EQ(window->volumeRows()[0].box->text(), QStringLiteral("28"));
     EXPECT_EQ(window->volumeRows()[0].wheel->position(), 28);
     EXPECT_TRUE(control<QCheckBox>("auto_ckb_Vol")->isChecked());
-    EXPECT_TRUE(window->AutoVolFlag.load());
-    EXPECT_EQ(window->Mp3Delay.load(), 2);
-    EXPECT_EQ(window->BrowserDelay.load(), 40);
-    EXPECT_EQ(window->ComTxDelay.load(), 500);
+    EXPECT_TRUE(dm->volume().autoVolFlag());
+    EXPECT_EQ(dm->delays().Mp3Delay(), 2);
+    EXPECT_EQ(dm->delays().BrowserDelay(), 40);
+    EXPECT_EQ(dm->delays().ComTxDelay(), 500);
 
     auto &model = dm->kiv_ds();
     auto text = [&](int row, int column) { return model.index(row, column).data().toString(); };
