@@ -66,7 +66,6 @@ protected:
     {
         QApplication::setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
         SetAppDir(folder.path());
-        createMessageStore();
         previousBox = SetErrorBoxHandler([this](const QString &t) { errorBoxes << t; });
         previousException = SetExceptionHandler([this](const QString &t) { exceptions << t; });
     }
@@ -79,7 +78,8 @@ protected:
         SetExceptionHandler(previousException);
     }
 
-    // An empty message store beside the program, as an installed program has.
+    // An empty message store beside the program, as an installed program has,
+    // unless the test made its own or wants none.
     void createMessageStore()
     {
         const QString name = QStringLiteral("fixture-store");
@@ -113,6 +113,8 @@ protected:
     // Creates FKiv, then DM, shows the window and waits for its start-up.
     void start()
     {
+        if (withMessageStore && !QFile::exists(folder.filePath(QStringLiteral("Kiv.db3"))))
+            createMessageStore();
         window = std::make_unique<TFKiv>(nullptr, programFile());
         auto recording = std::make_unique<RecordingEndpoint>(masterLevel);
         endpoint = recording.get();
@@ -133,6 +135,7 @@ protected:
     QTemporaryDir folder;
     SimulatedClock clock{QDateTime(QDate(2019, 12, 14), QTime(10, 0, 40)), false};
     float masterLevel = 0.0f;
+    bool withMessageStore = true;
     std::unique_ptr<TFKiv> window;
     std::unique_ptr<TDM> dm;
     RecordingEndpoint *endpoint = nullptr;

@@ -495,7 +495,7 @@ TEST_F(MonitorWindowTest, EditingInTheGrid)
 
 TEST_F(MonitorWindowTest, AMissingMessageStoreIsToldOnceAndTheRestWorks)
 {
-    ASSERT_TRUE(QFile::remove(folder.filePath(QStringLiteral("Kiv.db3"))));
+    withMessageStore = false;
     start();
     window->hide();
     window->show();
