@@ -14,7 +14,6 @@
 #include "base/ProgramPaths.h"
 
 #include <QApplication>
-#include <QDeadlineTimer>
 #include <QFile>
 #include <QSqlDatabase>
 #include <QSqlQuery>
@@ -48,13 +47,7 @@ private:
 // Processes events until pred holds or the bound passes.
 inline bool waitFor(const std::function<bool()> &pred, int boundMs = 5000)
 {
-    QDeadlineTimer deadline(boundMs);
-    while (!pred()) {
-        if (deadline.hasExpired())
-            return false;
-        QTest::qWait(10);
-    }
-    return true;
+    return QTest::qWaitFor(pred, boundMs);
 }
 
 // The real window and data module in a folder of their own, with a simulated

@@ -497,10 +497,9 @@ TEST_F(MonitorWindowTest, AMissingMessageStoreIsToldOnceAndTheRestWorks)
 {
     withMessageStore = false;
     start();
-    window->hide();
-    window->show();
-    QApplication::setActiveWindow(window.get());
-    QTest::qWait(50);
+    // The operator comes back to the window twice more.
+    window->FormActivate();
+    window->FormActivate();
     ASSERT_EQ(exceptions.size(), 1);
     EXPECT_TRUE(exceptions[0].contains(folder.filePath(QStringLiteral("Kiv.db3"))));
     EXPECT_TRUE(exceptions[0].contains(QStringLiteral("msg")));
