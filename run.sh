@@ -16,9 +16,19 @@ if [[ -x "$bin/kiv-relay-sim" ]]; then
   trap '[[ -n "$sim_pid" ]] && kill "$sim_pid" 2>/dev/null || true' EXIT
   # The monitor finds the simulator through the device setting, unless the
   # operator already chose a device.
-  ini="$bin/kiv-monitor.ini"
-  if [[ -z "$("$bin/kiv-ini" "$ini" ComPort Device)" ]]; then
-    "$bin/kiv-ini" "$ini" ComPort Device "$bin/ttyKIV"
+  if [[ -z "$("$bin/kiv-ini" "$bin/kiv-monitor.ini" ComPort Device)" ]]; then
+    "$bin/kiv-ini" "$bin/kiv-monitor.ini" ComPort Device "$bin/ttyKIV"
   fi
+fi
+# A timetable that was never saved (no Status1: every close writes one) gets
+# three demo rooms, so "Set All" ▸ "Now-00" and "Start" have something to announce.
+ini="$bin/kiv-monitor.ini"
+if [[ -z "$("$bin/kiv-ini" "$ini" Ruang Status1)" ]]; then
+  n=1
+  for room in "Lab Komputer 1" "Lab Komputer 2" "Ruang 3A"; do
+    "$bin/kiv-ini" "$ini" Ruang "Ruang$n" "$room"
+    "$bin/kiv-ini" "$ini" Ruang "Status$n" 1111111
+    n=$((n + 1))
+  done
 fi
 "$bin/kiv-monitor" "$@"
