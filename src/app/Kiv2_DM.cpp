@@ -171,6 +171,16 @@ void TDM::bindWindow(TFKiv &window)
     connect(&window, &TFKiv::delayChanged, this,
             [this](int tag, int value) { m_delays->dly_ud_mp3Changing(tag, value); });
 
+    // The hourglass while a sound list is built, on the worker's builds too.
+    m_builder->setBusyCursor([](bool busy) {
+        QMetaObject::invokeMethod(qApp, [busy] {
+            if (busy)
+                QApplication::setOverrideCursor(Qt::WaitCursor);
+            else
+                QApplication::restoreOverrideCursor();
+        });
+    });
+
     // The sound list is filled on the worker too; the memo follows it queued.
     connect(m_soundList.get(), &kiv::SoundList::linesChanged, &window,
             [&window](const QStringList &lines) {
