@@ -130,10 +130,10 @@ void TDM::DataModuleCreate()
     // server; without one, setting the level does nothing.
     if (!m_endpoint)
         m_endpoint = std::make_unique<kiv::PulseAudioEndpoint>();
-    m_volume = std::make_unique<kiv::VolumeControl>(*m_endpoint,
-                                                     [link = m_link.get()] { return link->zoneState(); });
-    m_playback = std::make_unique<kiv::SoundPlayback>(*m_soundList, *m_announcementLock,
-                                                      [volume = m_volume.get()] { volume->Vol_AutoAjust(); });
+    m_volume = std::make_unique<kiv::VolumeControl>(
+        *m_endpoint, [link = m_link.get()] { return link->zoneState(); });
+    m_playback = std::make_unique<kiv::SoundPlayback>(
+        *m_soundList, *m_announcementLock, [volume = m_volume.get()] { volume->Vol_AutoAjust(); });
 
     m_browser = std::make_unique<kiv::DesktopBrowserLauncher>();
     const kiv::TtsSettings tts = kiv::TtsSettings::read(kiv::SettingsPath());
@@ -182,11 +182,12 @@ void TDM::bindWindow(TFKiv &window)
     });
 
     // The sound list is filled on the worker too; the memo follows it queued.
-    connect(m_soundList.get(), &kiv::SoundList::linesChanged, &window,
-            [&window](const QStringList &lines) {
-                window.Sound_mm_List->setPlainText(lines.join(QLatin1Char('\n')));
-            },
-            Qt::QueuedConnection);
+    connect(
+        m_soundList.get(), &kiv::SoundList::linesChanged, &window,
+        [&window](const QStringList &lines) {
+            window.Sound_mm_List->setPlainText(lines.join(QLatin1Char('\n')));
+        },
+        Qt::QueuedConnection);
 
     window.Info_DbGrid->setModel(m_infoTable);
     bindPortPage(window);
@@ -222,9 +223,8 @@ void TDM::bindPortPage(TFKiv &window)
     });
     connect(m_ports.get(), &kiv::PortManager::clearTerminalRequested, window.Com1_mm,
             &QPlainTextEdit::clear);
-    connect(m_ports.get(), &kiv::PortManager::copyTerminalRequested, &window, [&window] {
-        QApplication::clipboard()->setText(window.Com1_mm->toPlainText());
-    });
+    connect(m_ports.get(), &kiv::PortManager::copyTerminalRequested, &window,
+            [&window] { QApplication::clipboard()->setText(window.Com1_mm->toPlainText()); });
 
     // The terminal: raw chunks as they come, then the parser's line; typed
     // characters go out as bytes and are not shown.

@@ -3,7 +3,6 @@
 #include <QString>
 #include <QStringList>
 
-
 namespace kiv {
 
 // The relay controller as the zone sequence sees it. Both calls are made from

@@ -149,7 +149,8 @@ bool AutomaticMode::runOnMain(const std::shared_ptr<Run> &run, std::function<voi
         call->done.notify_all();
     });
     std::unique_lock<std::mutex> lock(call->mutex);
-    call->done.wait(lock, [&] { return call->finished || (run->stop.isRaised() && !call->started); });
+    call->done.wait(lock,
+                    [&] { return call->finished || (run->stop.isRaised() && !call->started); });
     lock.unlock();
     run->stop.setWaker(nullptr);
     if (!call->finished)
@@ -176,7 +177,8 @@ void AutomaticMode::Auto_Thread1Execute(const std::shared_ptr<Run> &run)
                     return;
                 continue;
             }
-            const QDateTime nextSecond = QDateTime(now.date(), QTime(t.hour(), t.minute(), t.second())).addSecs(1);
+            const QDateTime nextSecond =
+                QDateTime(now.date(), QTime(t.hour(), t.minute(), t.second())).addSecs(1);
             m_clock.waitUntil(nextSecond, &run->stop);
         }
     } catch (...) {

@@ -28,7 +28,8 @@ void ZoneSequence::waitComTx()
     m_clock.sleep(std::max(0, m_comTxDelay()));
 }
 
-void ZoneSequence::Auto_ZoneSequence(int index, const std::array<GateSlot, GateSlotCount + 1> &gateSlots)
+void ZoneSequence::Auto_ZoneSequence(int index,
+                                     const std::array<GateSlot, GateSlotCount + 1> &gateSlots)
 {
     if (m_link.zoneState() != AllOff) {
         send(AllOffCode);

@@ -44,8 +44,8 @@ bool Clock::waitUntil(const QDateTime &deadline, Interrupt *interrupt)
     bool reached;
     {
         std::unique_lock<std::mutex> lock(m_mutex);
-        reached = waitLocked(lock, deadline,
-                             [interrupt] { return interrupt && interrupt->isRaised(); });
+        reached =
+            waitLocked(lock, deadline, [interrupt] { return interrupt && interrupt->isRaised(); });
     }
     if (interrupt)
         interrupt->setWaker(nullptr);

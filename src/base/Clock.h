@@ -20,7 +20,6 @@ public:
     void setWaker(std::function<void()> waker);
 
 private:
-
     mutable std::mutex m_mutex;
     bool m_raised = false;
     std::function<void()> m_waker;

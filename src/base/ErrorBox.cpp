@@ -18,9 +18,7 @@ MessageHandler &errorBoxHandler()
 
 MessageHandler &exceptionHandler()
 {
-    static MessageHandler handler = [](const QString &text) {
-        qWarning("%s", qPrintable(text));
-    };
+    static MessageHandler handler = [](const QString &text) { qWarning("%s", qPrintable(text)); };
     return handler;
 }
 

@@ -111,8 +111,8 @@ void Ini_WriteString(const QString &fileName, const QString &section, const QStr
             if (isKeyLine(ini.lines[i], key)) {
                 // Keep the spelling already in the file; only the value changes.
                 const QString &old = ini.lines[i];
-                ini.lines[i] = old.left(old.indexOf(QLatin1Char('='))).trimmed() +
-                               QLatin1Char('=') + value;
+                ini.lines[i] =
+                    old.left(old.indexOf(QLatin1Char('='))).trimmed() + QLatin1Char('=') + value;
                 replaced = true;
                 break;
             }

@@ -61,7 +61,8 @@ QString PadZero(int value, int width)
 TimeOfDay ParseTimeOfDay(const QString &text)
 {
     static const QRegularExpression form(
-        QStringLiteral(R"(^\s*(\d{1,2})\s*[:.]\s*(\d{1,2})(?:\s*[:.]\s*(\d{1,2})(?:[.,](\d{1,3}))?)?\s*(AM|PM|A|P)?\s*$)"),
+        QStringLiteral(
+            R"(^\s*(\d{1,2})\s*[:.]\s*(\d{1,2})(?:\s*[:.]\s*(\d{1,2})(?:[.,](\d{1,3}))?)?\s*(AM|PM|A|P)?\s*$)"),
         QRegularExpression::CaseInsensitiveOption);
     const auto match = form.match(text);
     if (!match.hasMatch())
@@ -69,7 +70,8 @@ TimeOfDay ParseTimeOfDay(const QString &text)
     int h = match.captured(1).toInt();
     const int m = match.captured(2).toInt();
     const int s = match.captured(3).isEmpty() ? 0 : match.captured(3).toInt();
-    const int ms = match.captured(4).isEmpty() ? 0 : match.captured(4).leftJustified(3, '0').toInt();
+    const int ms =
+        match.captured(4).isEmpty() ? 0 : match.captured(4).leftJustified(3, '0').toInt();
     const QString marker = match.captured(5).toUpper();
     if (!marker.isEmpty()) {
         if (h < 1 || h > 12)

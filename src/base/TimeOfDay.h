@@ -47,7 +47,10 @@ private:
 // or below zero is shifted the other way, so "zero minus one minute" lands at
 // 00:01: the timetable's trial commands rely on this.
 qint64 AddMinutes(qint64 t, int n);
-inline qint64 AddMinutes(TimeOfDay t, int n) { return AddMinutes(qint64(t.ms()), n); }
+inline qint64 AddMinutes(TimeOfDay t, int n)
+{
+    return AddMinutes(qint64(t.ms()), n);
+}
 
 enum class TimeOrder { Earlier, Equal, Later };
 // Compares the times of day only, with a tolerance of one millisecond.

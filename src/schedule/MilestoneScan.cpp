@@ -6,9 +6,7 @@
 
 namespace kiv {
 
-MilestoneScan::MilestoneScan(ScheduleTable &table) : m_table(table)
-{
-}
+MilestoneScan::MilestoneScan(ScheduleTable &table) : m_table(table) {}
 
 int MilestoneScan::Auto_FindNextTime()
 {

@@ -30,8 +30,7 @@ int durationFrom(const QString &text)
 
 // One bad value costs only that value: the error is shown with its room and key,
 // and the rest of the timetable still loads.
-template <typename Load>
-void loadValue(int n, const QString &key, Load load)
+template <typename Load> void loadValue(int n, const QString &key, Load load)
 {
     try {
         load();
@@ -54,7 +53,8 @@ QString StatusText(const ScheduleRow &row)
 
 void ApplyStatusText(const QString &text, ScheduleRow &row)
 {
-    bool *flags[] = {&row.sts, &row.c_pra, &row.c_awl, &row.c_mid, &row.c_15, &row.c_04, &row.c_akh};
+    bool *flags[] = {&row.sts,  &row.c_pra, &row.c_awl, &row.c_mid,
+                     &row.c_15, &row.c_04,  &row.c_akh};
     for (int i = 0; i < 7; ++i)
         *flags[i] = i >= text.size() || text[i] == QLatin1Char('1');
 }
@@ -66,7 +66,8 @@ int Data_Load(ScheduleTable &dts, int test)
         row.no = dts.rowCount() + 1;
         const QString name = readKey(QStringLiteral("Ruang"), n);
         const QString drs = readKey(QStringLiteral("Drs"), n);
-        const QString awl = readKey(QStringLiteral("Awl"), n).replace(QLatin1Char('.'), QLatin1Char(':'));
+        const QString awl =
+            readKey(QStringLiteral("Awl"), n).replace(QLatin1Char('.'), QLatin1Char(':'));
         const QString status = readKey(QStringLiteral("Status"), n);
         row.ruang = name;
         if (!name.isEmpty()) {

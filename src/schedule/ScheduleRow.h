@@ -26,9 +26,9 @@ struct ScheduleRow
 
     bool operator==(const ScheduleRow &o) const
     {
-        return no == o.no && ruang == o.ruang && drs == o.drs && sts == o.sts &&
-               w_awl == o.w_awl && c_pra == o.c_pra && c_mid == o.c_mid && c_15 == o.c_15 &&
-               c_04 == o.c_04 && c_akh == o.c_akh && c_awl == o.c_awl;
+        return no == o.no && ruang == o.ruang && drs == o.drs && sts == o.sts && w_awl == o.w_awl &&
+               c_pra == o.c_pra && c_mid == o.c_mid && c_15 == o.c_15 && c_04 == o.c_04 &&
+               c_akh == o.c_akh && c_awl == o.c_awl;
     }
     bool operator!=(const ScheduleRow &o) const { return !(*this == o); }
 };

@@ -7,9 +7,7 @@
 
 namespace kiv {
 
-ScheduleTable::ScheduleTable(Clock &clock, QObject *parent) : QObject(parent), m_clock(clock)
-{
-}
+ScheduleTable::ScheduleTable(Clock &clock, QObject *parent) : QObject(parent), m_clock(clock) {}
 
 const ScheduleRow &ScheduleTable::row(int index) const
 {

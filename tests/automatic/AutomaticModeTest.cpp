@@ -1,5 +1,5 @@
-#include "Fakes.h"
 #include "automatic/AutomaticMode.h"
+#include "Fakes.h"
 #include "schedule/DerivedFields.h"
 #include "schedule/Milestones.h"
 #include "schedule/ScheduleTable.h"
@@ -47,8 +47,8 @@ protected:
     AutomaticMode &mode()
     {
         if (!m_mode)
-            m_mode = std::make_unique<AutomaticMode>(clock, scan, controller, output,
-                                                     [] { return 300; }, view);
+            m_mode = std::make_unique<AutomaticMode>(
+                clock, scan, controller, output, [] { return 300; }, view);
         return *m_mode;
     }
     // Presses Start and lets the worker run until it ends by itself.
@@ -142,7 +142,7 @@ TEST_F(AutomaticModeTest, StartBeforeAnyReportSwitchesAllOffFirst)
 TEST_F(AutomaticModeTest, StartAndHalfTimeInOneMinuteStartComesFirst)
 {
     clock.setNow(at(8, 44, 30));
-    table.append(room(1, 8, 0, 90, "001000")); // half time 08:45
+    table.append(room(1, 8, 0, 90, "001000"));  // half time 08:45
     table.append(room(2, 8, 45, 60, "010000")); // start 08:45
     runUntilTheModeEnds();
     const auto a = announcements();
@@ -156,7 +156,7 @@ TEST_F(AutomaticModeTest, StartAndHalfTimeInOneMinuteStartComesFirst)
 TEST_F(AutomaticModeTest, RoomWithoutDurationKeepsTheModeAliveWithoutBeingAnnounced)
 {
     clock.setNow(at(8, 58, 30));
-    table.append(room(1, 8, 0, 60, "000001"));        // end at 09:00
+    table.append(room(1, 8, 0, 60, "000001"));            // end at 09:00
     table.append(room(2, 10, 0, std::nullopt, "010000")); // start 10:00, no duration
     runUntilTheModeEnds();
     ASSERT_EQ(output.played().size(), 1u);
@@ -183,8 +183,9 @@ TEST_F(AutomaticModeTest, SwitchingOffDuringAStepFinishesItAndStartsNoOther)
     table.append(room(2, 8, 45, 60, "010001"));
     output.onPlay = [this] {
         if (output.played().size() == 1)
-            QMetaObject::invokeMethod(&mode(), [this] { mode().Auto_spB_StartClick(false); },
-                                      Qt::BlockingQueuedConnection);
+            QMetaObject::invokeMethod(
+                &mode(), [this] { mode().Auto_spB_StartClick(false); },
+                Qt::BlockingQueuedConnection);
     };
     QSignalSpy finished(&mode(), &AutomaticMode::workerFinished);
     mode().Auto_spB_StartClick(true);
@@ -220,10 +221,13 @@ TEST_F(AutomaticModeTest, ARestartWaitsForTheWorkerStillFinishingItsStep)
     int plays = 0;
     output.onPlay = [&] {
         if (++plays == 1)
-            QMetaObject::invokeMethod(&mode(), [this] {
-                mode().Auto_spB_StartClick(false);
-                mode().Auto_spB_StartClick(true); // pressed again at once
-            }, Qt::BlockingQueuedConnection);
+            QMetaObject::invokeMethod(
+                &mode(),
+                [this] {
+                    mode().Auto_spB_StartClick(false);
+                    mode().Auto_spB_StartClick(true); // pressed again at once
+                },
+                Qt::BlockingQueuedConnection);
     };
     QSignalSpy finished(&mode(), &AutomaticMode::workerFinished);
     mode().Auto_spB_StartClick(true);
@@ -266,10 +270,12 @@ TEST_F(WholeDayTest, EveryEnabledMilestoneIsAnnouncedOnceInItsMinuteToExactlyIts
             continue;
         const int start = row.w_awl.hour() * 60 + row.w_awl.minute();
         const int d = *row.drs;
-        const std::pair<bool, int> marks[] = {
-            {row.c_pra, start - 1},           {row.c_awl, start},
-            {row.c_mid, start + d / 2},       {row.c_15 && d > 15, start + d - 15},
-            {row.c_04 && d > 4, start + d - 4}, {row.c_akh, start + d}};
+        const std::pair<bool, int> marks[] = {{row.c_pra, start - 1},
+                                              {row.c_awl, start},
+                                              {row.c_mid, start + d / 2},
+                                              {row.c_15 && d > 15, start + d - 15},
+                                              {row.c_04 && d > 4, start + d - 4},
+                                              {row.c_akh, start + d}};
         for (int i = 0; i < 6; ++i)
             if (marks[i].first)
                 expected[marks[i].second][i + 1].insert(*row.no);

@@ -41,7 +41,8 @@ public:
         else if (tag >= 1 && tag <= 8 && tag != stuckZone)
             m_zones[size_t(tag - 1)] = true;
         if (!silent)
-            m_pending.push_back({m_clock.now().addMSecs(replyDelayMs), replyAfterReads, statusLine()});
+            m_pending.push_back(
+                {m_clock.now().addMSecs(replyDelayMs), replyAfterReads, statusLine()});
     }
 
     QString zoneState() const override

@@ -1,5 +1,5 @@
-#include "Fakes.h"
 #include "automatic/ZoneSequence.h"
+#include "Fakes.h"
 
 #include <gtest/gtest.h>
 
@@ -19,8 +19,9 @@ protected:
         int j = 1;
         for (int room : rooms)
             gateSlots[size_t(j++)] = {room, index};
-        ZoneSequence sequence(clock, controller, output, [this] { return comTx; },
-                              [this](const QString &line) { log << line; });
+        ZoneSequence sequence(
+            clock, controller, output, [this] { return comTx; },
+            [this](const QString &line) { log << line; });
         sequence.Auto_ZoneSequence(index, gateSlots);
     }
     qint64 msSinceStart(const QDateTime &t) const { return quarterPast.msecsTo(t); }
@@ -131,8 +132,9 @@ TEST_F(ZoneSequenceTest, TheSameRoomTwiceIsSentTwice)
 TEST_F(ZoneSequenceTest, ComTxDelayIsReadBeforeEveryWait)
 {
     int reads = 0;
-    ZoneSequence sequence(clock, controller, output, [&] { return ++reads == 1 ? 300 : 100; },
-                          [](const QString &) {});
+    ZoneSequence sequence(
+        clock, controller, output, [&] { return ++reads == 1 ? 300 : 100; },
+        [](const QString &) {});
     std::array<GateSlot, GateSlotCount + 1> gateSlots{};
     gateSlots[1] = {1, 2};
     gateSlots[2] = {2, 2};

@@ -1,5 +1,5 @@
-#include "QtPrinters.h"
 #include "base/Clock.h"
+#include "QtPrinters.h"
 
 #include <gtest/gtest.h>
 #include <thread>

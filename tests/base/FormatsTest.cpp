@@ -1,6 +1,6 @@
+#include "base/Formats.h"
 #include "QtPrinters.h"
 #include "base/ErrorBox.h"
-#include "base/Formats.h"
 #include "base/ProgramPaths.h"
 
 #include <gtest/gtest.h>
@@ -31,7 +31,8 @@ TEST(ErrorBox, HandlerSeesTheTextAndCanBeRestored)
 
 TEST(ErrorBox, ExceptionTextAddsOneFullStop)
 {
-    EXPECT_EQ(ExceptionText("'abc' is not a valid integer value"), "'abc' is not a valid integer value.");
+    EXPECT_EQ(ExceptionText("'abc' is not a valid integer value"),
+              "'abc' is not a valid integer value.");
     EXPECT_EQ(ExceptionText("Done."), "Done.");
 }
 

@@ -1,6 +1,6 @@
+#include "base/IniFile.h"
 #include "QtPrinters.h"
 #include "base/Error.h"
-#include "base/IniFile.h"
 #include "base/ProgramPaths.h"
 
 #include <QDir>
@@ -73,8 +73,9 @@ TEST_F(IniFileTest, KeepsCrlfCommentsAndOrder)
              "[Delay]\r\nMp3=0\r\n");
     Ini_WriteString("kiv.ini", "Ruang", "Drs1", "120");
     Ini_WriteString("kiv.ini", "Ruang", "Awl1", "07:30:00");
-    EXPECT_EQ(readRaw(), "; written on Windows\r\n[Ruang]\r\nRuang1=Lab A\r\n; keep me\r\nDrs1=120\r\n"
-                         "Awl1=07:30:00\r\n\r\n[Delay]\r\nMp3=0\r\n");
+    EXPECT_EQ(readRaw(),
+              "; written on Windows\r\n[Ruang]\r\nRuang1=Lab A\r\n; keep me\r\nDrs1=120\r\n"
+              "Awl1=07:30:00\r\n\r\n[Delay]\r\nMp3=0\r\n");
 }
 
 TEST_F(IniFileTest, CommentedKeyIsNotAValue)
@@ -114,7 +115,7 @@ TEST_F(IniFileTest, UnwritableFileRaisesWithTheFullPath)
     writeRaw("[ComPort]\nPort=1\n");
     QFile::setPermissions(dir.path(), QFileDevice::ReadOwner | QFileDevice::ExeOwner);
     EXPECT_THROW(Ini_WriteString("kiv.ini", "ComPort", "Port", "2"), Error);
-    QFile::setPermissions(dir.path(), QFileDevice::ReadOwner | QFileDevice::WriteOwner |
-                                          QFileDevice::ExeOwner);
+    QFile::setPermissions(dir.path(),
+                          QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
     EXPECT_EQ(Ini_ReadString("kiv.ini", "ComPort", "Port", ""), "1");
 }

@@ -1,6 +1,6 @@
+#include "base/TimeOfDay.h"
 #include "QtPrinters.h"
 #include "base/Error.h"
-#include "base/TimeOfDay.h"
 
 #include <gtest/gtest.h>
 
@@ -8,17 +8,25 @@ using namespace kiv;
 
 namespace {
 // Unwrapped milliseconds, so 24:30 stays past midnight.
-qint64 hm(int h, int m, int s = 0) { return ((qint64(h) * 60 + m) * 60 + s) * 1000; }
+qint64 hm(int h, int m, int s = 0)
+{
+    return ((qint64(h) * 60 + m) * 60 + s) * 1000;
+}
 } // namespace
 
 TEST(AddMinutes, ShiftsPositiveTimesAndMirrorsZeroOrLess)
 {
-    struct Case { qint64 t; int n; qint64 expected; };
+    struct Case
+    {
+        qint64 t;
+        int n;
+        qint64 expected;
+    };
     const Case cases[] = {
         {hm(8, 0), 90, hm(9, 30)},
         {hm(8, 0), -1, hm(7, 59)},
-        {hm(23, 30), 60, hm(24, 30)},      // unwrapped past midnight
-        {0, -1, hm(0, 1)},                 // zero shifts the other way
+        {hm(23, 30), 60, hm(24, 30)}, // unwrapped past midnight
+        {0, -1, hm(0, 1)},            // zero shifts the other way
         {0, 5, -hm(0, 5)},
         {-hm(0, 10), 3, -hm(0, 13)},
     };
@@ -47,10 +55,14 @@ TEST(PadZero, PadsToWidth)
 
 TEST(ParseTimeOfDay, ReadsTheFormsWindowsAndOperatorsWrite)
 {
-    struct Case { const char *text; int h, m, s; };
+    struct Case
+    {
+        const char *text;
+        int h, m, s;
+    };
     const Case cases[] = {
-        {"07:30:00", 7, 30, 0}, {"7:30:00", 7, 30, 0}, {"07.30.00", 7, 30, 0},
-        {"07:30", 7, 30, 0},    {"7:30:00 AM", 7, 30, 0}, {"12:05:00 AM", 0, 5, 0},
+        {"07:30:00", 7, 30, 0},    {"7:30:00", 7, 30, 0},     {"07.30.00", 7, 30, 0},
+        {"07:30", 7, 30, 0},       {"7:30:00 AM", 7, 30, 0},  {"12:05:00 AM", 0, 5, 0},
         {"12:05:00 PM", 12, 5, 0}, {"1:15:09 PM", 13, 15, 9}, {"23:59", 23, 59, 0},
     };
     for (const Case &c : cases)

@@ -1,5 +1,5 @@
-#include "MonitorWindowFixture.h"
 #include "../integration/zones/RelaySimProcess.h"
+#include "MonitorWindowFixture.h"
 #include "widgets/ProgressWheel.h"
 
 #include <QComboBox>

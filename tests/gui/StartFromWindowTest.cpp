@@ -39,7 +39,8 @@ TEST(StartFromWindow, NowZeroThenStartAnnouncesThroughTheController)
     if (!pulseAudioAnswers()) {
         if (qEnvironmentVariable("CI") == QLatin1String("true"))
             FAIL() << "No PulseAudio server (CI=true)";
-        GTEST_SKIP() << "No PulseAudio server reachable; start one with scripts/start-pulseaudio.sh";
+        GTEST_SKIP()
+            << "No PulseAudio server reachable; start one with scripts/start-pulseaudio.sh";
     }
     RelaySimProcess sim;
     ASSERT_TRUE(sim.start()) << sim.log().toStdString();
@@ -57,8 +58,9 @@ TEST(StartFromWindow, NowZeroThenStartAnnouncesThroughTheController)
                       .arg(sim.linkPath())
                       .toUtf8());
     }
-    CreateMessageStore(folder.path(), QStringLiteral("INSERT INTO msg (id, wkt, msg, sfile, mp3time) "
-                                                     "VALUES (1, 100, 'Mulai', 'mulai.mp3', 1);"));
+    CreateMessageStore(folder.path(),
+                       QStringLiteral("INSERT INTO msg (id, wkt, msg, sfile, mp3time) "
+                                      "VALUES (1, 100, 'Mulai', 'mulai.mp3', 1);"));
     ASSERT_TRUE(QDir(folder.path()).mkdir(QStringLiteral("Sound")));
     MakeToneMp3(folder.filePath("Sound/mulai.mp3"), 0.5);
 

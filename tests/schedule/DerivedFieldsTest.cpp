@@ -1,5 +1,5 @@
-#include "ScheduleFixtures.h"
 #include "schedule/DerivedFields.h"
+#include "ScheduleFixtures.h"
 
 #include <gtest/gtest.h>
 
@@ -7,11 +7,14 @@ using namespace kiv;
 using namespace kiv::test;
 
 namespace {
-QString opt(const std::optional<int> &v) { return v ? QString::number(*v) : QStringLiteral("null"); }
+QString opt(const std::optional<int> &v)
+{
+    return v ? QString::number(*v) : QStringLiteral("null");
+}
 QString all(const DerivedFields &f)
 {
-    return QStringList{text(f.w_pra), text(f.w_mid), text(f.w_15), text(f.w_04), text(f.w_akh),
-                       opt(f.w_nn), opt(f.prog)}
+    return QStringList{text(f.w_pra), text(f.w_mid), text(f.w_15), text(f.w_04),
+                       text(f.w_akh), opt(f.w_nn),   opt(f.prog)}
         .join(' ');
 }
 } // namespace
@@ -36,7 +39,8 @@ TEST(DerivedFields, TableOfRoomsAndClocks)
         {"checks off keep end", noChecks, at(7, 0), "null null null null 09:30 null null"},
         {"inactive", inactive, at(8, 30), "null null null null null null null"},
         {"no start", room(1, 0, 0, 90), at(8, 30), "null null null null null null null"},
-        {"no duration", room(1, 8, 0, std::nullopt), at(8, 30), "null null null null null null null"},
+        {"no duration", room(1, 8, 0, std::nullopt), at(8, 30),
+         "null null null null null null null"},
         {"midnight crossing", room(1, 23, 30, 60), at(23, 45), "23:29 00:00 null null 00:30 45 25"},
         {"after midnight", room(1, 23, 30, 60), at(0, 10), "23:29 00:00 null null 00:30 null null"},
         {"duration 1", room(1, 8, 0, 1), at(7, 0), "07:59 08:00 null null 08:01 null null"},
@@ -44,7 +48,8 @@ TEST(DerivedFields, TableOfRoomsAndClocks)
         {"duration 5", room(1, 8, 0, 5), at(7, 0), "07:59 08:02 null 08:01 08:05 null null"},
         {"duration 15", room(1, 8, 0, 15), at(7, 0), "07:59 08:07 null 08:11 08:15 null null"},
         {"duration 16", room(1, 8, 0, 16), at(7, 0), "07:59 08:08 08:01 08:12 08:16 null null"},
-        {"duration 45 halves down", room(1, 8, 0, 45), at(7, 0), "07:59 08:22 08:30 08:41 08:45 null null"},
+        {"duration 45 halves down", room(1, 8, 0, 45), at(7, 0),
+         "07:59 08:22 08:30 08:41 08:45 null null"},
         {"negative duration", room(1, 8, 0, -10), at(9, 0), "07:59 07:55 null null 07:50 0 null"},
     };
     for (const Case &c : cases)

@@ -1,5 +1,5 @@
-#include "ScheduleFixtures.h"
 #include "schedule/MilestoneScan.h"
+#include "ScheduleFixtures.h"
 #include "schedule/Milestones.h"
 
 #include <gtest/gtest.h>
@@ -35,9 +35,12 @@ protected:
 
 TEST(Milestones, TheSixEntries)
 {
-    const struct { const char *wkt, *cek; int msg; } expected[] = {
-        {"w_pra", "c_pra", 99}, {"w_awl", "c_awl", 100}, {"w_mid", "c_mid", 120},
-        {"w_15", "c_15", 150},  {"w_04", "c_04", 160},   {"w_akh", "c_akh", 190}};
+    const struct
+    {
+        const char *wkt, *cek;
+        int msg;
+    } expected[] = {{"w_pra", "c_pra", 99}, {"w_awl", "c_awl", 100}, {"w_mid", "c_mid", 120},
+                    {"w_15", "c_15", 150},  {"w_04", "c_04", 160},   {"w_akh", "c_akh", 190}};
     for (int i = 1; i <= 6; ++i) {
         EXPECT_EQ(Milestones()[i].f_wkt, expected[i - 1].wkt);
         EXPECT_EQ(Milestones()[i].f_cek, expected[i - 1].cek);
@@ -95,7 +98,7 @@ TEST_F(MilestoneScanTest, TwoRoomsInOneMinuteInTableOrder)
 TEST_F(MilestoneScanTest, StartAndHalfTimeInOneMinuteFallToTheirOwnSteps)
 {
     scan.Auto_Run = true;
-    table.append(room(1, 8, 0, 90)); // half time 08:45
+    table.append(room(1, 8, 0, 90));  // half time 08:45
     table.append(room(2, 8, 45, 60)); // start 08:45
     EXPECT_EQ(roomsAt(2, at(8, 45)), QList<int>{2});
     EXPECT_EQ(roomsAt(3, at(8, 45)), QList<int>{1});

@@ -1,7 +1,7 @@
+#include "schedule/ScheduleCommands.h"
 #include "ScheduleFixtures.h"
 #include "base/Error.h"
 #include "base/ErrorBox.h"
-#include "schedule/ScheduleCommands.h"
 
 #include <gtest/gtest.h>
 

@@ -1,8 +1,8 @@
+#include "schedule/ScheduleFile.h"
 #include "ScheduleFixtures.h"
 #include "base/ErrorBox.h"
 #include "base/IniFile.h"
 #include "base/ProgramPaths.h"
-#include "schedule/ScheduleFile.h"
 
 #include <QFile>
 #include <QTemporaryDir>
@@ -73,7 +73,7 @@ TEST_F(ScheduleFileTest, LoadsWhatAWindowsMachineWrote)
     EXPECT_EQ(c.w_awl, TimeOfDay::fromHms(13, 15));
     EXPECT_FALSE(c.drs.has_value());
     EXPECT_EQ(StatusText(c), "1111111"); // no Status key: active, everything on
-    const ScheduleRow &d = table.row(3);  // no name: nothing else loads
+    const ScheduleRow &d = table.row(3); // no name: nothing else loads
     EXPECT_FALSE(d.drs.has_value());
     EXPECT_FALSE(d.w_awl.isSet());
     EXPECT_EQ(StatusText(d), "0000000");
