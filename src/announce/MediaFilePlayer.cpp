@@ -130,7 +130,9 @@ bool MediaFilePlayer::playOnce(const QString &path, int loadBudgetMs)
 
     switch (outcome) {
     case Outcome::Failed:
-        throw Error(failure.isEmpty() ? QStringLiteral("Cannot play %1").arg(path) : failure);
+        // The media layer's own text does not say which file it means.
+        throw Error(failure.isEmpty() ? QStringLiteral("Cannot play %1").arg(path)
+                                      : QStringLiteral("%1: %2").arg(path, failure));
     case Outcome::Stalled:
         return false;
     case Outcome::CutOff:

@@ -215,6 +215,8 @@ TEST_F(MessagePageTest, AnUnplayableFileReachesTheErrorBoxAndTheProgramGoesOn)
     ASSERT_EQ(exceptions.size(), 1);
     EXPECT_GT(exceptions[0].size(), 1);
     EXPECT_TRUE(exceptions[0].endsWith('.')) << exceptions[0].toStdString();
+    EXPECT_TRUE(exceptions[0].contains(QStringLiteral("rusak.mp3"))) // names the file
+        << exceptions[0].toStdString();
     EXPECT_EQ(dm->soundList().lines(), QStringList{"rusak.mp3"}); // kept what it held
 
     // The next command works: a message without a sound entry plays nothing.
