@@ -507,5 +507,20 @@ TEST_F(MonitorWindowTest, AMissingMessageStoreIsToldOnceAndTheRestWorks)
     EXPECT_FALSE(QFile::exists(folder.filePath(QStringLiteral("Kiv.db3")))); // never created
 }
 
+TEST_F(MonitorWindowTest, AutomaticVolumeUsesTheWindowsRowForTheOpenZones)
+{
+    start();
+    window->volumeRows()[2].upDown->setPosition(55);
+    window->volumeRows()[0].upDown->setPosition(30);
+    control<QCheckBox>("auto_ckb_Vol")->click();
+    dm->nrComm1().Com_ParseStatusLine(QStringLiteral("[12------]"));
+    endpoint->levelsSet.clear();
+    dm->volume().Vol_AutoAjust();
+    EXPECT_EQ(endpoint->levelsSet, QList<int>{55}); // two zones open: row 2
+    control<QCheckBox>("auto_ckb_Vol")->click();
+    dm->volume().Vol_AutoAjust();
+    EXPECT_EQ(endpoint->levelsSet, (QList<int>{55, 30})); // off: the master row
+}
+
 } // namespace
 } // namespace kiv::test
