@@ -28,9 +28,11 @@ void ZoneSequence::waitComTx()
     m_clock.sleep(std::max(0, m_comTxDelay()));
 }
 
-void ZoneSequence::Auto_ZoneSequence(int index,
-                                     const std::array<GateSlot, GateSlotCount + 1> &gateSlots)
+AnnouncementReport
+ZoneSequence::Auto_ZoneSequence(int index, const std::array<GateSlot, GateSlotCount + 1> &gateSlots)
 {
+    AnnouncementReport report;
+    report.index = index;
     if (m_link.zoneState() != AllOff) {
         send(AllOffCode);
         m_clock.sleep(300);
@@ -50,6 +52,7 @@ void ZoneSequence::Auto_ZoneSequence(int index,
         ++switched;
     }
     const QString expectedState = QLatin1Char('[') + expected + QLatin1Char(']');
+    report.zonesAsked = expectedState;
 
     QString retryList;
     for (int pass = 1; pass <= 8; ++pass) {
@@ -72,7 +75,7 @@ void ZoneSequence::Auto_ZoneSequence(int index,
     }
 
     if (switched == 0)
-        return;
+        return report;
 
     std::unique_lock<AnnouncementOutput> announcing(m_output);
     const QStringList list = m_output.Msg_SoundGetList(Milestones()[index].f_msg);
@@ -81,10 +84,14 @@ void ZoneSequence::Auto_ZoneSequence(int index,
     m_log(TimeOfDay::fromQTime(m_clock.now().time()).longText() + QStringLiteral(" | ") +
           QString::number(index) + QStringLiteral(" | [") + expected + QStringLiteral("] --> ") +
           m_link.zoneState() + QStringLiteral("  ") + retryList);
+    report.announced = true;
+    report.zonesConfirmed = m_link.zoneState();
+    report.files = list;
     m_output.Msg_SoundPlayList(list);
     announcing.unlock();
     send(AllOffCode);
     m_clock.sleep(400);
+    return report;
 }
 
 } // namespace kiv

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "automatic/AnnouncementPorts.h"
+#include "automatic/AnnouncementReport.h"
 #include "schedule/MilestoneScan.h"
 
 #include <functional>
@@ -24,7 +25,8 @@ public:
     ZoneSequence(Clock &clock, ZoneLink &link, AnnouncementOutput &output, DelaySource comTxDelay,
                  LogSink log);
 
-    void Auto_ZoneSequence(int index, const std::array<GateSlot, GateSlotCount + 1> &gateSlots);
+    AnnouncementReport Auto_ZoneSequence(int index,
+                                         const std::array<GateSlot, GateSlotCount + 1> &gateSlots);
 
 private:
     void send(int code);
