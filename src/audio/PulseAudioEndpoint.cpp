@@ -1,8 +1,12 @@
 #include "audio/PulseAudioEndpoint.h"
 
+#include "audio/ChannelVolumes.h"
+
 #include <pulse/pulseaudio.h>
 
-#include <cmath>
+#include <algorithm>
+
+static_assert(kiv::ChannelVolumes::FullScale == PA_VOLUME_NORM);
 
 namespace kiv {
 
@@ -21,6 +25,7 @@ struct SinkQuery
 {
     pa_threaded_mainloop *loop = nullptr;
     bool found = false;
+    uint32_t index = PA_INVALID_INDEX;
     pa_cvolume volume{};
 };
 
@@ -34,6 +39,7 @@ void onSinkInfo(pa_context *, const pa_sink_info *info, int eol, void *userdata)
     auto *query = static_cast<SinkQuery *>(userdata);
     if (eol == 0 && info) {
         query->found = true;
+        query->index = info->index;
         query->volume = info->volume;
     }
     signalLoop(query->loop);
@@ -51,6 +57,7 @@ struct PulseAudioEndpoint::Connection
     pa_threaded_mainloop *loop = nullptr;
     pa_context *context = nullptr;
     bool ready = false;
+    ChannelBalance balance; // guarded by the loop's lock
 
     ~Connection()
     {
@@ -128,14 +135,16 @@ void PulseAudioEndpoint::setMasterLevel(float level)
     // range is refused, silently.
     if (!c.ready || !(level >= 0.0f && level <= 1.0f))
         return;
-    const auto volume =
-        static_cast<pa_volume_t>(std::lround(static_cast<double>(level) * PA_VOLUME_NORM));
+    const std::uint32_t target = ChannelVolumes::stepsForLevel(level);
 
     pa_threaded_mainloop_lock(c.loop);
     const SinkQuery sink = c.defaultSink();
     if (sink.found && c.contextGood()) {
-        pa_cvolume channels;
-        pa_cvolume_set(&channels, sink.volume.channels, volume);
+        const ChannelBalance::Volumes current(sink.volume.values,
+                                              sink.volume.values + sink.volume.channels);
+        const ChannelBalance::Volumes scaled = c.balance.scaledTo(sink.index, current, target);
+        pa_cvolume channels = sink.volume;
+        std::copy(scaled.begin(), scaled.end(), channels.values);
         c.await(pa_context_set_sink_volume_by_name(c.context, DefaultSink, &channels, onSuccess,
                                                    c.loop));
     }
@@ -153,7 +162,7 @@ float PulseAudioEndpoint::masterLevel() const
     if (!sink.found)
         return 0.0f;
     // The loudest channel, as a master volume control shows it.
-    return static_cast<float>(static_cast<double>(pa_cvolume_max(&sink.volume)) / PA_VOLUME_NORM);
+    return ChannelVolumes::levelForSteps(pa_cvolume_max(&sink.volume));
 }
 
 } // namespace kiv

@@ -12,7 +12,9 @@ namespace kiv {
 // protocol). The connection is made once, at construction; when no server
 // answers, the endpoint is absent for its whole life. Every call blocks until
 // the server has answered, and calls from several threads are serialised by
-// the client library's main-loop lock.
+// the client library's main-loop lock. Setting the level moves the loudest
+// channel to it and keeps the others' ratio (ChannelBalance); a level written
+// in per cent reads back as that per cent (ChannelVolumes).
 class PulseAudioEndpoint : public AudioEndpoint
 {
 public:

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <thread>
+#include <vector>
 
 namespace {
 
@@ -26,13 +27,37 @@ int pactlPercent()
     return m.hasMatch() ? m.captured(1).toInt() : -1;
 }
 
-bool pactlSetPercent(int percent)
+// Every channel's volume of the default sink in per cent, in channel order.
+std::vector<int> pactlChannelPercents()
 {
     QProcess pactl;
     pactl.start(QStringLiteral("pactl"),
-                {QStringLiteral("set-sink-volume"), QStringLiteral("@DEFAULT_SINK@"),
-                 QString::number(percent) + QLatin1Char('%')});
+                {QStringLiteral("get-sink-volume"), QStringLiteral("@DEFAULT_SINK@")});
+    if (!pactl.waitForFinished(10000) || pactl.exitCode() != 0)
+        return {};
+    // "Volume: front-left: 39322 /  60% / ...,   front-right: ..." then a
+    // balance line without a per cent.
+    const QString out = QString::fromUtf8(pactl.readAllStandardOutput()).section(u'\n', 0, 0);
+    std::vector<int> percents;
+    auto matches = QRegularExpression(QStringLiteral("(\\d+)%")).globalMatch(out);
+    while (matches.hasNext())
+        percents.push_back(matches.next().captured(1).toInt());
+    return percents;
+}
+
+bool pactlSetPercents(const QStringList &percents)
+{
+    QProcess pactl;
+    QStringList arguments = {QStringLiteral("set-sink-volume"), QStringLiteral("@DEFAULT_SINK@")};
+    for (const QString &p : percents)
+        arguments << p + QLatin1Char('%');
+    pactl.start(QStringLiteral("pactl"), arguments);
     return pactl.waitForFinished(10000) && pactl.exitCode() == 0;
+}
+
+bool pactlSetPercent(int percent)
+{
+    return pactlSetPercents({QString::number(percent)});
 }
 
 class PulseAudioVolumeTest : public ::testing::Test
@@ -50,9 +75,21 @@ protected:
                         "--load=module-native-protocol-unix";
     }
 
+    void TearDown() override
+    {
+        // Leave the shared sink as it was found (balance included).
+        if (!before.empty()) {
+            QStringList percents;
+            for (int p : before)
+                percents << QString::number(p);
+            pactlSetPercents(percents);
+        }
+    }
+
     PulseAudioEndpoint endpoint;
     QString zoneState;
     VolumeControl volume{endpoint, [this] { return zoneState; }};
+    const std::vector<int> before = pactlChannelPercents();
 };
 
 TEST_F(PulseAudioVolumeTest, SetSixtyReadsBackSixty)
@@ -63,14 +100,65 @@ TEST_F(PulseAudioVolumeTest, SetSixtyReadsBackSixty)
     EXPECT_EQ(pactlPercent(), 60);
 }
 
+TEST_F(PulseAudioVolumeTest, EveryLevelReadsBackAsWritten)
+{
+    for (int level = 0; level <= 100; ++level) {
+        volume.Vol_SetLevel(level);
+
+        EXPECT_EQ(VolumeControl::percentOf(volume.Vol_GetLevel()), level);
+        EXPECT_EQ(pactlPercent(), level) << level;
+    }
+}
+
+// Each start reads the master row from the output and each close writes it
+// back: the level must not creep down from one start to the next.
+TEST_F(PulseAudioVolumeTest, StartAndCloseCyclesKeepTheLevel)
+{
+    for (int level : {40, 35, 57, 99}) {
+        volume.Vol_SetLevel(level);
+        for (int cycle = 0; cycle < 3; ++cycle) {
+            PulseAudioEndpoint started;
+            VolumeControl rows{started, [] { return QString(); }};
+            rows.vol_pw0Click();
+            rows.Vol_SetLevel(rows.volumeRows().value(0));
+            EXPECT_EQ(rows.volumeRows().value(0), level) << "cycle " << cycle;
+        }
+        EXPECT_EQ(pactlPercent(), level);
+    }
+}
+
+TEST_F(PulseAudioVolumeTest, SettingTheLevelKeepsTheBalance)
+{
+    ASSERT_TRUE(pactlSetPercents({QStringLiteral("60"), QStringLiteral("30")}));
+    ASSERT_EQ(pactlChannelPercents(), (std::vector<int>{60, 30}));
+
+    const struct
+    {
+        int level;
+        std::vector<int> channels;
+    } steps[] = {
+        {80, {80, 40}},   {10, {10, 5}},
+        {0, {0, 0}},      {50, {50, 25}}, // the balance comes back after silence
+        {100, {100, 50}},
+    };
+    for (const auto &step : steps) {
+        volume.Vol_SetLevel(step.level);
+        EXPECT_EQ(pactlChannelPercents(), step.channels) << step.level;
+    }
+    volume.vol_pw0Click();
+    EXPECT_EQ(volume.volumeRows().value(0), 100);
+}
+
 TEST_F(PulseAudioVolumeTest, MasterWheelShowsALevelSetByAnotherProgram)
 {
-    ASSERT_TRUE(pactlSetPercent(25));
+    for (int level : {25, 35, 40, 73}) {
+        ASSERT_TRUE(pactlSetPercent(level));
 
-    volume.vol_pw0Click();
+        volume.vol_pw0Click();
 
-    EXPECT_EQ(volume.volumeRows().value(0), 25);
-    EXPECT_EQ(volume.volumeRows().wheel(0), 25);
+        EXPECT_EQ(volume.volumeRows().value(0), level);
+        EXPECT_EQ(volume.volumeRows().wheel(0), level);
+    }
 }
 
 TEST_F(PulseAudioVolumeTest, AutoVolumeWithTwoOpenZonesAppliesRowTwo)
