@@ -1,14 +1,10 @@
 #pragma once
 
-#include <QComboBox>
 #include <QObject>
-#include <QPlainTextEdit>
-#include <QPointer>
 #include <QString>
 
 #include <memory>
 
-#include "app/RadioGroup.h"
 #include "audio/AudioEndpoint.h"
 
 namespace kiv {
@@ -20,6 +16,7 @@ class Delays;
 class InfoTable;
 class MessageDatabase;
 class MessageTableModel;
+class MilestoneScan;
 class PortManager;
 class RecordedAnnouncements;
 class RelayLink;
@@ -37,27 +34,29 @@ class TtsEndpoint;
 class VolumeControl;
 } // namespace kiv
 
-class TFKiv;
-class WindowAutomaticView;
+class MonitorWindowView;
 
-// The data module DM: owns the domain objects (the timetable, the relay link
-// and its port management, the message store, the sound list and its player,
-// the spoken text, the volume, the information table, automatic mode) and
-// wires them to the window's controls. The behaviour lives in those objects.
+// The data module DM: owns the domain objects (the timetable and its scan, the
+// relay link and its port management, the message store, the sound list and
+// its player, the spoken text, the volume, the information table, automatic
+// mode) and wires them to each other. The behaviour lives in those objects;
+// the window binds its controls to them and is reached only through the
+// narrow MonitorWindowView.
 class TDM : public QObject
 {
     Q_OBJECT
 public:
-    // Created after the window; binds the window's grids and controls. The
+    // Created after the window, which then binds its grids and controls. The
     // audio endpoint is the default output of the sound server unless one is
     // given (tests give their own).
-    TDM(kiv::Clock &clock, TFKiv &window, std::unique_ptr<kiv::AudioEndpoint> endpoint = {},
-        QObject *parent = nullptr);
+    TDM(kiv::Clock &clock, MonitorWindowView &window,
+        std::unique_ptr<kiv::AudioEndpoint> endpoint = {}, QObject *parent = nullptr);
     ~TDM() override;
 
     kiv::Clock &clock() const { return m_clock; }
     kiv::ScheduleTable &kiv_mt_() const { return *m_table; }
     kiv::ScheduleGridModel &kiv_ds() const { return *m_model; }
+    kiv::MilestoneScan &scan() const { return *m_scan; }
     kiv::RelayLink &nrComm1() const { return *m_link; }
     kiv::PortManager &portManager() const { return *m_ports; }
     kiv::VolumeControl &volume() const { return *m_volume; }
@@ -71,14 +70,6 @@ public:
     kiv::SpokenText &spokenText() const { return *m_spokenText; }
     kiv::InfoTable &Info_mTbl_() const { return *m_infoTable; }
     kiv::AutomaticMode &automaticMode() const { return *m_automatic; }
-
-    // References to the window and its controls, set at the first activation.
-    QPointer<TFKiv> MainForm;
-    QPointer<QPlainTextEdit> msg2_mm;
-    QPointer<TRadioGroup> Brw_rg_Browser;
-    QPointer<QPlainTextEdit> Sound_mm_List;
-    QPointer<QComboBox> Com1_nrDeviceBox;
-    QPointer<QPlainTextEdit> terminal; // the relay link's terminal control
 
     // Process-wide paths set at the first activation.
     QString SoundDir;
@@ -105,13 +96,11 @@ public:
 
 private:
     void DataModuleCreate();
-    void bindWindow(TFKiv &window);
-    void bindPortPage(TFKiv &window);
-    void showPortState(TFKiv &window);
 
     kiv::Clock &m_clock;
     std::unique_ptr<kiv::ScheduleTable> m_table;
     kiv::ScheduleGridModel *m_model = nullptr;
+    std::unique_ptr<kiv::MilestoneScan> m_scan;
 
     std::unique_ptr<kiv::RelayLink> m_link;
     std::unique_ptr<kiv::SystemDeviceCatalog> m_devices;
@@ -139,6 +128,5 @@ private:
 
     std::unique_ptr<kiv::RelayZoneLink> m_zoneLink;
     std::unique_ptr<kiv::RecordedAnnouncements> m_announcements;
-    std::unique_ptr<WindowAutomaticView> m_automaticView;
     std::unique_ptr<kiv::AutomaticMode> m_automatic;
 };

@@ -1,14 +1,25 @@
 #include "app/Kiv2_U.h"
 
+#include "announce/AnnouncementLock.h"
+#include "announce/Delays.h"
+#include "announce/MessageTableModel.h"
+#include "announce/SoundList.h"
+#include "announce/SoundListBuilder.h"
+#include "announce/SoundPlayback.h"
+#include "announce/SpokenText.h"
 #include "app/AppGuard.h"
 #include "app/ColorSetting.h"
+#include "app/InfoPage.h"
 #include "app/Kiv2_DM.h"
+#include "app/MessagePage.h"
 #include "app/ScheduleGridDelegate.h"
 #include "app/ScheduleGridModel.h"
 #include "app/TerminalMemo.h"
 #include "app/TimetableGrid.h"
 #include "app/UpDown.h"
 #include "app/Version.h"
+#include "audio/VolumeControl.h"
+#include "automatic/AutomaticMode.h"
 #include "base/Clock.h"
 #include "base/Formats.h"
 #include "base/IniFile.h"
@@ -18,11 +29,19 @@
 #include "schedule/ScheduleCommands.h"
 #include "schedule/ScheduleFile.h"
 #include "schedule/ScheduleTable.h"
+#include "sysinfo/InfoTable.h"
 #include "widgets/ProgressWheel.h"
+#include "widgets/qor_dbNavigator.h"
+#include "zones/PortManager.h"
+#include "zones/RelayLink.h"
+#include "zones/dialogs/PortConfigDialog.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QCheckBox>
+#include <QClipboard>
 #include <QCloseEvent>
+#include <QComboBox>
 #include <QCoreApplication>
 #include <QFile>
 #include <QFileInfo>
@@ -30,13 +49,16 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
+#include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScreen>
 #include <QStatusBar>
 #include <QTabWidget>
+#include <QTableView>
 #include <QTextBlock>
 #include <QTimer>
+#include <QTreeView>
 
 #include <cmath>
 
@@ -135,15 +157,129 @@ TFKiv::~TFKiv()
         m1_dbg->setModel(nullptr);
 }
 
+TDM *TFKiv::dataModule() const
+{
+    return m_dm;
+}
+
 void TFKiv::attachDataModule(TDM &dm)
 {
     m_dm = &dm;
-    m_scan = std::make_unique<kiv::MilestoneScan>(dm.kiv_mt_());
     m1_dbg->setModel(&dm.kiv_ds());
     const auto &columns = kiv::TimetableColumns();
     for (int i = 0; i < kiv::GridColumnCount; ++i)
         m1_dbg->horizontalHeader()->resizeSection(i, columns[size_t(i)].width);
     m_refreshTimer->start();
+
+    bindZones(dm);
+    bindPortPage(dm);
+    bindPages(dm);
+}
+
+void TFKiv::bindZones(TDM &dm)
+{
+    kiv::RelayLink &link = dm.nrComm1();
+    connect(this, &TFKiv::gateWheelClicked, &link,
+            [&link](int zone) { link.Com_SendTag(1, zone); });
+    connect(this, &TFKiv::allZonesOffClicked, &link,
+            [&link] { link.Com_SendTag(1, kiv::RelayLink::AllOffCode); });
+    connect(&link, &kiv::RelayLink::Com_ShowZone, this, [this](int zone, bool on) {
+        if (TProgressWheel *wheel = gateWheel(zone))
+            wheel->setColorInner(on ? QColor(0, 255, 0) : QColor(Qt::white));
+    });
+
+    kiv::AutomaticMode &automatic = dm.automaticMode();
+    connect(this, &TFKiv::autoToggled, &dm, [&automatic](bool down) {
+        kiv::App_Guard([&automatic, down] { automatic.Auto_spB_StartClick(down); });
+    });
+    connect(this, &TFKiv::autoStopRequested, &dm, [&automatic] { automatic.requestStop(); });
+
+    kiv::VolumeControl &volume = dm.volume();
+    connect(this, &TFKiv::volumeRowChanged, &dm,
+            [&volume](int row, int value) { volume.volumeRows().setValue(row, value); });
+    connect(this, &TFKiv::autoVolumeToggled, &dm,
+            [&volume](bool on) { volume.auto_ckb_VolClick(on); });
+    kiv::Delays &delays = dm.delays();
+    connect(this, &TFKiv::delayChanged, &dm,
+            [&delays](int tag, int value) { delays.dly_ud_mp3Changing(tag, value); });
+
+    // The sound list is filled on the worker too; the memo follows it queued.
+    connect(
+        &dm.soundList(), &kiv::SoundList::linesChanged, this,
+        [this](const QStringList &lines) {
+            Sound_mm_List->setPlainText(lines.join(QLatin1Char('\n')));
+        },
+        Qt::QueuedConnection);
+}
+
+void TFKiv::bindPortPage(TDM &dm)
+{
+    kiv::PortManager &ports = dm.portManager();
+    kiv::RelayLink &link = dm.nrComm1();
+    ports.setConfigDialog([this](kiv::PortSettings &settings, const QStringList &devices) {
+        return kiv::PortConfigDialog::edit(this, settings, devices);
+    });
+    Com1_nrDeviceBox->setModel(ports.deviceModel());
+    Com1_lvProperties->setModel(ports.properties());
+    Com1_lvProperties->header()->resizeSection(0, 150);
+    connect(Com1_nrDeviceBox, qOverload<int>(&QComboBox::activated), &ports,
+            [&ports](int index) { ports.selectDevice(index); });
+    connect(&ports, &kiv::PortManager::selectionChanged, this,
+            [this](int index) { Com1_nrDeviceBox->setCurrentIndex(index); });
+    connect(this, &TFKiv::linkToggleClicked, &ports, [&ports](bool down) {
+        kiv::App_Guard([&ports, down] { ports.Com1_spB_StartClick(down); });
+    });
+    connect(&ports, &kiv::PortManager::stateChanged, this, &TFKiv::showPortState);
+    connect(&link, &kiv::RelayLink::activeChanged, this, &TFKiv::showPortState);
+    connect(&ports, &kiv::PortManager::messageBox, this,
+            [this](const QString &text, const QString &caption) {
+                QMessageBox::critical(this, caption, text);
+            });
+    connect(this, &TFKiv::comMenuTriggered, &ports, [&ports](int tag) {
+        kiv::App_Guard([&ports, tag] { ports.Com_mnu_ReloadDeviceClick(tag); });
+    });
+    connect(&ports, &kiv::PortManager::clearTerminalRequested, Com1_mm, &QPlainTextEdit::clear);
+    connect(&ports, &kiv::PortManager::copyTerminalRequested, this,
+            [this] { QApplication::clipboard()->setText(Com1_mm->toPlainText()); });
+
+    // The terminal: raw chunks as they come, then the parser's line; typed
+    // characters go out as bytes and are not shown.
+    connect(&link, &kiv::RelayLink::terminalReceived, this, [this](const QByteArray &chunk) {
+        Com1_mm->appendPlainText(QString::fromLatin1(chunk).trimmed());
+    });
+    connect(&link, &kiv::RelayLink::terminalLine, this,
+            [this](const QString &line) { Com1_mm->appendPlainText(line); });
+    connect(this, &TFKiv::terminalKeyTyped, &link,
+            [&link](const QByteArray &bytes) { link.sendTerminalBytes(bytes); });
+    ports.setTerminalBound(true);
+    showPortState();
+}
+
+void TFKiv::showPortState()
+{
+    if (!m_dm)
+        return;
+    const kiv::PortManager &ports = m_dm->portManager();
+    Com1_spB_Start->setChecked(ports.toggleDown());
+    Com1_spB_Start->setText(ports.toggleCaption());
+    Com1_nrDeviceBox->setEnabled(ports.portListEnabled());
+    Com1_nrDeviceBox->setCurrentIndex(ports.selectedIndex());
+    setLinkOpen(ports.commandsEnabled() && m_dm->nrComm1().isOpen());
+}
+
+void TFKiv::bindPages(TDM &dm)
+{
+    // The pages use the data module's objects: they go with it.
+    Info_DbGrid->setModel(&dm.Info_mTbl_());
+    new kiv::InfoPage(dm.Info_mTbl_(), *Info_DbGrid, &dm);
+
+    auto *messages = new kiv::MessagePage(
+        dm.msg_zq_(),
+        {dm.announcementLock(), dm.soundList(), dm.soundListBuilder(), dm.soundPlayback(),
+         dm.spokenText(), dm.delays()},
+        {*this, *msg_dbg, *msg_dbNav, *Brw_rg_Browser, [this] { return m_renumberEnabled; }}, &dm);
+    connect(this, &TFKiv::instantMessageAnnounceRequested, messages,
+            &kiv::MessagePage::msg2_mnu_UmumkanClick);
 }
 
 // --- Start-up and shut-down --------------------------------------------------
@@ -226,18 +362,13 @@ void TFKiv::FormActivate()
         FirstRun = false;
         kiv::App_Guard([this] {
             TDM &dm = *m_dm;
-            dm.MainForm = this;
             dm.setPaths(kiv::AppDir() + QStringLiteral("Kiv.db3"),
                         kiv::AppDir() + QStringLiteral("Sound"));
             dm.kiv_mt_().clear();
-            dm.msg2_mm = msg2_mm;
-            dm.Brw_rg_Browser = Brw_rg_Browser;
-            dm.terminal = Com1_mm;
             dm.setComPort(
                 kiv::StrToInt(readSetting(ComPort, QStringLiteral("Port"), QStringLiteral("1"))),
                 kiv::StrToInt(
                     readSetting(ComPort, QStringLiteral("BaudRate"), QStringLiteral("19200"))));
-            dm.Sound_mm_List = Sound_mm_List;
             for (int k = 1; k <= 8; ++k) {
                 VolumeRowControls &row = VolumeRows[size_t(k)];
                 row.upDown->setPosition(kiv::StrToInt(
@@ -248,9 +379,8 @@ void TFKiv::FormActivate()
             const double level = double(dm.Vol_GetLevel());
             VolumeRows[0].upDown->setPosition(int(std::trunc(level * 100.0)));
             VolumeRows[0].wheel->setPosition(VolumeRows[0].upDown->position());
-            auto_ckb_Vol->setChecked(
-                readSetting(Speaker, QStringLiteral("AutoVol"), QStringLiteral("0")) ==
-                QLatin1String("1"));
+            auto_ckb_Vol->setChecked(readSetting(Speaker, QStringLiteral("AutoVol"),
+                                                 QStringLiteral("0")) == QLatin1String("1"));
             auto_ckb_VolClick();
             kiv::Data_Load(dm.kiv_mt_(), 0);
             dly_ud_mp3->setPosition(
@@ -261,7 +391,6 @@ void TFKiv::FormActivate()
                 kiv::StrToInt(readSetting(Delay, QStringLiteral("Com_TX"), QStringLiteral("300"))));
             for (TUpDown *box : {dly_ud_mp3, dly_ud_brw, dly_ud_CTX})
                 dly_ud_mp3Changing(box);
-            dm.Com1_nrDeviceBox = Com1_nrDeviceBox;
             info_mm2->appendPlainText(QStringLiteral("db3   : ") + dm.databaseName +
                                       QStringLiteral("\n") + QStringLiteral("Sound : ") +
                                       dm.SoundDir);

@@ -1,12 +1,13 @@
 #pragma once
 
+#include "app/MonitorWindowView.h"
 #include "base/TimeOfDay.h"
 
 #include <QByteArray>
 #include <QMainWindow>
+#include <QPointer>
 
 #include <array>
-#include <memory>
 
 class QAction;
 class QCheckBox;
@@ -32,7 +33,6 @@ class TUpDown;
 class Tqor_DBNavigator;
 
 namespace kiv {
-class MilestoneScan;
 class ScheduleGridDelegate;
 } // namespace kiv
 
@@ -45,11 +45,12 @@ struct VolumeRowControls
     TUpDown *upDown = nullptr;
 };
 
-// The main window FKiv. It owns the controls, GateSlots' wheels, NextTime and
-// the scan; what the controls do beyond the window itself is handed on through
-// the signals below (the relay link, automatic mode, the volume and the
-// announcements attach there).
-class TFKiv : public QMainWindow
+// The main window FKiv. It owns the controls and keeps them to itself; once
+// the data module exists, attachDataModule binds them to its objects. What the
+// controls do beyond the window itself is handed on through the signals below
+// (the relay link, automatic mode, the volume and the announcements attach
+// there); what the domain shows comes back through MonitorWindowView.
+class TFKiv : public QMainWindow, public MonitorWindowView
 {
     Q_OBJECT
 public:
@@ -58,10 +59,10 @@ public:
     explicit TFKiv(QWidget *parent = nullptr, const QString &programFile = {});
     ~TFKiv() override;
 
-    // Step 4 of the process start: the data module binds its sources and menus.
-    void attachDataModule(TDM &dm);
-    TDM *dataModule() const { return m_dm; }
-    kiv::MilestoneScan *scan() const { return m_scan.get(); }
+    // Step 4 of the process start: the grids, the pages and the controls bind
+    // to the data module's objects.
+    void attachDataModule(TDM &dm) override;
+    TDM *dataModule() const;
 
     void FormCreate();
     void FormActivate();
@@ -71,14 +72,14 @@ public:
     bool firstRun() const { return FirstRun; }
 
     // --- Shown by automatic mode (main thread) ----------------------------
-    void showClock(const QString &longTime, int second);
-    void showNextTime(const QString &hhmm);
-    void refreshStatusBar();
-    void appendLog(const QString &line);
-    void clearLog();
-    void setToggle(bool down, const QString &caption);
+    void showClock(const QString &longTime, int second) override;
+    void showNextTime(const QString &hhmm) override;
+    void refreshStatusBar() override;
+    void appendLog(const QString &line) override;
+    void clearLog() override;
+    void setToggle(bool down, const QString &caption) override;
     // "Renum Message" is unavailable while automatic mode runs.
-    void setRenumberEnabled(bool enabled);
+    void setRenumberEnabled(bool enabled) override;
     bool renumberEnabled() const { return m_renumberEnabled; }
 
     // The port toggle's last step: "All" and Start follow the link.
@@ -93,7 +94,6 @@ public:
 
     TProgressWheel *gateWheel(int zone) const; // 1..8
     const std::array<VolumeRowControls, 9> &volumeRows() const { return VolumeRows; }
-
 
 signals:
     // Com1_spB_Start clicked; down is the toggle's state after the click.
@@ -133,6 +133,11 @@ private:
     void buildMiscPages(QTabWidget *pages);
     void buildInfoPage(QWidget *page);
 
+    void bindZones(TDM &dm);
+    void bindPortPage(TDM &dm);
+    void showPortState();
+    void bindPages(TDM &dm);
+
     void Auto_spB_StartClick();
     void vol_ud1Click(TUpDown *sender);
     void vol_pw0Click();
@@ -143,8 +148,8 @@ private:
     void readTerminalColours();
     void writeFirstRunValues();
 
-public:
-    // Controls, named as the operator's documentation names them.
+    // Controls, named as the operator's documentation names them. Tests and
+    // the rest of the program reach them by their object names.
     QTabWidget *mon_pgc = nullptr;
     QWidget *mon1_ts = nullptr;
     QWidget *TabSheet3 = nullptr;
@@ -205,13 +210,12 @@ public:
     QPlainTextEdit *info_mm = nullptr;
     QPlainTextEdit *info_mm2 = nullptr;
 
-private:
     QString m_programFile;
     bool FirstRun = true;
     bool m_placed = false;
     bool m_renumberEnabled = true;
-    TDM *m_dm = nullptr;
-    std::unique_ptr<kiv::MilestoneScan> m_scan;
+    // Guarded: the grid may still paint while the data module goes.
+    QPointer<TDM> m_dm;
     kiv::ScheduleGridDelegate *m_gridDelegate = nullptr;
     QTimer *m_refreshTimer = nullptr;
 };

@@ -2,6 +2,7 @@
 #include "app/Kiv2_U.h"
 
 #include "app/BandHeaderView.h"
+#include "app/Kiv2_DM.h"
 #include "app/ScheduleGridDelegate.h"
 #include "app/ScheduleGridModel.h"
 #include "app/TimetableGrid.h"
@@ -98,7 +99,7 @@ void TFKiv::buildMonitorPage(QWidget *page)
     m1_dbg->setAlternatingRowColors(false);
     m_gridDelegate = new kiv::ScheduleGridDelegate(m1_dbg);
     m_gridDelegate->setNextTimeSource(
-        [this] { return m_scan ? m_scan->nextTime() : kiv::MilestoneScan::noNextTime(); });
+        [this] { return m_dm ? m_dm->scan().nextTime() : kiv::MilestoneScan::noNextTime(); });
     m_gridDelegate->setGateProgressSink([this](int room, int prog) {
         if (TProgressWheel *wheel = gateWheel(room))
             wheel->setPosition(prog);

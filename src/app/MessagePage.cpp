@@ -8,8 +8,6 @@
 #include "announce/SoundPlayback.h"
 #include "announce/SpokenText.h"
 #include "app/AppGuard.h"
-#include "app/Kiv2_DM.h"
-#include "app/Kiv2_U.h"
 #include "app/MessageNavDataSet.h"
 #include "app/RadioGroup.h"
 #include "widgets/qor_dbNavigator.h"
@@ -82,12 +80,13 @@ QAction *menuItem(QMenu *menu, const char *name, const char *caption, int tag)
 
 } // namespace
 
-MessagePage::MessagePage(TDM &dm, TFKiv &window, QObject *parent)
-    : QObject(parent), m_dm(dm), m_window(window)
+MessagePage::MessagePage(MessageTableModel &messages, const Announcing &announcing,
+                         const Controls &controls, QObject *parent)
+    : QObject(parent), m_messages(messages), m_announcing(announcing), m_controls(controls)
 {
     setObjectName(QStringLiteral("MessagePage"));
-    MessageTableModel &model = dm.msg_zq_();
-    QTableView *grid = window.msg_dbg;
+    MessageTableModel &model = m_messages;
+    QTableView *grid = &m_controls.grid;
     grid->setModel(&model);
     grid->setItemDelegate(new MessageGridDelegate(model, grid));
     grid->setSelectionBehavior(QAbstractItemView::SelectItems);
@@ -100,8 +99,9 @@ MessagePage::MessagePage(TDM &dm, TFKiv &window, QObject *parent)
 
     m_dataSet = new MessageNavDataSet(model, *grid->selectionModel(), 0, this);
     m_dataSet->setObjectName(QStringLiteral("msg_ds"));
-    window.msg_dbNav->setDataSource(m_dataSet);
+    m_controls.navigator.setDataSource(m_dataSet);
 
+    QWidget &window = m_controls.owner;
     m_confirm = [&window](const QString &text, const QString &caption) {
         QMessageBox box(QMessageBox::Warning, caption, text, QMessageBox::Ok | QMessageBox::Cancel,
                         &window);
@@ -124,8 +124,6 @@ MessagePage::MessagePage(TDM &dm, TFKiv &window, QObject *parent)
         [this](const QString &suffix) { return m_chooseFile(suffix); });
 
     buildMenu();
-    connect(&window, &TFKiv::instantMessageAnnounceRequested, this,
-            &MessagePage::msg2_mnu_UmumkanClick);
 }
 
 MessagePage::~MessagePage() = default;
@@ -133,7 +131,7 @@ MessagePage::~MessagePage() = default;
 void MessagePage::buildMenu()
 {
     // Owned by the window, where automatic mode finds "Renum Message" by name.
-    m_menu = new QMenu(&m_window);
+    m_menu = new QMenu(&m_controls.owner);
     m_menu->setObjectName(QStringLiteral("msg1_pmnu"));
     menuItem(m_menu, "msg1_mnu_Play", "Play Sound File", 0);
     menuItem(m_menu, "msg1_mnu_PlayM", "Play Sound Files (M)", 1);
@@ -141,10 +139,11 @@ void MessagePage::buildMenu()
     m_menu->addSeparator();
     menuItem(m_menu, "msg1_mnu_File", "Load File", 3);
     m_menu->addSeparator();
-    menuItem(m_menu, "msg1_mnu_Renum", "Renum Message", 4)->setEnabled(m_window.renumberEnabled());
+    menuItem(m_menu, "msg1_mnu_Renum", "Renum Message", 4)
+        ->setEnabled(m_controls.renumberEnabled());
     connect(m_menu, &QMenu::triggered, this, &MessagePage::msg1_mnu_UmumkanClick);
 
-    QTableView *grid = m_window.msg_dbg;
+    QTableView *grid = &m_controls.grid;
     grid->setContextMenuPolicy(Qt::CustomContextMenu);
     connect(grid, &QWidget::customContextMenuRequested, this,
             [this, grid](const QPoint &pos) { m_menu->popup(grid->viewport()->mapToGlobal(pos)); });
@@ -152,8 +151,8 @@ void MessagePage::buildMenu()
 
 void MessagePage::applyColumns()
 {
-    MessageTableModel &model = m_dm.msg_zq_();
-    QTableView *grid = m_window.msg_dbg;
+    MessageTableModel &model = m_messages;
+    QTableView *grid = &m_controls.grid;
     QHeaderView *header = grid->horizontalHeader();
     // Only the five fields show, in the grid's order, whatever the table's order.
     for (int c = 0; c < model.columnCount(); ++c)
@@ -172,7 +171,7 @@ void MessagePage::applyColumns()
 
 QVariant MessagePage::currentField(const char *field) const
 {
-    const MessageTableModel &model = m_dm.msg_zq_();
+    const MessageTableModel &model = m_messages;
     const int row = m_dataSet->currentRow();
     const int column = model.columnOf(QLatin1String(field));
     if (row < 0 || column < 0)
@@ -184,24 +183,24 @@ void MessagePage::playCurrentSoundEntry()
 {
     // Held across clearing, building and playing, so an automatic
     // announcement neither loses its list nor plays over this one.
-    std::lock_guard<AnnouncementLock> guard(m_dm.announcementLock());
-    m_dm.soundList().clear();
+    std::lock_guard<AnnouncementLock> guard(m_announcing.lock);
+    m_announcing.soundList.clear();
     const QString sfile = currentField("sfile").toString();
     if (!sfile.isEmpty()) {
         if (sfile.contains(QLatin1Char('<')))
-            m_dm.soundListBuilder().Msg_SoundScript(sfile);
+            m_announcing.builder.Msg_SoundScript(sfile);
         else
-            m_dm.soundList().append(sfile);
+            m_announcing.soundList.append(sfile);
     }
-    m_dm.soundPlayback().Msg_SoundPlayList();
+    m_announcing.playback.Msg_SoundPlayList();
 }
 
 void MessagePage::playCurrentCode()
 {
     const int wkt = currentField("wkt").toInt();
-    std::lock_guard<AnnouncementLock> guard(m_dm.announcementLock());
-    m_dm.soundListBuilder().Msg_SoundGetList(wkt, 0);
-    m_dm.soundPlayback().Msg_SoundPlayList();
+    std::lock_guard<AnnouncementLock> guard(m_announcing.lock);
+    m_announcing.builder.Msg_SoundGetList(wkt, 0);
+    m_announcing.playback.Msg_SoundPlayList();
 }
 
 void MessagePage::msg1_mnu_UmumkanClick(QAction *Sender)
@@ -218,8 +217,8 @@ void MessagePage::msg1_mnu_UmumkanClick(QAction *Sender)
             playCurrentCode();
             break;
         case 2:
-            m_dm.spokenText().Msg_Umumkan(0, currentField("msg").toString(),
-                                          m_window.Brw_rg_Browser->itemIndex());
+            m_announcing.spokenText.Msg_Umumkan(0, currentField("msg").toString(),
+                                                m_controls.browser.itemIndex());
             break;
         case 3:
             if (m_dataSet->currentRow() >= 0)
@@ -227,7 +226,7 @@ void MessagePage::msg1_mnu_UmumkanClick(QAction *Sender)
             break;
         case 4:
             // Unavailable while automatic mode runs, however the item is reached.
-            if (m_window.renumberEnabled())
+            if (m_controls.renumberEnabled())
                 m_commands->renumber();
             break;
         default:
@@ -239,8 +238,8 @@ void MessagePage::msg1_mnu_UmumkanClick(QAction *Sender)
 void MessagePage::msg2_mnu_UmumkanClick(const QString &joinedLines)
 {
     App_Guard([this, &joinedLines] {
-        m_dm.spokenText().Msg_Umumkan(m_dm.delays().BrowserDelay(), joinedLines,
-                                      m_window.Brw_rg_Browser->itemIndex());
+        m_announcing.spokenText.Msg_Umumkan(m_announcing.delays.BrowserDelay(), joinedLines,
+                                            m_controls.browser.itemIndex());
     });
 }
 

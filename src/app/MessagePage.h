@@ -5,21 +5,32 @@
 #include <QObject>
 #include <QString>
 
+#include <functional>
 #include <memory>
 
 class QAction;
 class QMenu;
-class TDM;
-class TFKiv;
+class QTableView;
+class QWidget;
+class TRadioGroup;
+class Tqor_DBNavigator;
 
 namespace kiv {
 
+class AnnouncementLock;
+class Delays;
 class MessageNavDataSet;
+class MessageTableModel;
+class SoundList;
+class SoundListBuilder;
+class SoundPlayback;
+class SpokenText;
 
 // The "Pesan" page at work: the message grid msg_dbg over msg_zq_ with its
 // navigator bar msg_dbNav, the grid's pop-up menu msg1_pmnu and the announcing
 // half of the instant-message menu msg2_pmnu. The window owns the controls and
-// the data module the objects behind them; this binds the two.
+// the data module the objects behind them; this binds the two, knowing
+// neither the window nor the data module.
 //
 // Commands run on the user-interface thread. Playing waits for an automatic
 // announcement that holds the announcement lock and keeps the window painting
@@ -41,7 +52,29 @@ public:
     static const Column Columns[5];
     static constexpr int TextFieldSize = 400;
 
-    MessagePage(TDM &dm, TFKiv &window, QObject *parent = nullptr);
+    // The objects that announce, all owned by the data module.
+    struct Announcing
+    {
+        AnnouncementLock &lock;
+        SoundList &soundList;
+        SoundListBuilder &builder;
+        SoundPlayback &playback;
+        SpokenText &spokenText;
+        const Delays &delays;
+    };
+    // The window's controls the page works on. owner parents the dialogs and
+    // msg1_pmnu; renumberEnabled says whether "Renum Message" may run now.
+    struct Controls
+    {
+        QWidget &owner;
+        QTableView &grid;
+        Tqor_DBNavigator &navigator;
+        const TRadioGroup &browser;
+        std::function<bool()> renumberEnabled;
+    };
+
+    MessagePage(MessageTableModel &messages, const Announcing &announcing, const Controls &controls,
+                QObject *parent = nullptr);
     ~MessagePage() override;
 
     // msg1_pmnu's handler: the item's tag (its data) picks the command.
@@ -63,8 +96,9 @@ private:
     void playCurrentSoundEntry();
     void playCurrentCode();
 
-    TDM &m_dm;
-    TFKiv &m_window;
+    MessageTableModel &m_messages;
+    Announcing m_announcing;
+    Controls m_controls;
     QMenu *m_menu = nullptr;
     MessageNavDataSet *m_dataSet = nullptr;
     MessageCommands::Confirm m_confirm;

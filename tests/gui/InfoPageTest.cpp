@@ -25,7 +25,7 @@ protected:
     }
 
     InfoTable &table() const { return dm->Info_mTbl_(); }
-    QTableView *grid() const { return window->Info_DbGrid; }
+    QTableView *grid() const { return control<QTableView>("Info_DbGrid"); }
 };
 
 TEST_F(InfoPageTest, RefreshTwiceLeavesThirtyRowsWithFiveSpanningGroupRows)
@@ -57,7 +57,7 @@ TEST_F(InfoPageTest, TypingIntoTheGridChangesNothing)
 {
     start();
     const QVector<InfoRow> before = table().rows();
-    window->mon_pgc->setCurrentWidget(window->Info_ts);
+    control<QTabWidget>("mon_pgc")->setCurrentWidget(control<QWidget>("Info_ts"));
     grid()->setFocus();
     grid()->setCurrentIndex(grid()->model()->index(2, InfoTable::ValueColumn));
     QTest::keyClick(grid(), Qt::Key_F2);
@@ -70,7 +70,7 @@ TEST_F(InfoPageTest, TypingIntoTheGridChangesNothing)
 TEST_F(InfoPageTest, GroupRowsArePaintedPurpleWithWhiteTextAcrossBothColumns)
 {
     start();
-    window->mon_pgc->setCurrentWidget(window->Info_ts);
+    control<QTabWidget>("mon_pgc")->setCurrentWidget(control<QWidget>("Info_ts"));
     ASSERT_TRUE(waitFor([this] { return grid()->isVisible(); }));
     const QImage image = grid()->viewport()->grab().toImage();
     const QColor purple(0x97, 0x00, 0x97);

@@ -82,7 +82,7 @@ protected:
     {
         for (int row = 0; row < model().rowCount(); ++row) {
             if (model().data(model().index(row, column("id"))).toLongLong() == id) {
-                window->msg_dbg->setCurrentIndex(model().index(row, column("msg")));
+                control<QTableView>("msg_dbg")->setCurrentIndex(model().index(row, column("msg")));
                 return;
             }
         }
@@ -120,7 +120,8 @@ protected:
     {
         writeSettings("[TTS]\nHost=http://tts.test\nBrowser=" + recordingBrowser().toUtf8() + "\n");
         start();
-        window->Brw_rg_Browser->setItemIndex(2); // IExplorer: the program of the settings
+        control<TRadioGroup>("Brw_rg_Browser")
+            ->setItemIndex(2); // IExplorer: the program of the settings
     }
 };
 
@@ -130,7 +131,7 @@ TEST_F(MessagePageTest, GridShowsTheFiveColumnsAndThePopUpMenu)
                 "INSERT INTO msg VALUES (2, 1, 99, 'Selamat datang', '<SAPA_WAKTU>', -1);\n");
     start();
     ASSERT_TRUE(exceptions.isEmpty()) << exceptions.join('|').toStdString();
-    QTableView *grid = window->msg_dbg;
+    QTableView *grid = control<QTableView>("msg_dbg");
     QHeaderView *header = grid->horizontalHeader();
     const struct
     {
@@ -164,7 +165,7 @@ TEST_F(MessagePageTest, GridShowsTheFiveColumnsAndThePopUpMenu)
                                   "msg1_mnu_PlayM=Play Sound Files (M)/1",
                                   "msg1_mnu_Umumkan=Umumkan/2", "-", "msg1_mnu_File=Load File/3",
                                   "-", "msg1_mnu_Renum=Renum Message/4"}));
-    EXPECT_EQ(window->msg_dbNav->dataSource(), &page().msg_ds());
+    EXPECT_EQ(control<Tqor_DBNavigator>("msg_dbNav")->dataSource(), &page().msg_ds());
     EXPECT_EQ(page().msg_ds().State(), Tqor_NavDataSet::dsBrowse);
 }
 
@@ -279,15 +280,16 @@ TEST_F(MessagePageTest, InstantMessageRunsTheLinesTogetherAfterTheBrowserDelay)
     clock.setAutoAdvance(true);
     const QDateTime before = clock.now();
 
-    window->msg2_mm->setPlainText(QStringLiteral("Perhatian\nujian dimulai"));
+    control<QPlainTextEdit>("msg2_mm")->setPlainText(QStringLiteral("Perhatian\nujian dimulai"));
     control<QAction>("msg2_mnu_Umumkan")->trigger();
 
     EXPECT_EQ(recordedArguments(), "http://tts.test/translate_tts?ie=UTF-8&tl=id-ID&client=tw-ob&q="
                                    "Perhatianujian+dimulai\n");
     EXPECT_EQ(before.msecsTo(clock.now()), 40);
-    EXPECT_EQ(window->msg2_mm->toPlainText(), QStringLiteral("Perhatian\nujian dimulai"));
+    EXPECT_EQ(control<QPlainTextEdit>("msg2_mm")->toPlainText(),
+              QStringLiteral("Perhatian\nujian dimulai"));
     control<QAction>("msg2_mnu_Clear")->trigger();
-    EXPECT_TRUE(window->msg2_mm->toPlainText().isEmpty());
+    EXPECT_TRUE(control<QPlainTextEdit>("msg2_mm")->toPlainText().isEmpty());
 }
 
 TEST_F(MessagePageTest, RenumberIsRefusedWhileAutomaticModeRuns)
@@ -352,7 +354,7 @@ TEST_F(MessagePageTest, NavigatorInsertsPostsEditsCancelsAndDeletesWithConfirmat
     createStore("INSERT INTO msg VALUES (1, 1, 100, 'Mulai', '', 0);\n"
                 "INSERT INTO msg VALUES (2, 2, 190, 'Habis', '', 0);\n");
     start();
-    Tqor_DBNavigator *nav = window->msg_dbNav;
+    Tqor_DBNavigator *nav = control<Tqor_DBNavigator>("msg_dbNav");
     QStringList asked;
     auto prompts = std::make_unique<AnsweringPrompts>(asked);
     AnsweringPrompts *answers = prompts.get();
@@ -376,9 +378,9 @@ TEST_F(MessagePageTest, NavigatorInsertsPostsEditsCancelsAndDeletesWithConfirmat
 
     // Typing into a cell edits the record; cancel puts it back.
     selectMessage(1);
-    window->msg_dbg->setFocus();
-    QTest::keyClick(window->msg_dbg, Qt::Key_F2);
-    auto *editor = window->msg_dbg->findChild<QLineEdit *>();
+    control<QTableView>("msg_dbg")->setFocus();
+    QTest::keyClick(control<QTableView>("msg_dbg"), Qt::Key_F2);
+    auto *editor = control<QTableView>("msg_dbg")->findChild<QLineEdit *>();
     ASSERT_NE(editor, nullptr);
     EXPECT_EQ(editor->maxLength(), 400);
     editor->selectAll();
@@ -416,7 +418,7 @@ TEST_F(MessagePageTest, RefreshReloadsRowsChangedOutsideAndStaysOnTheRecord)
               QStringLiteral("INSERT INTO msg VALUES (9, 2, 120, 'Setengah', '', 0);\n"
                              "UPDATE msg SET msg = 'Selesai' WHERE recno = 2;\n"));
     EXPECT_EQ(model().rowCount(), 2); // not read again by itself
-    window->msg_dbNav->BtnClick(sbRefresh);
+    control<Tqor_DBNavigator>("msg_dbNav")->BtnClick(sbRefresh);
     EXPECT_EQ(model().rowCount(), 3);
     MessageNavDataSet &ds = page().msg_ds();
     EXPECT_EQ(ds.State(), Tqor_NavDataSet::dsBrowse);
@@ -434,7 +436,7 @@ TEST_F(MessagePageTest, FailingPostIsReportedAndTheRowStaysInEditMode)
     ASSERT_TRUE(model().setData(model().index(0, column("msg")), QStringLiteral("Baru")));
     MessageNavDataSet &ds = page().msg_ds();
     ASSERT_EQ(ds.State(), Tqor_NavDataSet::dsEdit);
-    window->msg_dbNav->BtnClick(sbPost);
+    control<Tqor_DBNavigator>("msg_dbNav")->BtnClick(sbPost);
     ASSERT_EQ(exceptions.size(), 1);
     EXPECT_TRUE(exceptions[0].contains("pesan terkunci")) << exceptions[0].toStdString();
     EXPECT_EQ(ds.State(), Tqor_NavDataSet::dsEdit);

@@ -438,7 +438,7 @@ TEST_F(MonitorWindowTest, EditingInTheGrid)
 {
     writeSettings("[Ruang]\nRuang1=R101\nDrs1=90\nAwl1=09:30:00\nStatus1=1111111\n");
     start();
-    TimetableGrid *grid = window->m1_dbg;
+    TimetableGrid *grid = control<TimetableGrid>("m1_dbg");
     auto &model = dm->kiv_ds();
     grid->setFocus();
 

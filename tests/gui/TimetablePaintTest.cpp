@@ -8,6 +8,7 @@
 
 #include <QHeaderView>
 #include <QImage>
+#include <QTabWidget>
 
 namespace kiv::test {
 namespace {
@@ -22,16 +23,16 @@ protected:
     // grid paints it (the grid lines to its right and below excluded).
     QImage render()
     {
-        TimetableGrid *grid = window->m1_dbg;
+        TimetableGrid *grid = control<TimetableGrid>("m1_dbg");
         grid->clearSelection();
         grid->setCurrentIndex(QModelIndex());
-        window->mon_pgc->setCurrentIndex(0);
+        control<QTabWidget>("mon_pgc")->setCurrentIndex(0);
         return grid->viewport()->grab().toImage();
     }
     QRect cell(int row, int column) const
     {
         // The grid paints a cell inside its grid lines, as visualRect gives it.
-        return window->m1_dbg->visualRect(dm->kiv_ds().index(row, column));
+        return control<TimetableGrid>("m1_dbg")->visualRect(dm->kiv_ds().index(row, column));
     }
     static QColor at(const QImage &image, int x, int y) { return image.pixelColor(x, y); }
 };
@@ -103,7 +104,7 @@ TEST_F(TimetablePaintTest, TimesEqualToNextTimeAreMarkedYellow)
         for (int column = 4; column <= 8; ++column)
             EXPECT_FALSE(yellowAt(image, row, column)) << row << "," << column;
 
-    window->scan()->setNextTime(TimeOfDay::fromHms(10, 15));
+    dm->scan().setNextTime(TimeOfDay::fromHms(10, 15));
     image = render();
     EXPECT_TRUE(yellowAt(image, 0, 6));  // room 1's 15" mark at 10:15
     EXPECT_TRUE(yellowAt(image, 1, 4));  // room 2 starts at 10:15
@@ -113,7 +114,7 @@ TEST_F(TimetablePaintTest, TimesEqualToNextTimeAreMarkedYellow)
     EXPECT_FALSE(yellowAt(image, 2, 6)); // an inactive room has no derived times
     EXPECT_FALSE(yellowAt(image, 0, 9)); // only the time columns are marked
 
-    window->scan()->setNextTime(TimeOfDay::fromHms(23, 59));
+    dm->scan().setNextTime(TimeOfDay::fromHms(23, 59));
     image = render();
     EXPECT_FALSE(yellowAt(image, 0, 6));
     EXPECT_FALSE(yellowAt(image, 1, 4));
@@ -122,12 +123,12 @@ TEST_F(TimetablePaintTest, TimesEqualToNextTimeAreMarkedYellow)
 TEST_F(TimetablePaintTest, TheHeaderShowsTheBandsOverTheirColumns)
 {
     start();
-    auto *header = window->m1_dbg->horizontalHeader();
+    auto *header = control<TimetableGrid>("m1_dbg")->horizontalHeader();
     EXPECT_EQ(header->height(), 50);
     for (int c = 0; c < 18; ++c)
         EXPECT_EQ(header->sectionSize(c), TimetableColumns()[size_t(c)].width) << c;
-    EXPECT_EQ(window->m1_dbg->verticalHeader()->defaultSectionSize(), 20);
-    EXPECT_EQ(window->m1_dbg->verticalHeader()->width(), 11);
+    EXPECT_EQ(control<TimetableGrid>("m1_dbg")->verticalHeader()->defaultSectionSize(), 20);
+    EXPECT_EQ(control<TimetableGrid>("m1_dbg")->verticalHeader()->width(), 11);
 }
 
 } // namespace
