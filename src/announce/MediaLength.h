@@ -6,8 +6,9 @@
 namespace kiv {
 
 // The length of the sound file at path in whole seconds (truncated), or -1
-// when the media layer cannot open it or report its length. Waits for the
-// media layer in a local event loop on the calling thread, at most timeoutMs.
+// when the media layer cannot decode it. The file is decoded as fast as the
+// processor allows (a header's length can be a guess); the calling thread
+// blocks until then, at most timeoutMs, and runs no event loop meanwhile.
 int Msg_MediaSeconds(const QString &path, int timeoutMs = 10000);
 
 // The same measurement in milliseconds, -1 when it fails.
