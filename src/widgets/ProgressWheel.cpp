@@ -23,11 +23,13 @@ int Nearest(double v)
 
 QImage AverageDown(const QImage &big, int width, int height)
 {
-    QImage small(width, height, QImage::Format_RGB32);
+    // Premultiplied channels average like plain ones, so the disc's edge
+    // fades into whatever lies behind the wheel.
+    QImage small(width, height, QImage::Format_ARGB32_Premultiplied);
     for (int y = 0; y < height; ++y) {
         auto *out = reinterpret_cast<QRgb *>(small.scanLine(y));
         for (int x = 0; x < width; ++x) {
-            int r = 0, g = 0, b = 0;
+            int r = 0, g = 0, b = 0, a = 0;
             for (int dy = 0; dy < Scale; ++dy) {
                 const auto *in = reinterpret_cast<const QRgb *>(big.constScanLine(y * Scale + dy));
                 for (int dx = 0; dx < Scale; ++dx) {
@@ -35,10 +37,11 @@ QImage AverageDown(const QImage &big, int width, int height)
                     r += qRed(p);
                     g += qGreen(p);
                     b += qBlue(p);
+                    a += qAlpha(p);
                 }
             }
             constexpr int n = Scale * Scale;
-            out[x] = qRgb((r + n / 2) / n, (g + n / 2) / n, (b + n / 2) / n);
+            out[x] = qRgba((r + n / 2) / n, (g + n / 2) / n, (b + n / 2) / n, (a + n / 2) / n);
         }
     }
     return small;
@@ -60,10 +63,9 @@ QPainterPath Sector(const QRectF &rect, double from, double to)
 
 TProgressWheel::TProgressWheel(QWidget *parent) : QWidget(parent)
 {
-    // The paint covers every pixel, so the background is never erased first:
-    // together with Qt's backing store this keeps the once-a-second repaints of
-    // the seconds wheel free of flicker.
-    setAttribute(Qt::WA_OpaquePaintEvent);
+    // The corners around the disc are left clear, so the wheel sits on its
+    // parent's own background (a tab page is lighter than the window colour).
+    // Qt's backing store composes parent and wheel off screen: no flicker.
     resize(sizeHint());
 }
 
@@ -265,8 +267,8 @@ QImage TProgressWheel::RenderWheel() const
         break;
     }
 
-    QImage B(Scale * W, Scale * H, QImage::Format_RGB32);
-    B.fill(palette().color(backgroundRole()));
+    QImage B(Scale * W, Scale * H, QImage::Format_ARGB32_Premultiplied);
+    B.fill(Qt::transparent);
     QPainter painter(&B);
     painter.setPen(Qt::NoPen);
     const QRectF R3(Scale * R.x(), Scale * R.y(), Scale * R.width(), Scale * R.height());

@@ -1,6 +1,7 @@
 #include "widgets/ProgressWheel.h"
 
 #include <QImage>
+#include <QPainter>
 #include <QPalette>
 #include <QSignalSpy>
 #include <QTest>
@@ -412,6 +413,57 @@ TEST(ProgressWheel, LeftClickEmitsClickedAndChangesNothing)
     QTest::mousePress(wheel.get(), Qt::LeftButton, {}, QPoint(25, 24));
     QTest::mouseRelease(wheel.get(), Qt::LeftButton, {}, QPoint(80, 24));
     EXPECT_EQ(clicks.count(), 1);
+}
+
+// A parent that paints its own background, as a tab page or a panel does.
+class PaintedParent : public QWidget
+{
+public:
+    explicit PaintedParent(const QColor &colour) : m_colour(colour) {}
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        QPainter painter(this);
+        painter.fillRect(rect(), m_colour);
+    }
+
+private:
+    QColor m_colour;
+};
+
+// The wheel's corners show whatever its parent painted there, never the
+// wheel's own window colour (which made a grey box on a lighter page).
+TEST(ProgressWheel, CornersShowTheParentsBackground)
+{
+    const QColor pageColour(250, 240, 200);
+    PaintedParent parent(pageColour);
+    parent.resize(120, 100);
+    auto *wheel = new TProgressWheel(&parent);
+    QPalette grey = wheel->palette();
+    grey.setColor(QPalette::Window, QColor(128, 128, 128));
+    wheel->setPalette(grey);
+    wheel->setGeometry(10, 20, 50, 48);
+    wheel->setPosition(40);
+
+    const QImage image = parent.grab().toImage().convertToFormat(QImage::Format_RGB32);
+    // Corners of the wheel's square, outside the disc, and its unused columns.
+    for (const QPoint corner : {QPoint(10, 20), QPoint(59, 20), QPoint(10, 67), QPoint(59, 67),
+                                QPoint(10, 44), QPoint(59, 44)})
+        EXPECT_TRUE(Near(image.pixelColor(corner), pageColour)) << corner.x() << "," << corner.y();
+    // The disc itself is still drawn: done sector red, remaining part silver.
+    const QPointF centre = GateCentre + QPointF(10, 20);
+    EXPECT_TRUE(Near(At(image, centre, GateRing, 60), Red));
+    EXPECT_TRUE(Near(At(image, centre, GateRing, 270), Silver));
+    // The edge is smoothed against the page: across the rim, left of the
+    // centre where the sector is silver, some pixel mixes silver and page.
+    bool mixed = false;
+    for (int x = 10; x < 35; ++x) {
+        const QColor c = image.pixelColor(x, 30);
+        mixed = mixed || (c.red() > Silver.red() && c.red() < pageColour.red() &&
+                          c.green() > Silver.green() && c.green() < pageColour.green());
+    }
+    EXPECT_TRUE(mixed);
 }
 
 } // namespace
