@@ -1,0 +1,68 @@
+#include "schedule/UpcomingMilestones.h"
+
+#include "base/Clock.h"
+#include "schedule/MilestoneScan.h"
+#include "schedule/Milestones.h"
+#include "schedule/ScheduleTable.h"
+
+#include <algorithm>
+
+namespace kiv {
+
+QString MilestoneCaption(int index)
+{
+    switch (index) {
+    case 1:
+        return QStringLiteral("Pra");
+    case 2:
+        return QStringLiteral("Mulai");
+    case 3:
+        return QStringLiteral("1/2");
+    case 4:
+        return QStringLiteral("15\"");
+    case 5:
+        return QStringLiteral("04\"");
+    case 6:
+        return QStringLiteral("Akhir");
+    default:
+        return {};
+    }
+}
+
+QList<UpcomingMilestone> UpcomingMilestones(const ScheduleTable &table, int count)
+{
+    const TimeOfDay now = TimeOfDay::fromQTime(table.clock().now().time());
+    QList<UpcomingMilestone> all;
+    for (int r = 0; r < table.rowCount(); ++r) {
+        const ScheduleRow &row = table.row(r);
+        const int room = row.no.value_or(0);
+        if (!row.sts || row.drs.value_or(0) <= 0 || room < 1 || room > GateSlotCount)
+            continue;
+        for (int k = 1; k <= MilestoneCount; ++k) {
+            const rec_kiv &m = Milestones()[k];
+            if (!table.boolField(r, m.f_cek))
+                continue;
+            const TimeOfDay v = table.timeField(r, m.f_wkt);
+            if (!v.isSet() || CompareTimeOfDay(v, now) != TimeOrder::Later ||
+                !(v < MilestoneScan::noNextTime()))
+                continue;
+            auto same = std::find_if(all.begin(), all.end(), [&](const UpcomingMilestone &u) {
+                return u.time == v && u.milestoneIndex == k;
+            });
+            if (same == all.end()) {
+                all.append({v, k, {room}, {row.ruang}});
+            } else {
+                same->rooms.append(room);
+                same->roomNames.append(row.ruang);
+            }
+        }
+    }
+    std::stable_sort(all.begin(), all.end(), [](const UpcomingMilestone &a, const UpcomingMilestone &b) {
+        return a.time < b.time || (a.time == b.time && a.milestoneIndex < b.milestoneIndex);
+    });
+    if (all.size() > count)
+        all.resize(std::max(0, count));
+    return all;
+}
+
+} // namespace kiv
