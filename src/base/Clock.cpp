@@ -1,5 +1,8 @@
 #include "base/Clock.h"
 
+#include <QTimer>
+
+#include <algorithm>
 #include <chrono>
 
 namespace kiv {
@@ -57,6 +60,14 @@ bool Clock::sleep(qint64 ms, Interrupt *interrupt)
     return waitUntil(now().addMSecs(ms), interrupt);
 }
 
+void Clock::callAt(const QDateTime &deadline, QObject *context, std::function<void()> fn)
+{
+    // A precise timer: a coarse one may fire a few per cent early, which at a
+    // minute's distance would show the minute that is just ending.
+    const qint64 ms = std::max<qint64>(0, now().msecsTo(deadline));
+    QTimer::singleShot(std::chrono::milliseconds(ms), Qt::PreciseTimer, context, std::move(fn));
+}
+
 void Clock::notify()
 {
     // Taking the lock orders the notice after any waiter's predicate check.
@@ -107,6 +118,7 @@ void SimulatedClock::setNow(const QDateTime &t)
     {
         std::lock_guard<std::mutex> lock(mutex());
         m_now = t;
+        postDueCallsLocked();
     }
     notify();
 }
@@ -117,6 +129,7 @@ void SimulatedClock::advanceTo(const QDateTime &t)
         std::lock_guard<std::mutex> lock(mutex());
         if (t > m_now)
             m_now = t;
+        postDueCallsLocked();
     }
     notify();
 }
@@ -144,11 +157,35 @@ bool SimulatedClock::waitLocked(std::unique_lock<std::mutex> &lock, const QDateT
     ++m_waiters;
     m_waiterChange.notify_all();
     condition().wait(lock, [&] { return interrupted() || m_autoAdvance || m_now >= deadline; });
-    if (!interrupted() && m_now < deadline)
+    if (!interrupted() && m_now < deadline) {
         m_now = deadline; // auto-advance: the wait itself moves time on
+        postDueCallsLocked();
+    }
     --m_waiters;
     m_waiterChange.notify_all();
     return !interrupted();
+}
+
+void SimulatedClock::callAt(const QDateTime &deadline, QObject *context, std::function<void()> fn)
+{
+    std::lock_guard<std::mutex> lock(mutex());
+    m_calls.push_back({deadline, context, std::move(fn)});
+    postDueCallsLocked();
+}
+
+void SimulatedClock::postDueCallsLocked()
+{
+    for (auto it = m_calls.begin(); it != m_calls.end();) {
+        if (it->deadline > m_now) {
+            ++it;
+            continue;
+        }
+        // Queued even on the context's own thread: the caller may hold locks
+        // or be in the middle of moving the clock.
+        if (QObject *context = it->context.data())
+            QMetaObject::invokeMethod(context, std::move(it->fn), Qt::QueuedConnection);
+        it = m_calls.erase(it);
+    }
 }
 
 } // namespace kiv

@@ -2,9 +2,13 @@
 
 #include <QDateTime>
 
+#include <QObject>
+#include <QPointer>
+
 #include <condition_variable>
 #include <functional>
 #include <mutex>
+#include <vector>
 
 namespace kiv {
 
@@ -38,6 +42,12 @@ public:
     // was raised first (or was already raised).
     bool waitUntil(const QDateTime &deadline, Interrupt *interrupt = nullptr);
     bool sleep(qint64 ms, Interrupt *interrupt = nullptr);
+
+    // Calls fn once on context's thread, from its event loop, when now() has
+    // reached deadline; nothing happens if context is gone by then. The call
+    // returns at once: this is how the main thread follows the clock without
+    // blocking. Call it from context's thread.
+    virtual void callAt(const QDateTime &deadline, QObject *context, std::function<void()> fn);
 
 protected:
     // Called with the clock's lock held; wakes when notify() is called.
@@ -85,11 +95,25 @@ public:
     // Blocks the caller until at least n threads wait on the clock.
     void awaitWaiters(int n);
 
+    // Due when the clock is moved to or past deadline, whoever moves it;
+    // a pending call never moves the clock by itself.
+    void callAt(const QDateTime &deadline, QObject *context, std::function<void()> fn) override;
+
 protected:
     bool waitLocked(std::unique_lock<std::mutex> &lock, const QDateTime &deadline,
                     const std::function<bool()> &interrupted) override;
 
 private:
+    struct PendingCall
+    {
+        QDateTime deadline;
+        QPointer<QObject> context;
+        std::function<void()> fn;
+    };
+    // Posts the calls that m_now has reached; the clock's lock is held.
+    void postDueCallsLocked();
+
+    std::vector<PendingCall> m_calls;
     QDateTime m_now;
     bool m_autoAdvance;
     int m_waiters = 0;
