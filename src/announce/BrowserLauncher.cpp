@@ -6,16 +6,16 @@
 
 namespace kiv {
 
-void DesktopBrowserLauncher::openUrl(const QString &target)
+bool DesktopBrowserLauncher::openUrl(const QString &target)
 {
     // The address is already fully percent-encoded; strict parsing keeps it
     // byte for byte.
-    QDesktopServices::openUrl(QUrl(target, QUrl::StrictMode));
+    return QDesktopServices::openUrl(QUrl(target, QUrl::StrictMode));
 }
 
-void DesktopBrowserLauncher::startProgram(const QString &program, const QStringList &arguments)
+bool DesktopBrowserLauncher::startProgram(const QString &program, const QStringList &arguments)
 {
-    QProcess::startDetached(program, arguments);
+    return QProcess::startDetached(program, arguments);
 }
 
 } // namespace kiv

@@ -1,6 +1,8 @@
 #include "announce/SpokenText.h"
 
+#include "base/Error.h"
 #include "base/IniFile.h"
+#include "base/ProgramPaths.h"
 
 namespace kiv {
 
@@ -78,19 +80,40 @@ void SpokenText::Msg_Umumkan(int dly, const QString &msg, int browserIndex)
     const QString url = address(m_settings.host, msg);
     m_clock.sleep(dly);
 
+    bool launched = true;
     switch (browserIndex) {
     case static_cast<int>(BrowserChoice::Default):
-        m_launcher.openUrl(url);
+        launched = m_launcher.openUrl(url);
         break;
     case static_cast<int>(BrowserChoice::EdgeWin10):
-        m_launcher.openUrl(EdgeProtocol + url);
+        launched = m_launcher.openUrl(EdgeProtocol + url);
         break;
     case static_cast<int>(BrowserChoice::IExplorer):
-        m_launcher.startProgram(m_settings.browserProgram, {url});
+        launched = m_launcher.startProgram(m_settings.browserProgram, {url});
         break;
     default:
         break;
     }
+    if (!launched)
+        throw Error(launchFailureText(browserIndex));
+}
+
+QString SpokenText::launchFailureText(int browserIndex) const
+{
+    const QString setting = QStringLiteral("\"%1\" in section [%2] of %3")
+                                .arg(QString::fromLatin1(TtsSettings::BrowserKey),
+                                     QString::fromLatin1(TtsSettings::Section), IniName());
+    if (browserIndex == static_cast<int>(BrowserChoice::IExplorer))
+        return QStringLiteral("The browser program \"%1\" could not be started, so nothing "
+                              "was spoken. Name an installed browser in the setting %2.")
+            .arg(m_settings.browserProgram, setting);
+    const QString scheme = browserIndex == static_cast<int>(BrowserChoice::EdgeWin10)
+                               ? QStringLiteral("microsoft-edge:")
+                               : QStringLiteral("web");
+    return QStringLiteral("No program on this computer opens %1 addresses, so nothing was "
+                          "spoken. Choose \"IExplorer\" on the page Misc and name a browser "
+                          "in the setting %2.")
+        .arg(scheme, setting);
 }
 
 } // namespace kiv

@@ -46,8 +46,14 @@ public:
     const TtsSettings &settings() const { return m_settings; }
 
     // dly: milliseconds to wait before launching; browserIndex: the selected
-    // index of Brw_rg_Browser (-1 when none is selected).
+    // index of Brw_rg_Browser (-1 when none is selected). When no browser
+    // could be started, throws Error with launchFailureText: the operator
+    // must not take silence for an announcement.
     void Msg_Umumkan(int dly, const QString &msg, int browserIndex);
+
+    // What the operator is told when the launch for browserIndex failed,
+    // naming the setting that chooses the browser program.
+    QString launchFailureText(int browserIndex) const;
 
     // The text as the value of q: blank, comma, full stop and question mark
     // become "+", every other character outside the unreserved set is

@@ -1,4 +1,6 @@
 #include "announce/SpokenText.h"
+#include "base/Error.h"
+#include "base/ProgramPaths.h"
 
 #include <QDesktopServices>
 #include <QDir>
@@ -73,19 +75,22 @@ public:
         : m_clock(clock), m_log(log)
     {
     }
-    void openUrl(const QString &target) override
+    bool openUrl(const QString &target) override
     {
         m_log.push_back(QStringLiteral("open ") + target);
         launchedAt = m_clock.now();
+        return starts;
     }
-    void startProgram(const QString &program, const QStringList &arguments) override
+    bool startProgram(const QString &program, const QStringList &arguments) override
     {
         m_log.push_back(QStringLiteral("start ") + program + QLatin1Char(' ') +
                         QString::number(arguments.size()) + QLatin1Char(' ') +
                         arguments.join(QLatin1Char('|')));
         launchedAt = m_clock.now();
+        return starts;
     }
     QDateTime launchedAt;
+    bool starts = true; // false: as if no browser were installed
 
 private:
     kiv::Clock &m_clock;
@@ -160,6 +165,39 @@ TEST_F(MsgUmumkanTest, BlanksOnlyStillLaunch)
 
     ASSERT_EQ(log.size(), 2u);
     EXPECT_TRUE(log[1].endsWith(QStringLiteral("&q=+++"))) << log[1].toStdString();
+}
+
+// A launch that starts nothing is told, naming the setting that picks the
+// browser program; nothing else is launched in its place.
+TEST_F(MsgUmumkanTest, ABrowserThatCannotBeStartedIsReportedWithTheSetting)
+{
+    kiv::SetIniName(QStringLiteral("kiv-monitor.ini"));
+    launcher.starts = false;
+    const struct
+    {
+        int index;
+        const char *names;
+    } cases[] = {
+        {0, "web addresses"},
+        {1, "microsoft-edge: addresses"},
+        {2, "\"/usr/bin/firefox\" could not be started"},
+    };
+    for (const auto &c : cases) {
+        log.clear();
+        try {
+            spoken.Msg_Umumkan(0, QStringLiteral("Ujian dimulai"), c.index);
+            ADD_FAILURE() << "no error for index " << c.index;
+        } catch (const kiv::Error &e) {
+            EXPECT_TRUE(e.message().contains(QString::fromUtf8(c.names))) << e.message().toStdString();
+            EXPECT_TRUE(e.message().contains(
+                QStringLiteral("\"Browser\" in section [TTS] of kiv-monitor.ini")))
+                << e.message().toStdString();
+        }
+        EXPECT_EQ(log.size(), 2u) << "index " << c.index; // the volume, one launch
+    }
+    // No browser chosen and an empty text launch nothing, so nothing failed.
+    EXPECT_NO_THROW(spoken.Msg_Umumkan(0, QStringLiteral("Ujian dimulai"), -1));
+    EXPECT_NO_THROW(spoken.Msg_Umumkan(0, QString(), 2));
 }
 
 TEST(TtsSettingsTest, ReadsHostAndBrowserFromTheSettingsFile)
