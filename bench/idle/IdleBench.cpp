@@ -27,6 +27,7 @@
 #include <QDateTime>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QEventLoop>
 #include <QFile>
 #include <QFont>
 #include <QProcess>
@@ -36,6 +37,7 @@
 #include <QStyleFactory>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 
 #include <sys/resource.h>
 
@@ -56,13 +58,22 @@ double processCpuSeconds()
     return seconds(usage.ru_utime) + seconds(usage.ru_stime);
 }
 
+// Serves the event loop for the given time. A plain event loop: QTest's
+// waits poll every few milliseconds and would be measured themselves.
+void serveEvents(int ms)
+{
+    QEventLoop loop;
+    QTimer::singleShot(ms, &loop, &QEventLoop::quit);
+    loop.exec();
+}
+
 // Serves the event loop for the given time and returns the CPU share used.
 double idlePercent(int seconds)
 {
     const double cpu0 = processCpuSeconds();
     QElapsedTimer elapsed;
     elapsed.start();
-    QTest::qWait(seconds * 1000);
+    serveEvents(seconds * 1000);
     return (processCpuSeconds() - cpu0) * 100.0 / (double(elapsed.elapsed()) / 1000.0);
 }
 
@@ -146,7 +157,7 @@ int main(int argc, char **argv)
         QWidget minimal;
         minimal.resize(1042, 734);
         minimal.show();
-        QTest::qWait(2000);
+        serveEvents(2000);
         minimalPercent = idlePercent(seconds);
         std::printf("minimal window                       %.4f %%\n", minimalPercent);
         std::fflush(stdout);
@@ -160,7 +171,7 @@ int main(int argc, char **argv)
         std::fprintf(stderr, "the window did not start up\n");
         return 2;
     }
-    QTest::qWait(5000); // start-up work that follows the first paint
+    serveEvents(5000); // start-up work that follows the first paint
     const double offPercent = idlePercent(seconds);
     std::printf("monitor, automatic mode off          %.4f %%\n", offPercent);
     std::fflush(stdout);
@@ -176,7 +187,7 @@ int main(int argc, char **argv)
         std::fprintf(stderr, "automatic mode did not start: %s\n", qPrintable(boxes.join("; ")));
         return 2;
     }
-    QTest::qWait(2000);
+    serveEvents(2000);
     const double onPercent = idlePercent(seconds);
     std::printf("monitor, automatic mode on, idle     %.4f %%\n", onPercent);
     if (start->text() != QLatin1String("Stop"))
