@@ -50,6 +50,7 @@ public:
         m_player.playToEnd(path);
         m_samples.push_back({QDir(path).dirName(), 0, t.elapsed()});
     }
+    void stop() override { m_player.stop(); }
 
 private:
     std::vector<Sample> &m_samples;

@@ -32,9 +32,19 @@ MediaFilePlayer::~MediaFilePlayer()
     }
 }
 
+void MediaFilePlayer::stop()
+{
+    m_stopRequested = true;
+    std::lock_guard<std::mutex> guard(m_waitMutex);
+    if (m_wait)
+        QMetaObject::invokeMethod(m_wait, &QEventLoop::quit, Qt::QueuedConnection);
+}
+
 void MediaFilePlayer::playToEnd(const QString &path)
 {
     m_lastCutOff = false;
+    m_lastStopped = false;
+    m_stopRequested = false;
     // Each file gets a new player: GStreamer's pipeline reports the end of a
     // second file on a reused player about 0.8 s late, and now and then leaves
     // a freshly opened file loading for good, which a new player gets going.
@@ -46,7 +56,7 @@ void MediaFilePlayer::playToEnd(const QString &path)
             throw Error(QStringLiteral("Cannot open %1").arg(path));
         m_player = std::make_unique<QMediaPlayer>();
         m_player->setAudioOutput(m_output.get());
-        if (playOnce(path, left))
+        if (playOnce(path, left) || m_lastStopped)
             return;
     }
 }
@@ -57,7 +67,7 @@ bool MediaFilePlayer::playOnce(const QString &path, int loadBudgetMs)
     QTimer limit;
     limit.setSingleShot(true);
 
-    enum class Outcome { Running, Ended, Failed, CutOff, Stalled };
+    enum class Outcome { Running, Ended, Failed, CutOff, Stalled, Stopped };
     Outcome outcome = Outcome::Running;
     QString failure;
     bool started = false;
@@ -121,9 +131,19 @@ bool MediaFilePlayer::playOnce(const QString &path, int loadBudgetMs)
         armLimitForLength();
         m_player->play();
     }
-    if (outcome == Outcome::Running)
+    {
+        std::lock_guard<std::mutex> guard(m_waitMutex);
+        m_wait = &loop;
+    }
+    if (outcome == Outcome::Running && !m_stopRequested)
         loop.exec(QEventLoop::ExcludeUserInputEvents);
+    {
+        std::lock_guard<std::mutex> guard(m_waitMutex);
+        m_wait = nullptr;
+    }
     limit.stop();
+    if (outcome == Outcome::Running && m_stopRequested)
+        outcome = Outcome::Stopped;
     QObject::disconnect(m_player.get(), nullptr, &context, nullptr);
 
     m_player->stop();
@@ -137,6 +157,9 @@ bool MediaFilePlayer::playOnce(const QString &path, int loadBudgetMs)
         return false;
     case Outcome::CutOff:
         m_lastCutOff = true;
+        break;
+    case Outcome::Stopped:
+        m_lastStopped = true;
         break;
     default:
         break;

@@ -2,9 +2,12 @@
 
 #include <QString>
 
+#include <atomic>
 #include <memory>
+#include <mutex>
 
 class QAudioOutput;
+class QEventLoop;
 class QMediaPlayer;
 
 namespace kiv {
@@ -16,6 +19,9 @@ class SoundFilePlayer
 public:
     virtual ~SoundFilePlayer() = default;
     virtual void playToEnd(const QString &path) = 0;
+    // Ends the file being played, from any thread; playToEnd then returns
+    // without an error. A request while nothing plays is forgotten.
+    virtual void stop() = 0;
 };
 
 struct PlaybackLimits
@@ -43,7 +49,10 @@ public:
     MediaFilePlayer &operator=(const MediaFilePlayer &) = delete;
 
     void playToEnd(const QString &path) override;
+    void stop() override;
 
+    // True when the last file was ended by stop().
+    bool lastWasStopped() const { return m_lastStopped; }
     // True when the last file was stopped by the time limit instead of ending.
     bool lastWasCutOff() const { return m_lastCutOff; }
 
@@ -55,6 +64,11 @@ private:
     std::unique_ptr<QAudioOutput> m_output;
     std::unique_ptr<QMediaPlayer> m_player;
     bool m_lastCutOff = false;
+    bool m_lastStopped = false;
+    // The wait of the file being played, for stop() from another thread.
+    std::mutex m_waitMutex;
+    QEventLoop *m_wait = nullptr;
+    std::atomic<bool> m_stopRequested{false};
 };
 
 } // namespace kiv

@@ -2,6 +2,7 @@
 
 #include "announce/AnnouncementLock.h"
 #include "announce/SoundList.h"
+#include "base/Clock.h"
 #include "base/ProgramPaths.h"
 
 #include <QDir>
@@ -42,24 +43,63 @@ QString SoundPlayback::SoundFilePath(const QString &soundDir, const QString &lin
     return soundDir + QLatin1Char('/') + line;
 }
 
-void SoundPlayback::Msg_SoundPlayList()
+void SoundPlayback::stop()
+{
+    std::lock_guard<std::mutex> guard(m_playerMutex);
+    if (!m_player)
+        return;
+    m_stopRequested = true;
+    m_player->stop();
+}
+
+bool SoundPlayback::Msg_SoundPlayList(Interrupt *interrupt)
 {
     std::lock_guard<AnnouncementLock> guard(m_lock);
+    if (interrupt && interrupt->isRaised())
+        return false;
     const QStringList lines = m_soundList.lines();
     if (lines.isEmpty())
-        return;
+        return true;
 
     if (m_volAutoAjust)
         m_volAutoAjust();
 
     const QString dir = soundDir();
     std::unique_ptr<SoundFilePlayer> player = m_makePlayer();
+    {
+        std::lock_guard<std::mutex> playerGuard(m_playerMutex);
+        m_player = player.get();
+        m_stopRequested = false;
+    }
+    // Forget the player before it goes, whichever way the call ends.
+    struct Release
+    {
+        SoundPlayback &self;
+        Interrupt *interrupt;
+        ~Release()
+        {
+            if (interrupt)
+                interrupt->setWaker(nullptr);
+            std::lock_guard<std::mutex> playerGuard(self.m_playerMutex);
+            self.m_player = nullptr;
+        }
+    } release{*this, interrupt};
+    if (interrupt) {
+        interrupt->setWaker([this] { stop(); });
+        // A raise between the first look and the waker would be lost.
+        if (interrupt->isRaised())
+            return false;
+    }
+
     for (const QString &line : lines) {
+        if (m_stopRequested)
+            return false;
         const QString path = SoundFilePath(dir, line);
         if (path.isEmpty() || !QFileInfo(path).isFile())
             continue;
         player->playToEnd(path);
     }
+    return !m_stopRequested;
 }
 
 } // namespace kiv

@@ -4,6 +4,7 @@
 
 #include <QString>
 
+#include <atomic>
 #include <functional>
 #include <memory>
 #include <mutex>
@@ -11,6 +12,7 @@
 namespace kiv {
 
 class AnnouncementLock;
+class Interrupt;
 class SoundList;
 
 // Plays the sound list through the default audio output: the files one after
@@ -33,7 +35,14 @@ public:
     // Nothing for an empty list; otherwise the volume first, then every line
     // that names an existing file inside the sound folder, back to back. An
     // error from the player stops the rest and is thrown to the caller.
-    void Msg_SoundPlayList();
+    // Returns false when a stop request ended the list early (stop(), or
+    // `interrupt` raised before or during the call), true otherwise.
+    bool Msg_SoundPlayList(Interrupt *interrupt = nullptr);
+
+    // Ends the list being played, from any thread: the file playing stops and
+    // no further file starts. A request while nothing plays is forgotten (an
+    // Interrupt passed to Msg_SoundPlayList is the latched form).
+    void stop();
 
     // The file a line names, or "" when the line would lead outside the sound
     // folder (an absolute path, "..").
@@ -45,6 +54,10 @@ private:
     VolumeAdjust m_volAutoAjust;
     PlayerFactory m_makePlayer;
     mutable std::mutex m_dirMutex;
+    // The player of the list being played, for stop() from another thread.
+    std::mutex m_playerMutex;
+    SoundFilePlayer *m_player = nullptr;
+    std::atomic<bool> m_stopRequested{false};
     QString m_soundDir;
 };
 

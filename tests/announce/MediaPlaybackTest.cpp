@@ -13,6 +13,8 @@
 #include <QThread>
 #include <QTimer>
 
+#include <thread>
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -30,8 +32,9 @@ public:
         const QString name = QDir(path).dirName();
         m_events << "begin " + name;
         m_player.playToEnd(path);
-        m_events << (m_player.lastWasCutOff() ? "cut " : "end ") + name;
+        m_events << (m_player.lastWasCutOff() ? "cut " : m_player.lastWasStopped() ? "stopped " : "end ") + name;
     }
+    void stop() override { m_player.stop(); }
 
 private:
     QStringList &m_events;
@@ -106,6 +109,26 @@ TEST_F(MediaPlaybackTest, AFileStillPlayingAfterItsLimitIsCutOff)
     list.setLines({"panjang.mp3"});
     playback->Msg_SoundPlayList();
     EXPECT_EQ(events, (QStringList{"begin panjang.mp3", "cut panjang.mp3"}));
+}
+
+TEST_F(MediaPlaybackTest, StopFromAnotherThreadEndsTheFileAndTheList)
+{
+    kiv::test::MakeToneMp3(soundDir + "/panjang.mp3", 20.0);
+    list.setLines({"panjang.mp3", "bel.mp3"});
+    std::thread stopper;
+    // The request comes from another thread while the long file plays, as
+    // the worker's stop request or the window's Esc would.
+    QTimer watch;
+    QObject::connect(&watch, &QTimer::timeout, [&] {
+        if (events.contains("begin panjang.mp3") && !stopper.joinable())
+            stopper = std::thread([this] { playback->stop(); });
+    });
+    watch.start(20);
+    const bool completed = playback->Msg_SoundPlayList();
+    if (stopper.joinable())
+        stopper.join();
+    EXPECT_FALSE(completed);
+    EXPECT_EQ(events, (QStringList{"begin panjang.mp3", "stopped panjang.mp3"}));
 }
 
 TEST_F(MediaPlaybackTest, WorkerThreadWithoutAnEventLoopPlaysTheList)

@@ -1,6 +1,7 @@
 #include "announce/SoundPlayback.h"
 #include "announce/AnnouncementLock.h"
 #include "announce/SoundList.h"
+#include "base/Clock.h"
 #include "base/Error.h"
 
 #include <QDir>
@@ -20,6 +21,9 @@ struct PlayLog
     QStringList events;
     QStringList failing;
     int playersMade = 0;
+    // Runs while the named file plays, as a stop request from elsewhere would.
+    QString duringFile;
+    std::function<void()> during;
 };
 
 class RecordingPlayer : public kiv::SoundFilePlayer
@@ -33,7 +37,10 @@ public:
         if (m_log.failing.contains(name))
             throw kiv::Error("Could not determine type of stream.");
         m_log.events << "play " + name;
+        if (name == m_log.duringFile && m_log.during)
+            m_log.during();
     }
+    void stop() override { m_log.events << "stop"; }
 
 private:
     PlayLog &m_log;
@@ -117,6 +124,49 @@ TEST_F(SoundPlaybackTest, AnErrorStopsTheRestFreesThePlayerAndReachesTheCaller)
     }
     EXPECT_EQ(log.events, (QStringList{"volume", "play a.mp3", "free"}));
     EXPECT_FALSE(lock.isHeldByThisThread());
+}
+
+TEST_F(SoundPlaybackTest, StopDuringAFileStopsThePlayerAndStartsNoFurtherFile)
+{
+    list.setLines({"a.mp3", "b.mp3", "c.mp3"});
+    log.duringFile = "b.mp3";
+    log.during = [this] { playback.stop(); };
+    EXPECT_FALSE(playback.Msg_SoundPlayList());
+    EXPECT_EQ(log.events, (QStringList{"volume", "play a.mp3", "play b.mp3", "stop", "free"}));
+}
+
+TEST_F(SoundPlaybackTest, AStopWhileNothingPlaysIsForgotten)
+{
+    playback.stop();
+    list.setLines({"a.mp3"});
+    EXPECT_TRUE(playback.Msg_SoundPlayList());
+    EXPECT_EQ(log.events, (QStringList{"volume", "play a.mp3", "free"}));
+}
+
+TEST_F(SoundPlaybackTest, AnInterruptRaisedDuringTheListStopsIt)
+{
+    kiv::Interrupt interrupt;
+    list.setLines({"a.mp3", "b.mp3", "c.mp3"});
+    log.duringFile = "a.mp3";
+    log.during = [&] { interrupt.raise(); };
+    EXPECT_FALSE(playback.Msg_SoundPlayList(&interrupt));
+    EXPECT_EQ(log.events, (QStringList{"volume", "play a.mp3", "stop", "free"}));
+
+    // The waker is gone with the call: a later raise reaches no player.
+    interrupt.clear();
+    log.events.clear();
+    interrupt.raise();
+    EXPECT_TRUE(log.events.isEmpty());
+}
+
+TEST_F(SoundPlaybackTest, AnInterruptAlreadyRaisedPlaysNothingAndLeavesTheVolume)
+{
+    kiv::Interrupt interrupt;
+    interrupt.raise();
+    list.setLines({"a.mp3"});
+    EXPECT_FALSE(playback.Msg_SoundPlayList(&interrupt));
+    EXPECT_TRUE(log.events.isEmpty());
+    EXPECT_EQ(log.playersMade, 0);
 }
 
 struct PathCase

@@ -98,6 +98,7 @@ public:
         m_player.playToEnd(path);
         note((m_player.lastWasCutOff() ? QStringLiteral("cut ") : QStringLiteral("end ")) + name);
     }
+    void stop() override { m_player.stop(); }
 
 private:
     void note(const QString &event)
