@@ -19,7 +19,6 @@
 #include "automatic/RelayZoneLink.h"
 #include "base/Clock.h"
 #include "base/Error.h"
-#include "base/IniFile.h"
 #include "base/ProgramPaths.h"
 #include "schedule/MilestoneScan.h"
 #include "schedule/ScheduleTable.h"
@@ -123,14 +122,10 @@ void TDM::DataModuleCreate()
     }
 }
 
-void TDM::setComPort(int portNo, int baudRate)
+void TDM::setComPort(int portNo, int baudRate, const QString &device)
 {
     m_link->setPortNumber(quint16(portNo));
     m_link->setBaudRate(baudRate);
-    // A device named in the settings (a USB adapter, the simulator) wins
-    // over the port number.
-    const QString device = kiv::Ini_ReadString(kiv::IniName(), QStringLiteral("ComPort"),
-                                               QStringLiteral("Device"), QString());
     if (!device.isEmpty())
         m_link->setDevice(device);
     m_ports->reloadDevices();

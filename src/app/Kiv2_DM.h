@@ -76,8 +76,9 @@ public:
     QString databaseName; // the database file of zConn
 
     // The relay link's port and rate, handed over at the first activation
-    // and read back at close.
-    void setComPort(int portNo, int baudRate);
+    // and read back at close. A device named in the settings (a USB adapter,
+    // the simulator) wins over the port number.
+    void setComPort(int portNo, int baudRate, const QString &device = {});
     int comPortNo() const;
     int comBaudRate() const;
     // Closes the link once the worker of automatic mode has ended, so it no

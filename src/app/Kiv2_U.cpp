@@ -18,11 +18,11 @@
 #include "app/TimetableGrid.h"
 #include "app/UpDown.h"
 #include "app/Version.h"
+#include "app/WindowSettings.h"
 #include "audio/VolumeControl.h"
 #include "automatic/AutomaticMode.h"
 #include "base/Clock.h"
 #include "base/Formats.h"
-#include "base/IniFile.h"
 #include "base/IntegerText.h"
 #include "base/ProgramPaths.h"
 #include "schedule/MilestoneScan.h"
@@ -64,26 +64,11 @@
 
 namespace {
 
-const QString ComPort = QStringLiteral("ComPort");
-const QString Terminal = QStringLiteral("Terminal");
-const QString Speaker = QStringLiteral("Speaker");
-const QString Delay = QStringLiteral("Delay");
-
 constexpr int OuterWidth = 1042;
 constexpr int OuterHeight = 734;
 // Remaining minutes and progress move with the minute; re-reading the grid a
 // few times a minute keeps them current also when automatic mode is off.
 constexpr int TimetableRefreshMs = 10 * 1000;
-
-QString readSetting(const QString &section, const QString &key, const QString &def)
-{
-    return kiv::Ini_ReadString(kiv::IniName(), section, key, def);
-}
-
-void writeSetting(const QString &section, const QString &key, const QString &value)
-{
-    kiv::Ini_WriteString(kiv::IniName(), section, key, value);
-}
 
 // Physical memory in use, from the kernel's counters.
 QString memoryInUseText()
@@ -291,8 +276,8 @@ void TFKiv::FormCreate()
     kiv::App_SetFormats();
     kiv::App_Guard([this] {
         if (!QFileInfo::exists(kiv::SettingsPath()))
-            writeFirstRunValues();
-        readTerminalColours();
+            kiv::WindowSettings::writeFirstRunValues(kiv::IniName());
+        readTerminalColours(kiv::WindowSettings::load(kiv::IniName()));
         mon_pgc->setCurrentIndex(0);
         m1_dbg->setFixedHeight(243);
         placeWindow();
@@ -301,21 +286,10 @@ void TFKiv::FormCreate()
     });
 }
 
-void TFKiv::writeFirstRunValues()
+void TFKiv::readTerminalColours(const kiv::WindowSettings &settings)
 {
-    writeSetting(ComPort, QStringLiteral("Port"), QStringLiteral("1"));
-    writeSetting(ComPort, QStringLiteral("BaudRate"), QStringLiteral("19200"));
-    // The terminal's designed colours: black, and the system's window text.
-    writeSetting(Terminal, QStringLiteral("BG Colour"), QString::number(0));
-    writeSetting(ComPort, QStringLiteral("Font Colour"), QString::number(-16777208));
-}
-
-void TFKiv::readTerminalColours()
-{
-    const int background =
-        kiv::StrToInt(readSetting(Terminal, QStringLiteral("BG Colour"), QStringLiteral("0")));
-    const int text = kiv::StrToInt(
-        readSetting(Terminal, QStringLiteral("Font Colour"), QStringLiteral("$00FDFDFF")));
+    const int background = kiv::StrToInt(settings.backgroundColour);
+    const int text = kiv::StrToInt(settings.fontColour);
     QPalette palette = Com1_mm->palette();
     palette.setColor(QPalette::Base, kiv::ColorFromSetting(background));
     palette.setColor(QPalette::Text, kiv::ColorFromSetting(text));
@@ -362,33 +336,27 @@ void TFKiv::FormActivate()
         FirstRun = false;
         kiv::App_Guard([this] {
             TDM &dm = *m_dm;
+            const kiv::WindowSettings settings = kiv::WindowSettings::load(kiv::IniName());
             dm.setPaths(kiv::AppDir() + QStringLiteral("Kiv.db3"),
                         kiv::AppDir() + QStringLiteral("Sound"));
             dm.kiv_mt_().clear();
-            dm.setComPort(
-                kiv::StrToInt(readSetting(ComPort, QStringLiteral("Port"), QStringLiteral("1"))),
-                kiv::StrToInt(
-                    readSetting(ComPort, QStringLiteral("BaudRate"), QStringLiteral("19200"))));
+            dm.setComPort(kiv::StrToInt(settings.port), kiv::StrToInt(settings.baudRate),
+                          settings.device);
             for (int k = 1; k <= 8; ++k) {
                 VolumeRowControls &row = VolumeRows[size_t(k)];
-                row.upDown->setPosition(kiv::StrToInt(
-                    readSetting(Speaker, QStringLiteral("Vol_%1").arg(k), QStringLiteral("10"))));
+                row.upDown->setPosition(kiv::StrToInt(settings.volumes[size_t(k)]));
                 row.wheel->setPosition(row.upDown->position());
             }
             // Truncated as the level is given, so 0.29 shows as 28.
             const double level = double(dm.Vol_GetLevel());
             VolumeRows[0].upDown->setPosition(int(std::trunc(level * 100.0)));
             VolumeRows[0].wheel->setPosition(VolumeRows[0].upDown->position());
-            auto_ckb_Vol->setChecked(readSetting(Speaker, QStringLiteral("AutoVol"),
-                                                 QStringLiteral("0")) == QLatin1String("1"));
+            auto_ckb_Vol->setChecked(settings.autoVolumeOn());
             auto_ckb_VolClick();
             kiv::Data_Load(dm.kiv_mt_(), 0);
-            dly_ud_mp3->setPosition(
-                kiv::StrToInt(readSetting(Delay, QStringLiteral("Mp3"), QStringLiteral("0"))));
-            dly_ud_brw->setPosition(
-                kiv::StrToInt(readSetting(Delay, QStringLiteral("Browser"), QStringLiteral("0"))));
-            dly_ud_CTX->setPosition(
-                kiv::StrToInt(readSetting(Delay, QStringLiteral("Com_TX"), QStringLiteral("300"))));
+            dly_ud_mp3->setPosition(kiv::StrToInt(settings.mp3Delay));
+            dly_ud_brw->setPosition(kiv::StrToInt(settings.browserDelay));
+            dly_ud_CTX->setPosition(kiv::StrToInt(settings.comTxDelay));
             for (TUpDown *box : {dly_ud_mp3, dly_ud_brw, dly_ud_CTX})
                 dly_ud_mp3Changing(box);
             info_mm2->appendPlainText(QStringLiteral("db3   : ") + dm.databaseName +
@@ -419,16 +387,16 @@ bool TFKiv::FormClose()
     m_dm->Com_Close();
     return kiv::App_Guard([this] {
         kiv::Data_Save(m_dm->kiv_mt_());
-        writeSetting(ComPort, QStringLiteral("Port"), QString::number(m_dm->comPortNo()));
-        writeSetting(ComPort, QStringLiteral("BaudRate"), QString::number(m_dm->comBaudRate()));
-        writeSetting(Delay, QStringLiteral("Mp3"), dly_ed_mp3->text());
-        writeSetting(Delay, QStringLiteral("Browser"), dly_ed_brw->text());
-        writeSetting(Delay, QStringLiteral("Com_TX"), dly_ed_CTX->text());
-        for (int k = 1; k <= 8; ++k)
-            writeSetting(Speaker, QStringLiteral("Vol_%1").arg(k),
-                         QString::number(VolumeRows[size_t(k)].upDown->position()));
-        writeSetting(Speaker, QStringLiteral("AutoVol"),
-                     auto_ckb_Vol->isChecked() ? QStringLiteral("1") : QStringLiteral("0"));
+        kiv::WindowSettings settings;
+        settings.port = QString::number(m_dm->comPortNo());
+        settings.baudRate = QString::number(m_dm->comBaudRate());
+        settings.mp3Delay = dly_ed_mp3->text();
+        settings.browserDelay = dly_ed_brw->text();
+        settings.comTxDelay = dly_ed_CTX->text();
+        for (int k = 1; k <= kiv::WindowSettings::VolumeRowCount; ++k)
+            settings.volumes[size_t(k)] = QString::number(VolumeRows[size_t(k)].upDown->position());
+        settings.autoVolume = auto_ckb_Vol->isChecked() ? QStringLiteral("1") : QStringLiteral("0");
+        settings.save(kiv::IniName());
         m_dm->Vol_SetLevel(VolumeRows[0].upDown->position());
     });
 }

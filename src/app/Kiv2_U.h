@@ -34,6 +34,7 @@ class Tqor_DBNavigator;
 
 namespace kiv {
 class ScheduleGridDelegate;
+struct WindowSettings;
 } // namespace kiv
 
 // One row of the volume page: the wheel that mirrors the level, the read-only
@@ -145,8 +146,7 @@ private:
     void dly_ud_mp3Changing(TUpDown *sender);
     void msg2_mnu_UmumkanClick(QAction *item);
     void placeWindow();
-    void readTerminalColours();
-    void writeFirstRunValues();
+    void readTerminalColours(const kiv::WindowSettings &settings);
 
     // Controls, named as the operator's documentation names them. Tests and
     // the rest of the program reach them by their object names.
