@@ -52,6 +52,7 @@ class NoPlayback : public kiv::AnnouncementOutput
 public:
     void lock() override { m_mutex.lock(); }
     void unlock() override { m_mutex.unlock(); }
+    bool try_lock() override { return m_mutex.try_lock(); }
     QStringList Msg_SoundGetList(int code) override
     {
         return {QStringLiteral("msg%1.mp3").arg(code)};
@@ -103,6 +104,7 @@ public:
     void clearLog() override { log.clear(); }
     void setToggle(bool, const QString &) override {}
     void setRenumberEnabled(bool) override {}
+    void showError(const QString &) override {}
 
     int clockUpdates = 0;
     QStringList log;

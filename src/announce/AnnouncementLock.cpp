@@ -1,5 +1,7 @@
 #include "announce/AnnouncementLock.h"
 
+#include "base/Clock.h"
+
 #include <QCoreApplication>
 #include <QEventLoop>
 #include <QThread>
@@ -52,6 +54,33 @@ void AnnouncementLock::lock()
         guard.lock();
         m_uiWaiter = nullptr;
     }
+}
+
+bool AnnouncementLock::lockUnlessStopped(Interrupt *stop)
+{
+    if (!stop) {
+        lock();
+        return true;
+    }
+    const std::thread::id self = std::this_thread::get_id();
+    // The waker takes our mutex before notifying, so a raise cannot fall
+    // between the predicate's test and the wait.
+    stop->setWaker([this] {
+        std::lock_guard<std::mutex> guard(m_mutex);
+        m_released.notify_all();
+    });
+    bool acquired = false;
+    {
+        std::unique_lock<std::mutex> guard(m_mutex);
+        m_released.wait(guard, [&] {
+            if (stop->isRaised())
+                return true;
+            acquired = tryAcquireLocked(self);
+            return acquired;
+        });
+    }
+    stop->setWaker(nullptr);
+    return acquired;
 }
 
 bool AnnouncementLock::try_lock()

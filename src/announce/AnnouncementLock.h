@@ -8,6 +8,8 @@ class QEventLoop;
 
 namespace kiv {
 
+class Interrupt;
+
 // One announcement at a time: building and playing a sound list hold this lock,
 // so the worker of automatic mode and the operator's commands never rebuild or
 // clear a list that the other is reading or playing. The thread that holds it
@@ -27,6 +29,10 @@ public:
     AnnouncementLock &operator=(const AnnouncementLock &) = delete;
 
     void lock();
+    // As lock(), but gives up when stop is raised before the lock is free
+    // (a worker being stopped must not wait for an operator's playback).
+    // Returns whether the lock is now held. Not for the user-interface thread.
+    bool lockUnlessStopped(Interrupt *stop);
     void unlock();
     bool try_lock();
 

@@ -5,6 +5,8 @@
 
 namespace kiv {
 
+class Interrupt;
+
 // The relay controller as the zone sequence sees it. Both calls are made from
 // the worker thread: the link must take a send without the main thread.
 class ZoneLink
@@ -26,9 +28,26 @@ public:
     virtual ~AnnouncementOutput() = default;
     virtual void lock() = 0;
     virtual void unlock() = 0;
+    // Takes the lock only when it is free at once.
+    virtual bool try_lock() = 0;
+    // Takes the lock unless stop is raised first; true when it is held.
+    virtual bool lockUnlessStopped(Interrupt *stop)
+    {
+        lock();
+        (void)stop;
+        return true;
+    }
     virtual QStringList Msg_SoundGetList(int code) = 0;
     // Returns when the last file has stopped; throws when playback fails.
     virtual void Msg_SoundPlayList(const QStringList &list) = 0;
+    // Ends the playback in progress soon; any thread, also while nothing plays.
+    virtual void stopPlayback() {}
+    // The lines of the list that name no playable file in the sound folder.
+    virtual QStringList missingFiles(const QStringList &list) const
+    {
+        (void)list;
+        return {};
+    }
     // Called on the worker thread as it ends: per-thread resources such as
     // its own database connection go with it.
     virtual void releaseThreadResources() {}

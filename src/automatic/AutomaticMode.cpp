@@ -18,6 +18,7 @@ struct AutomaticMode::Run
 {
     Interrupt stop;
     std::atomic<bool> finished{false};
+    QString failure; // written by the worker before finished is set
 };
 
 namespace {
@@ -42,6 +43,8 @@ AutomaticMode::AutomaticMode(Clock &clock, MilestoneScan &scan, ZoneLink &link,
       m_sequence(clock, link, output, std::move(comTxDelay),
                  [this](const QString &line) { post([this, line] { m_view.appendLog(line); }); })
 {
+    m_sequence.setErrorSink(
+        [this](const QString &line) { post([this, line] { m_view.showError(line); }); });
 }
 
 AutomaticMode::~AutomaticMode()
@@ -108,8 +111,24 @@ void AutomaticMode::startWorker()
         Auto_Thread1Execute(run);
         m_output.releaseThreadResources();
         run->finished = true;
-        post([this] { emit workerFinished(); });
+        post([this, run] { onWorkerEnded(run); });
     });
+}
+
+void AutomaticMode::onWorkerEnded(const std::shared_ptr<Run> &run)
+{
+    if (run == m_run && m_scan.Auto_Run) {
+        // Neither the operator nor the end of the day switched off: the toggle
+        // must not keep saying "Stop" for a worker that is gone.
+        const QString line = TimeOfDay::fromQTime(m_clock.now().time()).longText() +
+                             QStringLiteral(" | Error: automatic mode stopped: ") +
+                             (run->failure.isEmpty() ? QStringLiteral("the worker ended")
+                                                     : run->failure);
+        m_view.appendLog(line);
+        m_view.showError(line);
+        Auto_spB_StartClick(false);
+    }
+    emit workerFinished();
 }
 
 void AutomaticMode::post(std::function<void()> f)
@@ -181,9 +200,11 @@ void AutomaticMode::Auto_Thread1Execute(const std::shared_ptr<Run> &run)
                 QDateTime(now.date(), QTime(t.hour(), t.minute(), t.second())).addSecs(1);
             m_clock.waitUntil(nextSecond, &run->stop);
         }
+    } catch (const std::exception &e) {
+        // The window is told once the worker has ended (onWorkerEnded).
+        run->failure = QString::fromUtf8(e.what());
     } catch (...) {
-        // A failing step ends the worker without a word; the toggle stays
-        // down until the operator releases it.
+        run->failure = QStringLiteral("unknown error");
     }
 }
 
@@ -204,7 +225,7 @@ bool AutomaticMode::minuteWork(const std::shared_ptr<Run> &run)
         });
         if (!scanned)
             return false;
-        m_sequence.Auto_ZoneSequence(index, gateSlots);
+        m_sequence.Auto_ZoneSequence(index, gateSlots, &run->stop);
     }
     const QString next = m_scan.nextTime().hhmm();
     post([this, next] { m_view.showNextTime(next); });

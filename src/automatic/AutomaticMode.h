@@ -42,6 +42,9 @@ signals:
 private:
     struct Run;
     void startWorker();
+    // On the main thread once a worker has ended: a worker that ended while
+    // automatic mode is still on failed, and the mode is switched off.
+    void onWorkerEnded(const std::shared_ptr<Run> &run);
     void Auto_Thread1Execute(const std::shared_ptr<Run> &run);
     bool minuteWork(const std::shared_ptr<Run> &run);
     // Runs f on the main thread and waits for it, unless the run is asked to

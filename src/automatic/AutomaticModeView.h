@@ -17,6 +17,9 @@ public:
     virtual void clearLog() = 0;
     virtual void setToggle(bool down, const QString &caption) = 0; // Auto_spB_Start
     virtual void setRenumberEnabled(bool enabled) = 0;             // msg1_mnu_Renum
+    // A failure the operator must see without a modal box: the worker goes on
+    // (or has ended) and the message stays until the operator dismisses it.
+    virtual void showError(const QString &line) = 0;
 };
 
 } // namespace kiv

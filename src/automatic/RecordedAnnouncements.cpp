@@ -6,6 +6,8 @@
 #include "announce/SoundListBuilder.h"
 #include "announce/SoundPlayback.h"
 
+#include <QFileInfo>
+
 namespace kiv {
 
 RecordedAnnouncements::RecordedAnnouncements(MessageDatabase &database, SoundList &soundList,
@@ -24,6 +26,31 @@ void RecordedAnnouncements::lock()
 void RecordedAnnouncements::unlock()
 {
     m_lock.unlock();
+}
+
+bool RecordedAnnouncements::try_lock()
+{
+    return m_lock.try_lock();
+}
+
+bool RecordedAnnouncements::lockUnlessStopped(Interrupt *stop)
+{
+    return m_lock.lockUnlessStopped(stop);
+}
+
+QStringList RecordedAnnouncements::missingFiles(const QStringList &list) const
+{
+    const QString dir = m_playback.soundDir();
+    QStringList missing;
+    for (const QString &line : list) {
+        // A script token the builder did not expand is no file to miss.
+        if (line.startsWith(QLatin1Char('<')))
+            continue;
+        const QString path = SoundPlayback::SoundFilePath(dir, line);
+        if (path.isEmpty() || !QFileInfo(path).isFile())
+            missing << line;
+    }
+    return missing;
 }
 
 QStringList RecordedAnnouncements::Msg_SoundGetList(int code)

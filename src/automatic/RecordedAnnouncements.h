@@ -21,8 +21,11 @@ public:
                           AnnouncementLock &lock);
     void lock() override;
     void unlock() override;
+    bool try_lock() override;
+    bool lockUnlessStopped(Interrupt *stop) override;
     QStringList Msg_SoundGetList(int code) override;
     void Msg_SoundPlayList(const QStringList &list) override;
+    QStringList missingFiles(const QStringList &list) const override;
     void releaseThreadResources() override;
 
 private:

@@ -4,11 +4,28 @@
 #include "base/TimeOfDay.h"
 #include "schedule/Milestones.h"
 
+#include <exception>
 #include <mutex>
 
 namespace kiv {
 
 const QString ZoneSequence::AllOff = QStringLiteral("[--------]");
+
+namespace {
+
+QString CauseOf(const std::exception_ptr &error)
+{
+    try {
+        std::rethrow_exception(error);
+    } catch (const std::exception &e) {
+        const QString what = QString::fromUtf8(e.what());
+        return what.isEmpty() ? QStringLiteral("unknown error") : what;
+    } catch (...) {
+        return QStringLiteral("unknown error");
+    }
+}
+
+} // namespace
 
 ZoneSequence::ZoneSequence(Clock &clock, ZoneLink &link, AnnouncementOutput &output,
                            DelaySource comTxDelay, LogSink log)
@@ -22,23 +39,87 @@ void ZoneSequence::send(int code)
     m_link.Com_SendTag(1, code);
 }
 
-void ZoneSequence::waitComTx()
+bool ZoneSequence::wait(qint64 ms)
+{
+    return m_clock.sleep(ms, m_stop);
+}
+
+bool ZoneSequence::waitComTx()
 {
     // Read afresh: the operator may change the delay box while we run.
-    m_clock.sleep(std::max(0, m_comTxDelay()));
+    return wait(std::max(0, m_comTxDelay()));
+}
+
+bool ZoneSequence::stopped() const
+{
+    return m_stop && m_stop->isRaised();
+}
+
+void ZoneSequence::closeZones()
+{
+    send(AllOffCode);
+    // The controller gets its time to switch off; a stop does not wait it out.
+    wait(400);
+}
+
+void ZoneSequence::fail(AnnouncementReport &report, const QString &cause)
+{
+    report.error = report.error.isEmpty() ? cause : report.error + QStringLiteral("; ") + cause;
+    const QString line = TimeOfDay::fromQTime(m_clock.now().time()).longText() +
+                         QStringLiteral(" | ") + QString::number(report.index) +
+                         QStringLiteral(" | Error: ") + cause;
+    m_log(line);
+    if (m_errors)
+        m_errors(line);
+}
+
+void ZoneSequence::playUnlessStopped(const QStringList &list)
+{
+    if (!m_stop) {
+        m_output.Msg_SoundPlayList(list);
+        return;
+    }
+    struct WakerScope
+    {
+        Interrupt *stop;
+        ~WakerScope() { stop->setWaker(nullptr); }
+    } scope{m_stop};
+    m_stop->setWaker([this] { m_output.stopPlayback(); });
+    // A stop raised before the waker was in place finds no playback to end.
+    if (m_stop->isRaised())
+        return;
+    m_output.Msg_SoundPlayList(list);
+}
+
+AnnouncementReport ZoneSequence::Auto_ZoneSequence(
+    int index, const std::array<GateSlot, GateSlotCount + 1> &gateSlots, Interrupt *stop)
+{
+    m_stop = stop;
+    AnnouncementReport report;
+    try {
+        report = runStep(index, gateSlots);
+    } catch (...) {
+        // Whatever failed outside the announcement itself (the link, the
+        // clock): the step still ends with the zones closed.
+        report.index = index;
+        try {
+            fail(report, CauseOf(std::current_exception()));
+            send(AllOffCode);
+        } catch (...) {
+        }
+    }
+    m_stop = nullptr;
+    return report;
 }
 
 AnnouncementReport
-ZoneSequence::Auto_ZoneSequence(int index, const std::array<GateSlot, GateSlotCount + 1> &gateSlots)
+ZoneSequence::runStep(int index, const std::array<GateSlot, GateSlotCount + 1> &gateSlots)
 {
+    Interrupt *const stop = m_stop;
     AnnouncementReport report;
     report.index = index;
-    if (m_link.zoneState() != AllOff) {
-        send(AllOffCode);
-        m_clock.sleep(300);
-    }
 
-    int switched = 0;
+    QList<int> rooms;
     QString expected(GateSlotCount, QLatin1Char('-'));
     for (int j = 1; j <= GateSlotCount; ++j) {
         const int n = gateSlots[size_t(j)].room;
@@ -46,51 +127,103 @@ ZoneSequence::Auto_ZoneSequence(int index, const std::array<GateSlot, GateSlotCo
         // different command on the wire.
         if (n < 1 || n > GateSlotCount)
             continue;
-        send(n);
-        waitComTx();
+        rooms << n;
         expected[n - 1] = QChar(QLatin1Char('0' + n));
-        ++switched;
     }
     const QString expectedState = QLatin1Char('[') + expected + QLatin1Char(']');
     report.zonesAsked = expectedState;
 
-    QString retryList;
-    for (int pass = 1; pass <= 8; ++pass) {
-        for (int z = 1; z <= GateSlotCount; ++z) {
-            const QChar want = expected[z - 1];
-            if (want == QLatin1Char('-'))
-                continue;
-            const QString state = m_link.zoneState();
-            if (z < state.size() && state[z] == want)
-                continue;
-            send(z);
-            waitComTx();
-            retryList += want;
-            m_log(QString::number(pass) + QLatin1Char(':') + QString::number(z) + QLatin1Char('[') +
-                  expected + QStringLiteral("] --> ") + m_link.zoneState() + QStringLiteral("  ") +
-                  retryList);
+    if (rooms.isEmpty()) {
+        // Nothing to announce: close what is open, unless the operator's own
+        // announcement plays right now into the zones they opened.
+        if (m_link.zoneState() != AllOff) {
+            std::unique_lock<AnnouncementOutput> idle(m_output, std::try_to_lock);
+            if (idle.owns_lock()) {
+                send(AllOffCode);
+                wait(300);
+            }
         }
-        if (m_link.zoneState() == expectedState)
-            break;
+        report.stopped = stopped();
+        return report;
     }
 
-    if (switched == 0)
+    // The lock comes before any zone opens: an operator's file never plays
+    // into rooms that sit an exam, and ours waits for theirs to end.
+    if (!m_output.lockUnlessStopped(stop)) {
+        report.stopped = true;
         return report;
+    }
+    std::unique_lock<AnnouncementOutput> announcing(m_output, std::adopt_lock);
 
-    std::unique_lock<AnnouncementOutput> announcing(m_output);
-    const QStringList list = m_output.Msg_SoundGetList(Milestones()[index].f_msg);
-    if (m_link.zoneState() != expectedState)
-        m_clock.sleep(1000);
-    m_log(TimeOfDay::fromQTime(m_clock.now().time()).longText() + QStringLiteral(" | ") +
-          QString::number(index) + QStringLiteral(" | [") + expected + QStringLiteral("] --> ") +
-          m_link.zoneState() + QStringLiteral("  ") + retryList);
-    report.announced = true;
-    report.zonesConfirmed = m_link.zoneState();
+    // The list is read before the zones open, so a store that cannot be read
+    // leaves every room closed.
+    QStringList list;
+    try {
+        list = m_output.Msg_SoundGetList(Milestones()[index].f_msg);
+    } catch (...) {
+        fail(report, CauseOf(std::current_exception()));
+        if (m_link.zoneState() != AllOff)
+            closeZones();
+        return report;
+    }
     report.files = list;
-    m_output.Msg_SoundPlayList(list);
+
+    if (m_link.zoneState() != AllOff) {
+        send(AllOffCode);
+        wait(300);
+    }
+
+    QString retryList;
+    try {
+        for (const int n : rooms) {
+            if (stopped())
+                break;
+            send(n);
+            waitComTx();
+        }
+        for (int pass = 1; pass <= 8 && !stopped(); ++pass) {
+            for (int z = 1; z <= GateSlotCount && !stopped(); ++z) {
+                const QChar want = expected[z - 1];
+                if (want == QLatin1Char('-'))
+                    continue;
+                const QString state = m_link.zoneState();
+                if (z < state.size() && state[z] == want)
+                    continue;
+                send(z);
+                waitComTx();
+                retryList += want;
+                m_log(QString::number(pass) + QLatin1Char(':') + QString::number(z) +
+                      QLatin1Char('[') + expected + QStringLiteral("] --> ") +
+                      m_link.zoneState() + QStringLiteral("  ") + retryList);
+            }
+            if (m_link.zoneState() == expectedState)
+                break;
+        }
+
+        if (!stopped() && m_link.zoneState() != expectedState)
+            wait(1000);
+        if (!stopped()) {
+            m_log(TimeOfDay::fromQTime(m_clock.now().time()).longText() + QStringLiteral(" | ") +
+                  QString::number(index) + QStringLiteral(" | [") + expected +
+                  QStringLiteral("] --> ") + m_link.zoneState() + QStringLiteral("  ") +
+                  retryList);
+            report.announced = true;
+            report.zonesConfirmed = m_link.zoneState();
+            const QStringList missing = m_output.missingFiles(list);
+            if (!missing.isEmpty())
+                fail(report, QStringLiteral("file not found: ") +
+                                 missing.join(QStringLiteral(", ")));
+            playUnlessStopped(list);
+        }
+    } catch (...) {
+        fail(report, CauseOf(std::current_exception()));
+    }
+
+    report.stopped = stopped();
+    // All-off goes out while we still hold the lock, so an operator's file
+    // that waited for us does not start into rooms that are still open.
+    closeZones();
     announcing.unlock();
-    send(AllOffCode);
-    m_clock.sleep(400);
     return report;
 }
 

@@ -9,10 +9,16 @@
 namespace kiv {
 
 class Clock;
+class Interrupt;
 
 // Opens the zones of the rooms one scan handed over, checks that the
 // controller reports them, plays the milestone's announcements and closes all
 // zones again. Runs on the worker thread; every wait is on the injected clock.
+//
+// It never throws and never leaves a zone on: whatever ends a step (the end of
+// the sound, a file that cannot be played, a store that cannot be read, a stop
+// request) the all-off code goes out before it returns, and the cause is in
+// the report, the log and the error sink, so the worker goes on with the day.
 class ZoneSequence
 {
 public:
@@ -25,18 +31,35 @@ public:
     ZoneSequence(Clock &clock, ZoneLink &link, AnnouncementOutput &output, DelaySource comTxDelay,
                  LogSink log);
 
+    // Where a failed step is told besides the log (the window's error panel);
+    // gets the same line as the log.
+    void setErrorSink(LogSink errors) { m_errors = std::move(errors); }
+
+    // stop cuts every wait short, the wait for the announcement lock and the
+    // playback included; the step then closes the zones and returns.
     AnnouncementReport Auto_ZoneSequence(int index,
-                                         const std::array<GateSlot, GateSlotCount + 1> &gateSlots);
+                                         const std::array<GateSlot, GateSlotCount + 1> &gateSlots,
+                                         Interrupt *stop = nullptr);
 
 private:
+    AnnouncementReport runStep(int index,
+                               const std::array<GateSlot, GateSlotCount + 1> &gateSlots);
     void send(int code);
-    void waitComTx();
+    // false when the stop request cut the wait short.
+    bool wait(qint64 ms);
+    bool waitComTx();
+    bool stopped() const;
+    void closeZones();
+    void fail(AnnouncementReport &report, const QString &cause);
+    void playUnlessStopped(const QStringList &list);
 
     Clock &m_clock;
     ZoneLink &m_link;
     AnnouncementOutput &m_output;
     DelaySource m_comTxDelay;
     LogSink m_log;
+    LogSink m_errors;
+    Interrupt *m_stop = nullptr; // of the step in progress
 };
 
 } // namespace kiv

@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <map>
+#include <random>
 #include <set>
 
 using namespace kiv;
@@ -176,7 +177,7 @@ TEST_F(AutomaticModeTest, AnExamAcrossMidnightEndsTheModeAtTheDaysLastMilestone)
     EXPECT_EQ(clock.now().toString("HH:mm"), "23:30");
 }
 
-TEST_F(AutomaticModeTest, SwitchingOffDuringAStepFinishesItAndStartsNoOther)
+TEST_F(AutomaticModeTest, SwitchingOffDuringAStepCutsItShortAndStartsNoOther)
 {
     clock.setNow(at(8, 44, 50));
     table.append(room(1, 8, 0, 90, "001000"));
@@ -190,27 +191,82 @@ TEST_F(AutomaticModeTest, SwitchingOffDuringAStepFinishesItAndStartsNoOther)
     QSignalSpy finished(&mode(), &AutomaticMode::workerFinished);
     mode().Auto_spB_StartClick(true);
     ASSERT_TRUE(finished.wait(60000));
-    // The start played out and closed its zones; the half time never came.
+    // The start's sound was stopped and its zones closed; the half time never came.
     ASSERT_EQ(output.played().size(), 1u);
+    EXPECT_EQ(output.stopRequests, 1);
     EXPECT_EQ(controller.codes(), (QList<int>{2, 17, 17}));
+    EXPECT_EQ(controller.sent().back().at, output.played()[0].at); // not 5 s later
     EXPECT_EQ(view.toggles, (QStringList{"Stop", "Start"}));
     EXPECT_TRUE(view.renumberEnabled);
 }
 
-TEST_F(AutomaticModeTest, AnErrorEndsTheWorkerSilentlyAndLeavesTheToggleDown)
+TEST_F(AutomaticModeTest, AFailedAnnouncementIsToldAndTheDayGoesOn)
 {
     clock.setNow(at(8, 59, 50));
+    table.append(room(1, 8, 0, 60, "000001"));  // end 09:00: its sound fails
+    table.append(room(2, 8, 0, 120, "000001")); // end 10:00
+    output.onPlay = [this] { output.failPlayback = output.played().size() == 1; };
+    runUntilTheModeEnds();
+
+    ASSERT_EQ(output.played().size(), 2u);
+    EXPECT_EQ(output.played()[1].at.toString("HH:mm"), "10:00");
+    EXPECT_EQ(controller.codes(), (QList<int>{1, 17, 2, 17}));
+    ASSERT_EQ(view.errors.size(), 1);
+    EXPECT_EQ(view.errors[0], "09:00:05 | 6 | Error: msg100.mp3: decoder failed");
+    EXPECT_TRUE(view.log.contains(view.errors[0]));
+    EXPECT_EQ(view.toggles, (QStringList{"Stop", "Start"}));
+    EXPECT_TRUE(view.renumberEnabled);
+}
+
+// A clock whose waits fail from a given moment on, like a device that breaks.
+class FailingClock : public SimulatedClock
+{
+public:
+    FailingClock(const QDateTime &start, const QDateTime &failAt)
+        : SimulatedClock(start), m_failAt(failAt)
+    {
+    }
+
+protected:
+    bool waitLocked(std::unique_lock<std::mutex> &lock, const QDateTime &deadline,
+                    const std::function<bool()> &interrupted) override
+    {
+        const bool reached = SimulatedClock::waitLocked(lock, deadline, interrupted);
+        if (deadline >= m_failAt)
+            throw std::runtime_error("the clock failed");
+        return reached;
+    }
+
+private:
+    QDateTime m_failAt;
+};
+
+TEST(AutomaticModeEnd, AWorkerThatEndsByAnErrorGivesTheToggleBack)
+{
+    FailingClock clock(at(8, 59, 50), at(9, 5));
+    ScheduleTable table{clock};
+    MilestoneScan scan{table};
+    FakeController controller{clock, ZoneSequence::AllOff};
+    FakeOutput output{clock};
+    RecordingView view;
     table.append(room(1, 8, 0, 60, "000001"));
     table.append(room(2, 8, 0, 120, "000001"));
-    output.failPlayback = true;
-    QSignalSpy finished(&mode(), &AutomaticMode::workerFinished);
-    mode().Auto_spB_StartClick(true);
+    AutomaticMode mode(
+        clock, scan, controller, output, [] { return 300; }, view);
+    QSignalSpy finished(&mode, &AutomaticMode::workerFinished);
+    mode.Auto_spB_StartClick(true);
     ASSERT_TRUE(finished.wait(60000));
-    EXPECT_EQ(view.toggles, QStringList{"Stop"});
-    EXPECT_TRUE(view.down);
-    EXPECT_TRUE(scan.Auto_Run); // stalled until the operator releases the toggle
-    mode().Auto_spB_StartClick(false);
+
+    ASSERT_EQ(output.played().size(), 1u); // 09:00, before the failure
     EXPECT_EQ(view.toggles, (QStringList{"Stop", "Start"}));
+    EXPECT_FALSE(view.down);
+    EXPECT_TRUE(view.renumberEnabled);
+    EXPECT_FALSE(scan.Auto_Run);
+    ASSERT_EQ(view.errors.size(), 1);
+    EXPECT_TRUE(view.errors[0].endsWith("Error: automatic mode stopped: the clock failed"))
+        << view.errors[0].toStdString();
+    EXPECT_TRUE(view.log.contains(view.errors[0]));
+    EXPECT_FALSE(view.offMainThread);
 }
 
 TEST_F(AutomaticModeTest, ARestartWaitsForTheWorkerStillFinishingItsStep)
@@ -233,8 +289,12 @@ TEST_F(AutomaticModeTest, ARestartWaitsForTheWorkerStillFinishingItsStep)
     mode().Auto_spB_StartClick(true);
     ASSERT_TRUE(QTest::qWaitFor([&] { return finished.size() == 2; }, 60000));
     EXPECT_FALSE(output.overlapped);
-    ASSERT_EQ(output.played().size(), 2u);
-    EXPECT_EQ(output.played()[1].at.toString("HH:mm"), "09:30");
+    // The stop cut the first sound short at once, so the new run starts in
+    // second 0 of 09:00 and that minute's announcement is made again, whole.
+    ASSERT_EQ(output.played().size(), 3u);
+    EXPECT_EQ(output.played()[0].at, at(9, 0).addMSecs(300));
+    EXPECT_EQ(output.played()[1].at.toString("HH:mm"), "09:00");
+    EXPECT_EQ(output.played()[2].at.toString("HH:mm"), "09:30");
     EXPECT_FALSE(mode().workerRunning());
 }
 
@@ -314,4 +374,74 @@ TEST_F(WholeDayTest, EveryEnabledMilestoneIsAnnouncedOnceInItsMinuteToExactlyIts
     EXPECT_EQ(expected.rbegin()->first, 10 * 60 + 4);
     EXPECT_EQ(clock.now().toString("HH:mm"), "10:04");
     EXPECT_FALSE(scan.Auto_Run);
+}
+
+// The close of the window at any moment of an announcement, with or without an
+// operator's playback holding the announcement lock (the close then runs
+// inside that playback, as the window's close does): the stop request, the
+// toggle released, the worker waited for. The clock stands still during the
+// close, so nothing of it waits for the clock; the zones end closed.
+TEST(CloseAtAnyMoment, TheWorkerEndsAndTheZonesCloseWithoutWaitingForTheClock)
+{
+    std::mt19937 random(20261215);
+    const QDateTime start = at(8, 59, 58);
+    for (int k = 0; k < 240; ++k) {
+        SCOPED_TRACE(k);
+        SimulatedClock clock(start, false);
+        ScheduleTable table{clock};
+        MilestoneScan scan{table};
+        FakeController controller{clock, ZoneSequence::AllOff};
+        controller.silent = k % 5 == 0; // eight passes of re-sends
+        FakeOutput output{clock};
+        RecordingView view;
+        table.append(room(1, 8, 0, 60, "000001"));  // 09:00
+        table.append(room(2, 8, 1, 59, "000001"));  // 09:00 too
+        table.append(room(3, 8, 0, 120, "000001")); // keeps the mode on
+        AutomaticMode mode(
+            clock, scan, controller, output, [] { return 300; }, view);
+
+        // Up to 8 s in: the announcement of 09:00 takes about 5.7 s (16 s
+        // with a silent controller).
+        const QDateTime closeAt = start.addMSecs(qint64(random() % 8000));
+        const qint64 operatorFrom = k % 2 ? qint64(random() % 8000) : -1;
+        bool operatorPlaying = false;
+        mode.Auto_spB_StartClick(true);
+        ASSERT_TRUE(mode.workerRunning());
+        while (clock.now() < closeAt) {
+            // Steps of the clock only while the worker is parked in a wait.
+            ASSERT_TRUE(QTest::qWaitFor(
+                [&] {
+                    return clock.waiters() >= 1 || (operatorPlaying && output.lockWaiters > 0);
+                },
+                10000));
+            // The operator's command waits while an announcement holds
+            // the lock; it plays once the lock is free.
+            if (operatorFrom >= 0 && !operatorPlaying &&
+                start.msecsTo(clock.now()) >= operatorFrom)
+                operatorPlaying = output.try_lock();
+            clock.advanceTo(std::min(closeAt, clock.now().addMSecs(50)));
+        }
+
+        const QDateTime closedAt = clock.now();
+        mode.requestStop();
+        mode.Auto_spB_StartClick(false);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !mode.workerRunning(); }, 10000))
+            << "closed " << start.msecsTo(closedAt) << " ms in";
+        mode.waitForWorker();
+        EXPECT_EQ(clock.now(), closedAt);
+        if (operatorPlaying)
+            output.unlock();
+
+        std::set<int> open;
+        for (const int code : controller.codes()) {
+            if (code == 17)
+                open.clear();
+            else
+                open.insert(code);
+        }
+        EXPECT_TRUE(open.empty()) << "closed " << start.msecsTo(closedAt) << " ms in";
+        EXPECT_FALSE(scan.Auto_Run);
+        EXPECT_EQ(view.toggles.last(), QStringLiteral("Start"));
+        EXPECT_FALSE(output.overlapped);
+    }
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "QtPrinters.h"
+#include "announce/AnnouncementLock.h"
 #include "automatic/AnnouncementPorts.h"
 #include "automatic/AutomaticModeView.h"
 #include "base/Clock.h"
@@ -122,9 +123,32 @@ public:
 
     void lock() override { m_lock.lock(); }
     void unlock() override { m_lock.unlock(); }
+    bool try_lock() override { return m_lock.try_lock(); }
+    bool lockUnlessStopped(Interrupt *stop) override
+    {
+        {
+            std::lock_guard<std::mutex> lock(m_mutex);
+            m_lockWanted = true;
+        }
+        m_lockWantedChange.notify_all();
+        ++lockWaiters;
+        const bool held = m_lock.lockUnlessStopped(stop);
+        --lockWaiters;
+        return held;
+    }
+    // Blocks until some thread asked for the lock with lockUnlessStopped (at
+    // most a few seconds, as a test's bounded wait).
+    bool awaitLockWanted()
+    {
+        std::unique_lock<std::mutex> lock(m_mutex);
+        return m_lockWantedChange.wait_for(lock, std::chrono::seconds(10),
+                                           [this] { return m_lockWanted; });
+    }
     QStringList Msg_SoundGetList(int code) override
     {
         m_lastCode = code;
+        if (failList)
+            throw std::runtime_error("Kiv.db3: database is locked");
         return {QStringLiteral("msg%1.mp3").arg(code)};
     }
     void Msg_SoundPlayList(const QStringList &list) override
@@ -137,10 +161,24 @@ public:
         }
         if (onPlay)
             onPlay();
-        m_clock.sleep(playMs);
+        m_clock.sleep(playMs, &m_stopPlaying);
+        m_stopPlaying.clear();
         --m_playing;
         if (failPlayback)
-            throw std::runtime_error("decoder failed");
+            throw std::runtime_error("msg100.mp3: decoder failed");
+    }
+    void stopPlayback() override
+    {
+        ++stopRequests;
+        m_stopPlaying.raise();
+    }
+    QStringList missingFiles(const QStringList &list) const override
+    {
+        QStringList out;
+        for (const QString &line : list)
+            if (missing.contains(line))
+                out << line;
+        return out;
     }
     std::vector<Played> played() const
     {
@@ -150,12 +188,19 @@ public:
 
     int playMs = 5000;
     bool failPlayback = false;
+    bool failList = false;
+    QStringList missing;
+    std::atomic<int> stopRequests{0};
+    std::atomic<int> lockWaiters{0}; // threads inside lockUnlessStopped
     std::atomic<bool> overlapped{false};
     std::function<void()> onPlay;
 
 private:
     Clock &m_clock;
-    std::mutex m_lock;
+    AnnouncementLock m_lock;
+    Interrupt m_stopPlaying;
+    bool m_lockWanted = false;
+    std::condition_variable m_lockWantedChange;
     mutable std::mutex m_mutex;
     std::vector<Played> m_played;
     std::atomic<int> m_lastCode{0};
@@ -205,6 +250,11 @@ public:
         check();
         renumberEnabled = enabled;
     }
+    void showError(const QString &line) override
+    {
+        check();
+        errors << line;
+    }
 
     QString clock = QStringLiteral("--");
     int seconds = -1;
@@ -213,6 +263,7 @@ public:
     QStringList nextTimes;
     QStringList log;
     QStringList toggles;
+    QStringList errors;
     bool down = false;
     bool renumberEnabled = true;
     bool offMainThread = false;

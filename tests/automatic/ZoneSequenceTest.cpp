@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <thread>
+
 using namespace kiv;
 using namespace kiv::test;
 
@@ -144,9 +146,178 @@ TEST_F(ZoneSequenceTest, ComTxDelayIsReadBeforeEveryWait)
     EXPECT_EQ(msSinceStart(output.played()[0].at), 400);
 }
 
-TEST_F(ZoneSequenceTest, PlaybackErrorLeavesWithoutTheFinalAllOff)
+// ---- Faults: every step ends with the zones closed and the cause told -------------
+
+struct FaultCase
 {
-    output.failPlayback = true;
-    EXPECT_THROW(run(2, {3}), std::runtime_error);
-    EXPECT_EQ(controller.codes(), QList<int>{3});
+    const char *name;
+    std::function<void(FakeController &, FakeOutput &)> inject;
+    QList<int> codes;      // what the controller received
+    QString cause;         // in the report, the log and the error sink
+    bool played;           // whether playback began
+};
+
+void PrintTo(const FaultCase &c, std::ostream *os)
+{
+    *os << c.name;
+}
+
+class ZoneSequenceFaults : public ZoneSequenceTest, public ::testing::WithParamInterface<FaultCase>
+{
+};
+
+TEST_P(ZoneSequenceFaults, ZonesCloseAndTheCauseIsTold)
+{
+    const FaultCase &c = GetParam();
+    c.inject(controller, output);
+    QStringList errors;
+    std::array<GateSlot, GateSlotCount + 1> gateSlots{};
+    gateSlots[1] = {3, 2};
+    ZoneSequence sequence(
+        clock, controller, output, [this] { return comTx; },
+        [this](const QString &line) { log << line; });
+    sequence.setErrorSink([&](const QString &line) { errors << line; });
+    AnnouncementReport report;
+    EXPECT_NO_THROW(report = sequence.Auto_ZoneSequence(2, gateSlots));
+
+    EXPECT_EQ(controller.codes(), c.codes);
+    EXPECT_EQ(controller.zoneState(), ZoneSequence::AllOff); // as the controller reports it
+    EXPECT_EQ(report.error, c.cause);
+    const QString told = QStringLiteral(" | 2 | Error: ") + c.cause;
+    ASSERT_EQ(errors.size(), 1);
+    EXPECT_TRUE(errors[0].endsWith(told)) << errors[0].toStdString();
+    EXPECT_TRUE(log.contains(errors[0])) << log.join('\n').toStdString();
+    EXPECT_EQ(output.played().size(), c.played ? 1u : 0u);
+    // The announcement lock is free again: an operator's command can take it.
+    EXPECT_TRUE(output.try_lock());
+    output.unlock();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Faults, ZoneSequenceFaults,
+    ::testing::Values(
+        FaultCase{"PlaybackFails", [](FakeController &, FakeOutput &o) { o.failPlayback = true; },
+                  {3, 17}, "msg100.mp3: decoder failed", true},
+        // The list is read before any zone opens: no room hears anything.
+        FaultCase{"StoreCannotBeRead", [](FakeController &, FakeOutput &o) { o.failList = true; },
+                  {}, "Kiv.db3: database is locked", false},
+        FaultCase{"StoreCannotBeReadWithAZoneLeftOn",
+                  [](FakeController &c, FakeOutput &o) {
+                      c.setState("[1-------]");
+                      o.failList = true;
+                  },
+                  {17}, "Kiv.db3: database is locked", false},
+        // A missing file is told, and the rest of the list still plays.
+        FaultCase{"MissingFile",
+                  [](FakeController &, FakeOutput &o) { o.missing << "msg100.mp3"; },
+                  {3, 17}, "file not found: msg100.mp3", true}),
+    [](const ::testing::TestParamInfo<FaultCase> &info) { return std::string(info.param.name); });
+
+TEST_F(ZoneSequenceTest, AStopCutsThePlaybackShortAndClosesTheZones)
+{
+    Interrupt stop;
+    output.onPlay = [&] { stop.raise(); };
+    std::array<GateSlot, GateSlotCount + 1> gateSlots{};
+    gateSlots[1] = {3, 2};
+    ZoneSequence sequence(
+        clock, controller, output, [this] { return comTx; },
+        [this](const QString &line) { log << line; });
+    const AnnouncementReport report = sequence.Auto_ZoneSequence(2, gateSlots, &stop);
+    EXPECT_TRUE(report.stopped);
+    EXPECT_FALSE(report.failed());
+    EXPECT_EQ(output.stopRequests, 1);
+    EXPECT_EQ(controller.codes(), (QList<int>{3, 17}));
+    // Nothing of the 5 s sound and no 400 ms after the all-off: the step ends
+    // as soon as the zones are closed.
+    EXPECT_EQ(msSinceStart(controller.sent().back().at), 300);
+    EXPECT_EQ(msSinceStart(clock.now()), 300);
+}
+
+TEST_F(ZoneSequenceTest, AStopDuringVerificationSendsNoMoreZonesAndClosesThem)
+{
+    Interrupt stop;
+    controller.silent = true;
+    controller.setState(QString());
+    std::array<GateSlot, GateSlotCount + 1> gateSlots{};
+    gateSlots[1] = {3, 2};
+    int reads = 0;
+    ZoneSequence sequence(
+        clock, controller, output,
+        [&] {
+            // The third wait for the Com-TX delay is the second re-send's.
+            if (++reads == 3)
+                stop.raise();
+            return comTx;
+        },
+        [this](const QString &line) { log << line; });
+    const AnnouncementReport report = sequence.Auto_ZoneSequence(2, gateSlots, &stop);
+    EXPECT_TRUE(report.stopped);
+    EXPECT_EQ(controller.codes(), (QList<int>{17, 3, 3, 3, 17}));
+    EXPECT_TRUE(output.played().empty());
+}
+
+// An operator's file plays (the test thread holds the announcement lock): the
+// worker's step waits for it before any zone byte, and a stop ends that wait.
+class ZoneSequenceLockOrder : public ZoneSequenceTest
+{
+protected:
+    void startStep()
+    {
+        gateSlots[1] = {3, 2};
+        worker = std::thread([this] {
+            ZoneSequence sequence(
+                clock, controller, output, [this] { return comTx; },
+                [this](const QString &line) { log << line; });
+            report = sequence.Auto_ZoneSequence(2, gateSlots, &stop);
+        });
+    }
+    ~ZoneSequenceLockOrder() override
+    {
+        if (worker.joinable())
+            worker.join();
+    }
+
+    std::array<GateSlot, GateSlotCount + 1> gateSlots{};
+    Interrupt stop;
+    AnnouncementReport report;
+    std::thread worker;
+};
+
+TEST_F(ZoneSequenceLockOrder, NoZoneByteWhileTheOperatorsFilePlays)
+{
+    controller.setState("[1-------]"); // the operator opened zone 1 for their file
+    output.lock();
+    startStep();
+    ASSERT_TRUE(output.awaitLockWanted());
+    EXPECT_TRUE(controller.codes().isEmpty());
+    output.unlock();
+    worker.join();
+    EXPECT_EQ(controller.codes(), (QList<int>{17, 3, 17}));
+    EXPECT_TRUE(report.announced);
+}
+
+TEST_F(ZoneSequenceLockOrder, AStopEndsTheWaitForTheLockWithoutAByte)
+{
+    output.lock();
+    startStep();
+    ASSERT_TRUE(output.awaitLockWanted());
+    stop.raise();
+    worker.join();
+    output.unlock();
+    EXPECT_TRUE(report.stopped);
+    EXPECT_FALSE(report.announced);
+    EXPECT_TRUE(controller.codes().isEmpty());
+    EXPECT_TRUE(output.played().empty());
+}
+
+TEST_F(ZoneSequenceTest, NoRoomDueLeavesTheOperatorsZonesAloneWhileTheirFilePlays)
+{
+    controller.setState("[1-------]");
+    output.lock(); // this thread plays a file; the step runs on this thread too
+    std::thread worker([this] { run(1, {}); });
+    worker.join();
+    output.unlock();
+    EXPECT_TRUE(controller.codes().isEmpty());
+    run(1, {}); // once the file has ended, the idle step closes the zone
+    EXPECT_EQ(controller.codes(), QList<int>{17});
 }

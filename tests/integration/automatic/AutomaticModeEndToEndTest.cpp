@@ -72,10 +72,16 @@ public:
         toggles << caption;
     }
     void setRenumberEnabled(bool) override { checkThread(); }
+    void showError(const QString &line) override
+    {
+        checkThread();
+        errors << line;
+    }
 
     QStringList nextTimes;
     QStringList log;
     QStringList toggles;
+    QStringList errors;
     bool offMainThread = false;
 
 private:
