@@ -14,6 +14,7 @@ void LineAssembler::feed(const char *data, qint64 size, const LineHandler &onLin
         // compared and a CR before it stays in the line.
         if (b == RxTerminator.at(RxMatchPos - 1)) {
             if (RxMatchPos >= terminatorLength) {
+                trimTo(MaxLineBytes);
                 QByteArray line;
                 line.swap(RxLine);
                 RxMatchPos = 1;
@@ -25,8 +26,20 @@ void LineAssembler::feed(const char *data, qint64 size, const LineHandler &onLin
         } else {
             RxMatchPos = 2;
             RxLine.append(b);
+            // Trimmed in steps, not at every byte, so a long run stays cheap.
+            if (RxLine.size() >= 2 * MaxLineBytes)
+                trimTo(MaxLineBytes);
         }
     }
+}
+
+void LineAssembler::trimTo(int bytes)
+{
+    const qint64 excess = RxLine.size() - bytes;
+    if (excess <= 0)
+        return;
+    RxLine.remove(0, excess);
+    m_dropped += excess;
 }
 
 } // namespace kiv

@@ -6,6 +6,8 @@
 #include "base/ProgramPaths.h"
 #include "zones/RelayLink.h"
 
+#include <QFileInfo>
+
 #include <exception>
 
 namespace kiv {
@@ -17,14 +19,63 @@ const QString LongTimeFormat = QStringLiteral("HH:mm:ss");
 } // namespace
 
 PortManager::PortManager(RelayLink &link, const DeviceCatalog &catalog, QObject *parent)
-    : QObject(parent), m_link(link), m_catalog(catalog)
+    : QObject(parent), m_link(link), m_catalog(catalog),
+      m_deviceExists([](const QString &device) { return QFileInfo::exists(device); })
 {
+    m_reopenTimer.setInterval(ReopenPollMs);
+    connect(&m_reopenTimer, &QTimer::timeout, this, &PortManager::checkVanishedDevice);
+    connect(&m_link, &RelayLink::deviceVanished, this, &PortManager::onDeviceVanished);
     reloadDevices();
+}
+
+void PortManager::showLinkState()
+{
+    m_toggleDown = m_link.isOpen();
+    m_toggleCaption = m_toggleDown ? QStringLiteral("On") : QStringLiteral("Off");
+    m_portListEnabled = !m_toggleDown;
+    m_commandsEnabled = m_toggleDown;
+    emit stateChanged();
+}
+
+void PortManager::onDeviceVanished(const QString &device)
+{
+    m_vanishedDevice = device.isEmpty() ? m_link.device() : device;
+    emit linkProblem(QStringLiteral("%1 vanished; the link reopens when it is back")
+                         .arg(m_vanishedDevice));
+    showLinkState();
+    m_reopenTimer.start();
+}
+
+void PortManager::stopWatching()
+{
+    m_reopenTimer.stop();
+    m_vanishedDevice.clear();
+}
+
+void PortManager::checkVanishedDevice()
+{
+    if (m_vanishedDevice.isEmpty() || m_link.isOpen()) {
+        stopWatching();
+        return;
+    }
+    if (!m_deviceExists(m_vanishedDevice))
+        return;
+    try {
+        m_link.setDevice(m_vanishedDevice);
+        m_link.open();
+    } catch (const std::exception &) {
+        return; // back, but not ready yet: the next poll tries again
+    }
+    const QString device = m_vanishedDevice;
+    stopWatching();
+    emit linkNotice(QStringLiteral("%1 is back; the link is open again").arg(device));
+    showLinkState();
 }
 
 void PortManager::Com1_spB_StartClick(bool down, int tag)
 {
     const bool on = down;
+    stopWatching();
     if (m_selectedIndex < 0) {
         emit messageBox(QStringLiteral("Posisi Serial Port SALAH"), QStringLiteral("ERROR"));
         m_toggleDown = false;
@@ -36,9 +87,18 @@ void PortManager::Com1_spB_StartClick(bool down, int tag)
     try {
         m_link.setActive(on);
         m_portListEnabled = !on;
-    } catch (const std::exception &) {
-        // A port that cannot be opened is not reported: the toggle shows
-        // "On" while "All" and Start stay disabled, and the operator releases it.
+    } catch (const std::exception &e) {
+        // The toggle must not say "On" for a link that is closed: it comes
+        // back up and the operator is told why.
+        m_toggleDown = false;
+        m_toggleCaption = QStringLiteral("Off");
+        m_properties.clear();
+        Com_AddDeviceInfo(linkDeviceRecord(), m_properties);
+        m_commandsEnabled = false;
+        emit linkProblem(QStringLiteral("The port cannot be opened: ") +
+                         QString::fromUtf8(e.what()));
+        emit stateChanged();
+        return;
     }
 
     if (on) {

@@ -7,6 +7,7 @@
 #include <QObject>
 #include <QStringList>
 #include <QStringListModel>
+#include <QTimer>
 
 #include <functional>
 #include <optional>
@@ -73,6 +74,18 @@ public:
     // Whether a terminal memo is bound to the link (the memo commands need one).
     void setTerminalBound(bool bound) { m_terminalBound = bound; }
 
+    // A device that vanished while open is watched for: its path is polled
+    // every ReopenPollMs and the link reopens as soon as it is back. Polling
+    // the path, not QSerialPortInfo, because a pseudo-terminal's link (the
+    // simulator's) is never enumerated there. A click on the toggle ends the
+    // watch: the operator has taken over.
+    static constexpr int ReopenPollMs = 500;
+    using DeviceExists = std::function<bool(const QString &device)>;
+    void setDeviceExists(DeviceExists exists) { m_deviceExists = std::move(exists); }
+    bool waitingForDevice() const { return !m_vanishedDevice.isEmpty(); }
+    // One poll of the vanished device (the timer's work).
+    void checkVanishedDevice();
+
 signals:
     // A message box with the error icon, owned by the main window.
     void messageBox(const QString &text, const QString &caption);
@@ -82,10 +95,17 @@ signals:
     void clearTerminalRequested();
     // Select the whole memo text and copy it to the clipboard.
     void copyTerminalRequested();
+    // The link failed or went away (status bar and Log page), and the
+    // notice that it came back (Log page).
+    void linkProblem(const QString &text);
+    void linkNotice(const QString &text);
 
 private:
     std::optional<DeviceRecord> linkDeviceRecord() const;
     void selectLinkDevice();
+    void onDeviceVanished(const QString &device);
+    void stopWatching();
+    void showLinkState();
 
     RelayLink &m_link;
     const DeviceCatalog &m_catalog;
@@ -101,6 +121,10 @@ private:
     bool m_portListEnabled = true;
     bool m_commandsEnabled = false;
     bool m_terminalBound = false;
+
+    DeviceExists m_deviceExists;
+    QString m_vanishedDevice;
+    QTimer m_reopenTimer;
 };
 
 } // namespace kiv

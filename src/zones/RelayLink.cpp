@@ -23,6 +23,10 @@ void RelayLink::open()
     if (m_port->isOpen())
         return;
     m_port->open(device(), m_baudRate);
+    m_openDevice = device();
+    m_assembler = LineAssembler();
+    m_overflowTold = false;
+    forgetZoneState();
     emit activeChanged(true);
 }
 
@@ -31,7 +35,16 @@ void RelayLink::close()
     if (!m_port->isOpen())
         return;
     m_port->close();
+    forgetZoneState();
     emit activeChanged(false);
+}
+
+void RelayLink::forgetZoneState()
+{
+    if (m_zoneState.text().isEmpty())
+        return;
+    m_zoneState.set(QString());
+    emit zoneStateChanged(QString());
 }
 
 void RelayLink::setActive(bool on)
@@ -94,10 +107,15 @@ void RelayLink::onReceived(const QByteArray &chunk)
 
 void RelayLink::nrComm1AfterReceive(const char *Buffer, quint32 Received)
 {
+    const qint64 droppedBefore = m_assembler.droppedBytes();
     m_assembler.feed(Buffer, qint64(Received), [this](const QByteArray &line) {
         // The system's ANSI code page is UTF-8 here.
         Com_ParseStatusLine(QString::fromUtf8(line));
     });
+    if (m_assembler.droppedBytes() != droppedBefore && !m_overflowTold) {
+        m_overflowTold = true;
+        emit receiveLineTooLong(LineAssembler::MaxLineBytes);
+    }
 }
 
 void RelayLink::Com_ParseStatusLine(const QString &line)
@@ -115,7 +133,9 @@ void RelayLink::Com_ParseStatusLine(const QString &line)
 
 void RelayLink::onVanished()
 {
+    forgetZoneState();
     emit activeChanged(false);
+    emit deviceVanished(m_openDevice);
 }
 
 } // namespace kiv

@@ -58,7 +58,9 @@ public:
     void Com_ParseStatusLine(const QString &line);
 
     // "[" + eight zone characters + "]", empty until the first complete
-    // status line; never reset. Any thread.
+    // status line of the open connection: opening, closing and a vanished
+    // device make it unknown again, so nothing is ever confirmed against a
+    // report of a link that is gone. Any thread.
     QString zoneState() const { return m_zoneState.text(); }
 
     const LineAssembler &lineAssembler() const { return m_assembler; }
@@ -71,19 +73,28 @@ signals:
     void terminalLine(const QString &line);
     // Gate wheel zone (1..8) is to show on (pure green) or off (white).
     void Com_ShowZone(int zone, bool on);
+    // Also with an empty text when the state became unknown.
     void zoneStateChanged(const QString &zoneState);
     // The link opened or closed, a vanished device included.
     void activeChanged(bool open);
+    // The device went away while the link was open.
+    void deviceVanished(const QString &device);
+    // A received line was longer than the assembler keeps; told once per
+    // opening of the link.
+    void receiveLineTooLong(int keptBytes);
 
 private:
     void onReceived(const QByteArray &chunk);
     void onVanished();
+    void forgetZoneState();
 
     std::unique_ptr<BytePort> m_port;
     quint16 m_portNumber = 1;
     QString m_configuredDevice;
     qint32 m_baudRate = 9600;
     LineAssembler m_assembler;
+    bool m_overflowTold = false;
+    QString m_openDevice;
     ZoneState m_zoneState;
 };
 

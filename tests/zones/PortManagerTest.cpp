@@ -189,22 +189,73 @@ INSTANTIATE_TEST_SUITE_P(Directions, NoSelection,
                                            NoSelectionCase{"SwitchingOff", true, false}),
                          [](const auto &info) { return std::string(info.param.name); });
 
-TEST_F(PortManagerTest, AFailedOpenIsSwallowedButStillRecordedAndRefreshed)
+TEST_F(PortManagerTest, AFailedOpenReturnsToOffAndSaysWhy)
 {
     fake->failOpen = true;
     QSignalSpy box(manager.get(), &PortManager::messageBox);
+    QSignalSpy problem(manager.get(), &PortManager::linkProblem);
     manager->Com1_spB_StartClick(true);
 
     EXPECT_FALSE(link->isOpen());
     EXPECT_EQ(box.count(), 0);
-    EXPECT_EQ(manager->toggleCaption(), QStringLiteral("On"));
-    EXPECT_TRUE(manager->toggleDown());
+    ASSERT_EQ(problem.count(), 1);
+    EXPECT_EQ(problem.at(0).at(0).toString(),
+              QStringLiteral("The port cannot be opened: /dev/ttyS0: Permission denied"));
+    EXPECT_EQ(manager->toggleCaption(), QStringLiteral("Off"));
+    EXPECT_FALSE(manager->toggleDown());
     EXPECT_TRUE(manager->portListEnabled());
     EXPECT_FALSE(manager->commandsEnabled());
-    EXPECT_EQ(ini(QStringLiteral("ComPort1"), QStringLiteral("Port")), QStringLiteral("1"));
+    // Nothing was opened, so nothing is recorded and no rate is warned about.
+    EXPECT_EQ(ini(QStringLiteral("ComPort1"), QStringLiteral("Port")), QStringLiteral("<none>"));
+    EXPECT_TRUE(boxes.isEmpty());
     EXPECT_FALSE(manager->properties()->rows().isEmpty());
-    // The rate warning does not depend on the port opening.
-    EXPECT_EQ(boxes, QStringList{QStringLiteral("Atur Baud rate ke : 38400")});
+}
+
+TEST_F(PortManagerTest, AVanishedDeviceIsToldAndReopensWhenItsPathIsBack)
+{
+    bool present = false;
+    manager->setDeviceExists([&](const QString &device) {
+        EXPECT_EQ(device, QStringLiteral("/dev/ttyS0"));
+        return present;
+    });
+    manager->Com1_spB_StartClick(true);
+    ASSERT_TRUE(link->isOpen());
+    QSignalSpy problem(manager.get(), &PortManager::linkProblem);
+    QSignalSpy notice(manager.get(), &PortManager::linkNotice);
+
+    fake->vanish();
+    ASSERT_EQ(problem.count(), 1);
+    EXPECT_EQ(problem.at(0).at(0).toString(),
+              QStringLiteral("/dev/ttyS0 vanished; the link reopens when it is back"));
+    EXPECT_TRUE(manager->waitingForDevice());
+    EXPECT_EQ(manager->toggleCaption(), QStringLiteral("Off"));
+    EXPECT_FALSE(manager->commandsEnabled());
+
+    manager->checkVanishedDevice();
+    EXPECT_FALSE(link->isOpen());
+
+    present = true;
+    manager->checkVanishedDevice();
+    EXPECT_TRUE(link->isOpen());
+    EXPECT_FALSE(manager->waitingForDevice());
+    EXPECT_EQ(manager->toggleCaption(), QStringLiteral("On"));
+    EXPECT_TRUE(manager->toggleDown());
+    EXPECT_TRUE(manager->commandsEnabled());
+    ASSERT_EQ(notice.count(), 1);
+    EXPECT_EQ(notice.at(0).at(0).toString(),
+              QStringLiteral("/dev/ttyS0 is back; the link is open again"));
+}
+
+TEST_F(PortManagerTest, AClickOnTheToggleEndsTheWatchForAVanishedDevice)
+{
+    manager->setDeviceExists([](const QString &) { return true; });
+    manager->Com1_spB_StartClick(true);
+    fake->vanish();
+    ASSERT_TRUE(manager->waitingForDevice());
+    manager->Com1_spB_StartClick(false); // the operator gives up on it
+    EXPECT_FALSE(manager->waitingForDevice());
+    manager->checkVanishedDevice();
+    EXPECT_FALSE(link->isOpen());
 }
 
 struct TagCase

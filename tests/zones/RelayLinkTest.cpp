@@ -327,22 +327,80 @@ TEST_F(RelayLinkTest, ReadersOnAnotherThreadSeeOnlyWholeZoneStates)
 
 // ---- Opening, closing, vanishing ----------------------------------------------------
 
-TEST_F(RelayLinkTest, APartialLineSurvivesClosingAndReopening)
+TEST_F(RelayLinkTest, NothingOfAnEarlierConnectionJoinsTheNewOne)
 {
     link->open();
     receive("[12--");
     link->close();
     link->open();
     receive("----]\r\n");
-    EXPECT_EQ(link->zoneState(), QStringLiteral("[12------]"));
+    EXPECT_EQ(link->zoneState(), QString());
+    EXPECT_EQ(link->lineAssembler().pendingLine(), QByteArray());
 }
 
-TEST_F(RelayLinkTest, ClosingKeepsTheLastZoneState)
+// The state is the open link's: after a close, a vanished device or a new
+// opening, nothing can be confirmed against what the old connection said.
+struct ForgetCase
+{
+    const char *name;
+    std::function<void(RelayLink &, FakeBytePort &)> action;
+};
+
+void PrintTo(const ForgetCase &c, std::ostream *os)
+{
+    *os << c.name;
+}
+
+class ZoneStateForgotten : public RelayLinkTest, public ::testing::WithParamInterface<ForgetCase>
+{
+};
+
+TEST_P(ZoneStateForgotten, TheWheelsAndTheWorkerSeeUnknown)
 {
     link->open();
     receive("[--3-----]\r\n");
-    link->close();
+    ASSERT_EQ(link->zoneState(), QStringLiteral("[--3-----]"));
+    QSignalSpy changed(link.get(), &RelayLink::zoneStateChanged);
+    GetParam().action(*link, *fake);
+    EXPECT_EQ(link->zoneState(), QString());
+    ASSERT_EQ(changed.count(), 1);
+    EXPECT_EQ(changed.at(0).at(0).toString(), QString());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Endings, ZoneStateForgotten,
+    ::testing::Values(ForgetCase{"Close", [](RelayLink &l, FakeBytePort &) { l.close(); }},
+                      ForgetCase{"Vanish", [](RelayLink &, FakeBytePort &f) { f.vanish(); }},
+                      ForgetCase{"CloseAndReopen",
+                                 [](RelayLink &l, FakeBytePort &) {
+                                     l.close();
+                                     l.open();
+                                 }}),
+    [](const ::testing::TestParamInfo<ForgetCase> &info) { return std::string(info.param.name); });
+
+TEST_F(RelayLinkTest, AnEndlessLineIsBoundedToldOnceAndItsTailStillRead)
+{
+    link->open();
+    QSignalSpy tooLong(link.get(), &RelayLink::receiveLineTooLong);
+    const QByteArray garbage(997, 'x');
+    qsizetype largest = 0;
+    for (int i = 0; i < 200; ++i) { // 200 kB without a line end
+        receive(garbage);
+        largest = std::max(largest, link->lineAssembler().pendingLine().size());
+    }
+    EXPECT_LT(largest, 2 * LineAssembler::MaxLineBytes);
+    receive("[--3-----]\r\n");
     EXPECT_EQ(link->zoneState(), QStringLiteral("[--3-----]"));
+    for (int i = 0; i < 20; ++i)
+        receive(garbage);
+    receive("\n");
+    EXPECT_EQ(tooLong.count(), 1);
+    // A new opening may tell it again.
+    link->close();
+    link->open();
+    for (int i = 0; i < 20; ++i)
+        receive(garbage);
+    EXPECT_EQ(tooLong.count(), 2);
 }
 
 TEST_F(RelayLinkTest, AVanishedDeviceLeavesTheLinkClosedAndSendsDoNothing)
