@@ -5,6 +5,7 @@
 
 #include <QFileInfo>
 #include <QSqlError>
+#include <QSqlQuery>
 #include <QThread>
 #include <QUrl>
 
@@ -56,6 +57,11 @@ QString MessageDatabase::MissingFileText(const QString &filePath)
     return QStringLiteral("The message database %1 does not exist, so the table msg cannot be "
                           "read")
         .arg(filePath);
+}
+
+QString MessageDatabase::ReadFailureText(const QString &filePath, const QString &cause)
+{
+    return QStringLiteral("The message database %1 cannot be read: %2").arg(filePath, cause);
 }
 
 QString MessageDatabase::MissingTableText(const QString &filePath)
@@ -114,7 +120,15 @@ QSqlDatabase MessageDatabase::connection()
         throw Error(QStringLiteral("The message database %1 cannot be opened: %2")
                         .arg(path, db.lastError().text()));
 
-    if (!db.tables(QSql::Tables).contains(QString::fromLatin1(TableName), Qt::CaseInsensitive))
+    // Asked directly rather than through tables(), which says "no tables"
+    // for a store that is locked or is no database at all.
+    QSqlQuery query(db);
+    if (!query.exec(QStringLiteral("SELECT count(*) FROM sqlite_master WHERE type = 'table' "
+                                   "AND name = '%1' COLLATE NOCASE")
+                        .arg(QLatin1String(TableName))) ||
+        !query.next())
+        throw Error(ReadFailureText(path, query.lastError().databaseText()));
+    if (query.value(0).toInt() == 0)
         throw Error(MissingTableText(path));
     return db;
 }

@@ -60,6 +60,8 @@ public:
     // The texts of the errors, so callers and tests can recognise them.
     static QString MissingFileText(const QString &filePath);
     static QString MissingTableText(const QString &filePath);
+    // SQLite's own cause: "database is locked", "file is not a database", ...
+    static QString ReadFailureText(const QString &filePath, const QString &cause);
 
 private:
     QString connectionNameForThisThread() const;

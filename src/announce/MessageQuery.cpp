@@ -81,7 +81,8 @@ void MessageQuery::open(MessageDatabase &database)
 
     Statement stmt(handle, m_sql);
     if (stmt.prepareResult() != SQLITE_OK)
-        throw Error(QString::fromUtf8(sqlite3_errmsg(handle)));
+        throw Error(MessageDatabase::ReadFailureText(database.filePath(),
+                                                     QString::fromUtf8(sqlite3_errmsg(handle))));
 
     QStringList fields;
     const int columns = sqlite3_column_count(stmt.get());
@@ -94,7 +95,8 @@ void MessageQuery::open(MessageDatabase &database)
         if (rc == SQLITE_DONE)
             break;
         if (rc != SQLITE_ROW)
-            throw Error(QString::fromUtf8(sqlite3_errmsg(handle)));
+            throw Error(MessageDatabase::ReadFailureText(
+                database.filePath(), QString::fromUtf8(sqlite3_errmsg(handle))));
         QVector<QVariant> row;
         row.reserve(columns);
         for (int c = 0; c < columns; ++c)
