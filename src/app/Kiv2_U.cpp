@@ -9,6 +9,7 @@
 #include "announce/SpokenText.h"
 #include "app/AppGuard.h"
 #include "app/ColorSetting.h"
+#include "app/ErrorPanel.h"
 #include "app/InfoPage.h"
 #include "app/Kiv2_DM.h"
 #include "app/MessagePage.h"
@@ -25,6 +26,7 @@
 #include "base/Formats.h"
 #include "base/IntegerText.h"
 #include "base/ProgramPaths.h"
+#include "base/TimeOfDay.h"
 #include "schedule/MilestoneScan.h"
 #include "schedule/ScheduleCommands.h"
 #include "schedule/ScheduleFile.h"
@@ -63,6 +65,9 @@
 #include <cmath>
 
 namespace {
+
+// The inner colour of a gate wheel while the link reports nothing.
+const QColor ZoneUnknownColour(192, 192, 192);
 
 constexpr int OuterWidth = 1042;
 constexpr int OuterHeight = 734;
@@ -172,6 +177,15 @@ void TFKiv::bindZones(TDM &dm)
         if (TProgressWheel *wheel = gateWheel(zone))
             wheel->setColorInner(on ? QColor(0, 255, 0) : QColor(Qt::white));
     });
+    // A link that closed or vanished reports nothing: the wheels say "unknown"
+    // rather than keep a state the controller may no longer have.
+    connect(&link, &kiv::RelayLink::zoneStateChanged, this, [this](const QString &state) {
+        if (!state.isEmpty())
+            return;
+        for (int zone = 1; zone <= 8; ++zone)
+            if (TProgressWheel *wheel = gateWheel(zone))
+                wheel->setColorInner(ZoneUnknownColour);
+    });
 
     kiv::AutomaticMode &automatic = dm.automaticMode();
     connect(this, &TFKiv::autoToggled, &dm, [&automatic](bool down) {
@@ -216,6 +230,18 @@ void TFKiv::bindPortPage(TDM &dm)
     });
     connect(&ports, &kiv::PortManager::stateChanged, this, &TFKiv::showPortState);
     connect(&link, &kiv::RelayLink::activeChanged, this, &TFKiv::showPortState);
+    connect(&ports, &kiv::PortManager::linkProblem, this, [this](const QString &text) {
+        const QString line = logTime() + QStringLiteral(" | Error: ") + text;
+        appendLog(line);
+        showError(line);
+    });
+    connect(&ports, &kiv::PortManager::linkNotice, this,
+            [this](const QString &text) { appendLog(logTime() + QStringLiteral(" | ") + text); });
+    connect(&link, &kiv::RelayLink::receiveLineTooLong, this, [this](int kept) {
+        appendLog(logTime() + QStringLiteral(" | The controller sent a line longer than %1 bytes; "
+                                             "only its last %1 bytes are read")
+                                  .arg(kept));
+    });
     connect(&ports, &kiv::PortManager::messageBox, this,
             [this](const QString &text, const QString &caption) {
                 QMessageBox::critical(this, caption, text);
@@ -238,6 +264,12 @@ void TFKiv::bindPortPage(TDM &dm)
             [&link](const QByteArray &bytes) { link.sendTerminalBytes(bytes); });
     ports.setTerminalBound(true);
     showPortState();
+}
+
+QString TFKiv::logTime() const
+{
+    const QDateTime now = m_dm ? m_dm->clock().now() : QDateTime::currentDateTime();
+    return kiv::TimeOfDay::fromQTime(now.time()).longText();
 }
 
 void TFKiv::showPortState()
@@ -448,6 +480,7 @@ void TFKiv::setToggle(bool down, const QString &caption)
 {
     Auto_spB_Start->setChecked(down);
     Auto_spB_Start->setText(caption);
+    Auto_spB_Start->setEnabled(m_linkOpen || down);
 }
 
 void TFKiv::setRenumberEnabled(bool enabled)
@@ -457,10 +490,18 @@ void TFKiv::setRenumberEnabled(bool enabled)
         renumber->setEnabled(enabled);
 }
 
+void TFKiv::showError(const QString &line)
+{
+    Systembar1_Error->showError(line);
+}
+
 void TFKiv::setLinkOpen(bool open)
 {
+    m_linkOpen = open;
     Shp_btn_All->setEnabled(open);
-    Auto_spB_Start->setEnabled(open);
+    // "Stop" must work with the link closed or the adapter pulled; only a
+    // start needs the link.
+    Auto_spB_Start->setEnabled(open || Auto_spB_Start->isChecked());
 }
 
 void TFKiv::refreshTimetable()

@@ -26,6 +26,7 @@ class QTimer;
 class QTreeView;
 class TDM;
 class TerminalMemo;
+class TErrorPanel;
 class TimetableGrid;
 class TProgressWheel;
 class TRadioGroup;
@@ -82,6 +83,8 @@ public:
     // "Renum Message" is unavailable while automatic mode runs.
     void setRenumberEnabled(bool enabled) override;
     bool renumberEnabled() const { return m_renumberEnabled; }
+    // The red status-bar panel, until the operator clicks it away.
+    void showError(const QString &line) override;
 
     // The port toggle's last step: "All" and Start follow the link.
     void setLinkOpen(bool open);
@@ -137,6 +140,8 @@ private:
     void bindZones(TDM &dm);
     void bindPortPage(TDM &dm);
     void showPortState();
+    // The time of a line on the Log page.
+    QString logTime() const;
     void bindPages(TDM &dm);
 
     void Auto_spB_StartClick();
@@ -161,6 +166,7 @@ private:
     QTabWidget *m1_pgc = nullptr;
     QStatusBar *Systembar1 = nullptr;
     std::array<QLabel *, 4> SystembarPanels{};
+    TErrorPanel *Systembar1_Error = nullptr;
 
     QLabel *lbl_jam = nullptr;
     QLabel *lbl_NextTime = nullptr;
@@ -214,6 +220,7 @@ private:
     bool FirstRun = true;
     bool m_placed = false;
     bool m_renumberEnabled = true;
+    bool m_linkOpen = false;
     // Guarded: the grid may still paint while the data module goes.
     QPointer<TDM> m_dm;
     kiv::ScheduleGridDelegate *m_gridDelegate = nullptr;

@@ -1,6 +1,8 @@
 // The page "Monitor 1": timetable grid, clock panel, message area, status bar.
 #include "app/Kiv2_U.h"
 
+#include "app/ErrorPanel.h"
+
 #include "app/BandHeaderView.h"
 #include "app/Kiv2_DM.h"
 #include "app/ScheduleGridDelegate.h"
@@ -138,6 +140,8 @@ void TFKiv::buildMonitorPage(QWidget *page)
         Systembar1->addPermanentWidget(panel);
         SystembarPanels[i] = panel;
     }
+    Systembar1_Error = named(new TErrorPanel(Systembar1), "Systembar1_Error");
+    Systembar1->addWidget(Systembar1_Error, 1);
     layout->addWidget(Systembar1);
 }
 

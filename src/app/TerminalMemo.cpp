@@ -7,6 +7,7 @@ TerminalMemo::TerminalMemo(QWidget *parent) : QPlainTextEdit(parent)
     setReadOnly(true);
     setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
     setFocusPolicy(Qt::StrongFocus);
+    setMaximumBlockCount(MaxLines);
 }
 
 void TerminalMemo::keyPressEvent(QKeyEvent *event)
