@@ -40,13 +40,16 @@ void AnnouncementLock::lock()
         return;
 
     if (!OnUserInterfaceThread()) {
+        ++m_waiters;
         m_released.wait(guard, [&] { return tryAcquireLocked(self); });
+        --m_waiters;
         return;
     }
 
     // The release posts a quit to this loop; a quit posted before exec() starts
     // waits in the queue, so no wake-up is lost.
     QEventLoop loop;
+    ++m_waiters;
     while (!tryAcquireLocked(self)) {
         m_uiWaiter = &loop;
         guard.unlock();
@@ -54,6 +57,7 @@ void AnnouncementLock::lock()
         guard.lock();
         m_uiWaiter = nullptr;
     }
+    --m_waiters;
 }
 
 bool AnnouncementLock::lockUnlessStopped(Interrupt *stop)
@@ -72,12 +76,14 @@ bool AnnouncementLock::lockUnlessStopped(Interrupt *stop)
     bool acquired = false;
     {
         std::unique_lock<std::mutex> guard(m_mutex);
+        ++m_waiters;
         m_released.wait(guard, [&] {
             if (stop->isRaised())
                 return true;
             acquired = tryAcquireLocked(self);
             return acquired;
         });
+        --m_waiters;
     }
     stop->setWaker(nullptr);
     return acquired;
@@ -100,6 +106,12 @@ void AnnouncementLock::unlock()
     m_released.notify_all();
     if (m_uiWaiter)
         QMetaObject::invokeMethod(m_uiWaiter, &QEventLoop::quit, Qt::QueuedConnection);
+}
+
+int AnnouncementLock::waiters() const
+{
+    std::lock_guard<std::mutex> guard(m_mutex);
+    return m_waiters;
 }
 
 bool AnnouncementLock::isHeldByThisThread() const

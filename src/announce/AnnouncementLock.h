@@ -38,6 +38,8 @@ public:
 
     // True when the calling thread holds the lock.
     bool isHeldByThisThread() const;
+    // Threads waiting for the lock right now (tests wait for a worker to queue).
+    int waiters() const;
 
 private:
     bool tryAcquireLocked(std::thread::id self);
@@ -46,6 +48,7 @@ private:
     std::condition_variable m_released;
     std::thread::id m_owner;
     int m_depth = 0;
+    int m_waiters = 0;
     QEventLoop *m_uiWaiter = nullptr;
 };
 

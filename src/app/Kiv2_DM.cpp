@@ -13,6 +13,7 @@
 #include "app/MonitorWindowView.h"
 #include "app/ScheduleGridModel.h"
 #include "audio/PulseAudioEndpoint.h"
+#include "audio/SoundServer.h"
 #include "audio/VolumeControl.h"
 #include "automatic/AutomaticMode.h"
 #include "automatic/RecordedAnnouncements.h"
@@ -69,6 +70,7 @@ TDM::TDM(kiv::Clock &clock, MonitorWindowView &window, std::unique_ptr<kiv::Audi
     m_zoneLink = std::make_unique<kiv::RelayZoneLink>(*m_link);
     m_announcements = std::make_unique<kiv::RecordedAnnouncements>(
         *m_database, *m_soundList, *m_builder, *m_playback, *m_announcementLock);
+    m_announcements->setOutputCheck(kiv::SoundServerProblem);
 
     m_automatic = std::make_unique<kiv::AutomaticMode>(
         clock, *m_scan, *m_zoneLink, *m_announcements,

@@ -40,6 +40,9 @@ public:
     virtual QStringList Msg_SoundGetList(int code) = 0;
     // Returns when the last file has stopped; throws when playback fails.
     virtual void Msg_SoundPlayList(const QStringList &list) = 0;
+    // Empty when the sound can reach the loudspeakers, else why it cannot
+    // (no sound server): asked before any zone opens.
+    virtual QString outputProblem() const { return QString(); }
     // Ends the playback in progress soon; any thread, also while nothing plays.
     virtual void stopPlayback() {}
     // The lines of the list that name no playable file in the sound folder.

@@ -38,6 +38,11 @@ bool RecordedAnnouncements::lockUnlessStopped(Interrupt *stop)
     return m_lock.lockUnlessStopped(stop);
 }
 
+QString RecordedAnnouncements::outputProblem() const
+{
+    return m_outputCheck ? m_outputCheck() : QString();
+}
+
 QStringList RecordedAnnouncements::missingFiles(const QStringList &list) const
 {
     const QString dir = m_playback.soundDir();

@@ -2,6 +2,8 @@
 
 #include "automatic/AnnouncementPorts.h"
 
+#include <functional>
+
 namespace kiv {
 
 class AnnouncementLock;
@@ -26,6 +28,9 @@ public:
     QStringList Msg_SoundGetList(int code) override;
     void Msg_SoundPlayList(const QStringList &list) override;
     QStringList missingFiles(const QStringList &list) const override;
+    QString outputProblem() const override;
+    // How the sound server is asked (the program: SoundServerProblem).
+    void setOutputCheck(std::function<QString()> check) { m_outputCheck = std::move(check); }
     void releaseThreadResources() override;
 
 private:
@@ -34,6 +39,7 @@ private:
     SoundListBuilder &m_builder;
     SoundPlayback &m_playback;
     AnnouncementLock &m_lock;
+    std::function<QString()> m_outputCheck;
 };
 
 } // namespace kiv

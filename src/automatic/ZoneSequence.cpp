@@ -155,18 +155,23 @@ ZoneSequence::runStep(int index, const std::array<GateSlot, GateSlotCount + 1> &
     }
     std::unique_lock<AnnouncementOutput> announcing(m_output, std::adopt_lock);
 
-    // The list is read before the zones open, so a store that cannot be read
-    // leaves every room closed.
+    // The list is read and the sound server asked before the zones open, so a
+    // store that cannot be read or a missing server leaves every room closed.
     QStringList list;
+    QString problem;
     try {
         list = m_output.Msg_SoundGetList(Milestones()[index].f_msg);
+        problem = list.isEmpty() ? QString() : m_output.outputProblem();
     } catch (...) {
-        fail(report, CauseOf(std::current_exception()));
+        problem = CauseOf(std::current_exception());
+    }
+    report.files = list;
+    if (!problem.isEmpty()) {
+        fail(report, problem);
         if (m_link.zoneState() != AllOff)
             closeZones();
         return report;
     }
-    report.files = list;
 
     if (m_link.zoneState() != AllOff) {
         send(AllOffCode);

@@ -49,12 +49,6 @@ void SerialBytePort::open(const QString &device, qint32 baudRate)
     m_port.setReadBufferSize(BufferSize);
     if (!m_port.open(QIODevice::ReadWrite))
         throw Error(QStringLiteral("%1: %2").arg(device, m_port.errorString()));
-    // A regular file or /dev/null opens too, and every byte would vanish
-    // without a word: only a terminal device is a serial link.
-    if (!::isatty(int(m_port.handle()))) {
-        m_port.close();
-        throw Error(QStringLiteral("%1: not a serial device").arg(device));
-    }
     std::lock_guard<std::mutex> lock(m_writeMutex);
     m_fd = int(m_port.handle());
 }

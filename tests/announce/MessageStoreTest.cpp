@@ -6,12 +6,16 @@
 #include "announce/MessageTableModel.h"
 #include "base/Error.h"
 
+#include <QFile>
 #include <QFileInfo>
+#include <QSqlDatabase>
 #include <QSqlQuery>
 #include <QTemporaryDir>
 #include <QThread>
 
 #include <gtest/gtest.h>
+
+#include <functional>
 
 using kiv::MessageDatabase;
 using kiv::MessageQuery;
@@ -61,6 +65,77 @@ TEST_F(MessageStoreTest, MissingTableIsNamedAndNothingIsCreated)
     EXPECT_THROW(grid.open(), kiv::Error);
     EXPECT_FALSE(grid.isOpen());
 }
+
+// A store that cannot be read says so in SQLite's own words, with its file:
+// not "has no table msg", which would send the operator looking for the wrong fault.
+struct UnreadableStoreCase
+{
+    const char *name;
+    std::function<void(const QString &file)> spoil;
+    const char *cause;
+};
+
+void PrintTo(const UnreadableStoreCase &c, std::ostream *os)
+{
+    *os << c.name;
+}
+
+class UnreadableStore : public MessageStoreTest,
+                        public ::testing::WithParamInterface<UnreadableStoreCase>
+{
+};
+
+TEST_P(UnreadableStore, TheErrorNamesTheFileAndTheCause)
+{
+    const QString file = dir.path() + "/Kiv.db3";
+    kiv::test::CreateMessageStore(dir.path(),
+                                  "INSERT INTO msg VALUES (1, 1, 100, 'Mulai', 'mulai.mp3', 1);");
+    GetParam().spoil(file);
+    MessageDatabase db(file);
+    const QString expected = MessageDatabase::ReadFailureText(file, GetParam().cause);
+    try {
+        db.connection();
+        FAIL() << "no error";
+    } catch (const kiv::Error &e) {
+        EXPECT_EQ(e.message(), expected);
+    }
+    MessageQuery query;
+    query.setSql(kiv::Msg_BuildSql(100, 0));
+    try {
+        query.open(db);
+        FAIL() << "no error";
+    } catch (const kiv::Error &e) {
+        EXPECT_EQ(e.message(), expected);
+    }
+    db.closeThreadConnection();
+    QSqlDatabase::removeDatabase(QStringLiteral("other-writer"));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Faults, UnreadableStore,
+    ::testing::Values(
+        UnreadableStoreCase{"NotADatabase",
+                            [](const QString &file) {
+                                QFile f(file);
+                                ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+                                f.write(QByteArray(8192, 'x'));
+                            },
+                            "file is not a database"},
+        // Another program holds a write transaction for longer than the
+        // connection's busy wait (5 s, real time: SQLite's own timer).
+        UnreadableStoreCase{"LockedByAnotherWriter",
+                            [](const QString &file) {
+                                QSqlDatabase other = QSqlDatabase::addDatabase(
+                                    QStringLiteral("QSQLITE"), QStringLiteral("other-writer"));
+                                other.setDatabaseName(file);
+                                ASSERT_TRUE(other.open());
+                                QSqlQuery lock(other);
+                                ASSERT_TRUE(lock.exec(QStringLiteral("BEGIN EXCLUSIVE")));
+                            },
+                            "database is locked"}),
+    [](const ::testing::TestParamInfo<UnreadableStoreCase> &info) {
+        return std::string(info.param.name);
+    });
 
 TEST_F(MessageStoreTest, QueryReadsTheCodesRowsInIdOrderWithWindowsTextDecoded)
 {

@@ -172,6 +172,7 @@ public:
         ++stopRequests;
         m_stopPlaying.raise();
     }
+    QString outputProblem() const override { return noOutput; }
     QStringList missingFiles(const QStringList &list) const override
     {
         QStringList out;
@@ -190,6 +191,7 @@ public:
     bool failPlayback = false;
     bool failList = false;
     QStringList missing;
+    QString noOutput; // what outputProblem says
     std::atomic<int> stopRequests{0};
     std::atomic<int> lockWaiters{0}; // threads inside lockUnlessStopped
     std::atomic<bool> overlapped{false};

@@ -207,6 +207,12 @@ INSTANTIATE_TEST_SUITE_P(
                       o.failList = true;
                   },
                   {17}, "Kiv.db3: database is locked", false},
+        FaultCase{"NoSoundServer",
+                  [](FakeController &c, FakeOutput &o) {
+                      c.setState("[--3-----]");
+                      o.noOutput = "no sound server answers";
+                  },
+                  {17}, "no sound server answers", false},
         // A missing file is told, and the rest of the list still plays.
         FaultCase{"MissingFile",
                   [](FakeController &, FakeOutput &o) { o.missing << "msg100.mp3"; },

@@ -9,12 +9,14 @@
 #include "zones/RelayLink.h"
 #include "zones/SerialBytePort.h"
 
+#include <QFile>
 #include <QFileInfo>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <thread>
 
 using namespace kiv;
@@ -81,7 +83,7 @@ TEST(RelayLinkPty, ZoneCodeOutStatusLineIn)
     link->Com_SendTag(2, 4);
     link->close();
     link->Com_SendTag(1, 6);
-    EXPECT_EQ(link->zoneState(), QStringLiteral("[--------]"));
+    EXPECT_EQ(link->zoneState(), QString()); // a closed link reports nothing
     EXPECT_TRUE(sim.terminate());
     EXPECT_EQ(sim.receivedBytes(), (QList<int>{3, 5, 17}));
 }
@@ -175,7 +177,7 @@ TEST(RelayLinkPty, TheDeviceDisappearingClosesTheLink)
     EXPECT_FALSE(active.last().at(0).toBool());
     EXPECT_FALSE(link->isOpen());
     link->Com_SendTag(1, 3); // nothing to send to, and no crash
-    EXPECT_EQ(link->zoneState(), QStringLiteral("[-2------]"));
+    EXPECT_EQ(link->zoneState(), QString()); // the controller's word died with it
     EXPECT_THROW(link->open(), Error);
     EXPECT_FALSE(link->isOpen());
 }
@@ -236,7 +238,7 @@ TEST_F(PortPagePty, TheSimulatorIsOfferedOpenedAndDescribed)
     ASSERT_TRUE(waitForZoneState(*link, QStringLiteral("[------7-]")));
 }
 
-TEST_F(PortPagePty, APortHeldByAnotherProgramFailsSilently)
+TEST_F(PortPagePty, APortHeldByAnotherProgramReturnsToOffAndSaysWhy)
 {
     RelaySimProcess sim;
     ASSERT_TRUE(sim.start()) << sim.log().toStdString();
@@ -246,12 +248,74 @@ TEST_F(PortPagePty, APortHeldByAnotherProgramFailsSilently)
 
     auto link = linkTo(sim.linkPath());
     PortManager page(*link, catalog);
+    QSignalSpy problem(&page, &PortManager::linkProblem);
     page.Com1_spB_StartClick(true);
     EXPECT_FALSE(link->isOpen());
-    EXPECT_EQ(page.toggleCaption(), QStringLiteral("On"));
+    EXPECT_EQ(page.toggleCaption(), QStringLiteral("Off"));
+    EXPECT_FALSE(page.toggleDown());
     EXPECT_TRUE(page.portListEnabled());
     EXPECT_FALSE(page.commandsEnabled());
     EXPECT_TRUE(boxes.isEmpty());
+    ASSERT_EQ(problem.count(), 1);
+    const QString text = problem.at(0).at(0).toString();
+    EXPECT_TRUE(text.startsWith(QStringLiteral("The port cannot be opened: ") + sim.linkPath()))
+        << text.toStdString();
 }
+
+// Paths that open but are no serial device (bytes would vanish without a
+// word) and one that does not open at all: each refused with its cause.
+struct NotATerminalCase
+{
+    const char *name;
+    std::function<QString(const QTemporaryDir &)> path;
+    const char *cause;
+};
+
+void PrintTo(const NotATerminalCase &c, std::ostream *os)
+{
+    *os << c.name;
+}
+
+class NotATerminal : public PortPagePty, public ::testing::WithParamInterface<NotATerminalCase>
+{
+};
+
+TEST_P(NotATerminal, TheToggleReturnsToOffAndSaysWhy)
+{
+    const QString path = GetParam().path(dir);
+    auto link = linkTo(path);
+    PortManager page(*link, catalog);
+    ASSERT_GE(page.selectedIndex(), 0);
+    QSignalSpy problem(&page, &PortManager::linkProblem);
+    page.Com1_spB_StartClick(true);
+    EXPECT_FALSE(link->isOpen());
+    EXPECT_EQ(page.toggleCaption(), QStringLiteral("Off"));
+    EXPECT_FALSE(page.commandsEnabled());
+    ASSERT_EQ(problem.count(), 1);
+    const QString text = problem.at(0).at(0).toString();
+    EXPECT_TRUE(text.startsWith(QStringLiteral("The port cannot be opened: ") + path + ": "))
+        << text.toStdString();
+    EXPECT_TRUE(text.contains(QLatin1String(GetParam().cause), Qt::CaseInsensitive))
+        << text.toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Paths, NotATerminal,
+    ::testing::Values(NotATerminalCase{"RegularFile",
+                                       [](const QTemporaryDir &d) {
+                                           const QString file = d.filePath("ttyFILE");
+                                           QFile f(file);
+                                           EXPECT_TRUE(f.open(QIODevice::WriteOnly));
+                                           return file;
+                                       },
+                                       "Inappropriate ioctl for device"},
+                      NotATerminalCase{"DevNull", [](const QTemporaryDir &) { return QStringLiteral("/dev/null"); },
+                                       "Inappropriate ioctl for device"},
+                      NotATerminalCase{"Folder",
+                                       [](const QTemporaryDir &d) { return d.path(); },
+                                       "Is a directory"}),
+    [](const ::testing::TestParamInfo<NotATerminalCase> &info) {
+        return std::string(info.param.name);
+    });
 
 } // namespace

@@ -13,6 +13,12 @@ RelaySimProcess::RelaySimProcess(const QStringList &options) : m_options(options
                      [this] { m_log += QString::fromUtf8(m_process.readAllStandardOutput()); });
 }
 
+RelaySimProcess::RelaySimProcess(const QStringList &options, const QString &linkPath)
+    : RelaySimProcess(options)
+{
+    m_linkPath = linkPath;
+}
+
 RelaySimProcess::~RelaySimProcess()
 {
     if (m_process.state() != QProcess::NotRunning) {

@@ -16,11 +16,16 @@ public:
     static constexpr int WaitMs = 10000;
 
     explicit RelaySimProcess(const QStringList &options = {});
+    // A simulator on a given link path: the one that replaces a killed one.
+    RelaySimProcess(const QStringList &options, const QString &linkPath);
     ~RelaySimProcess();
 
     // False when the simulator did not come up (the log says why).
     bool start();
-    QString linkPath() const { return m_dir.path() + QStringLiteral("/ttyKIV"); }
+    QString linkPath() const
+    {
+        return m_linkPath.isEmpty() ? m_dir.path() + QStringLiteral("/ttyKIV") : m_linkPath;
+    }
     QString log() const { return m_log; }
     // The bytes the simulator logged as received, in order.
     QList<int> receivedBytes() const;
@@ -33,6 +38,7 @@ public:
 
 private:
     QStringList m_options;
+    QString m_linkPath;
     QTemporaryDir m_dir;
     QProcess m_process;
     QString m_log;

@@ -1,0 +1,340 @@
+// Automatic mode through the faults an operator meets, with the real parts: the
+// worker, the relay link on a pseudo-terminal with kiv-relay-sim, the port
+// management that reopens a vanished device, a real Kiv.db3 and real playback
+// into the sound server. Two milestones fall in the same minute: room 3's
+// pre-start (the step a fault hits) and room 5's start (the next milestone,
+// which must still be announced). The clock runs at real speed, shifted so the
+// run starts three seconds before its minute.
+
+#include "AnnounceFixtures.h"
+#include "PulseAudioServer.h"
+#include "RelaySimProcess.h"
+#include "ShiftedClock.h"
+
+#include "announce/AnnouncementLock.h"
+#include "announce/MediaFilePlayer.h"
+#include "announce/MessageDatabase.h"
+#include "announce/SoundList.h"
+#include "announce/SoundListBuilder.h"
+#include "announce/SoundPlayback.h"
+#include "audio/SoundServer.h"
+#include "automatic/AutomaticMode.h"
+#include "automatic/AutomaticModeView.h"
+#include "automatic/RecordedAnnouncements.h"
+#include "automatic/RelayZoneLink.h"
+#include "schedule/MilestoneScan.h"
+#include "schedule/ScheduleTable.h"
+#include "zones/DeviceCatalog.h"
+#include "zones/PortManager.h"
+#include "zones/RelayLink.h"
+#include "zones/SerialBytePort.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QSignalSpy>
+#include <QSqlDatabase>
+#include <QSqlQuery>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QRegularExpression>
+#include <QThread>
+
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <mutex>
+
+using namespace kiv;
+using kiv::test::RelaySimProcess;
+using kiv::test::ShiftedClock;
+
+namespace {
+
+constexpr int RunTimeoutMs = 90000;
+
+class WindowView : public AutomaticModeView
+{
+public:
+    void showClock(const QString &, int) override {}
+    void showNextTime(const QString &) override {}
+    void refreshStatusBar() override {}
+    void appendLog(const QString &line) override { log << line; }
+    void clearLog() override { log.clear(); }
+    void setToggle(bool, const QString &caption) override { toggles << caption; }
+    void setRenumberEnabled(bool enabled) override { renumberEnabled = enabled; }
+    void showError(const QString &line) override { errors << line; }
+
+    QStringList log;
+    QStringList toggles;
+    QStringList errors;
+    bool renumberEnabled = true;
+};
+
+// The real player, with the begin and end of every file written down.
+class WitnessPlayer : public SoundFilePlayer
+{
+public:
+    WitnessPlayer(std::mutex &mutex, QStringList &events) : m_mutex(mutex), m_events(events) {}
+    void playToEnd(const QString &path) override
+    {
+        const QString name = QDir(path).dirName();
+        note(QStringLiteral("begin ") + name);
+        m_player.playToEnd(path);
+        note((m_player.lastWasCutOff() ? QStringLiteral("cut ") : QStringLiteral("end ")) + name);
+    }
+
+private:
+    void note(const QString &event)
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        m_events << event;
+    }
+    std::mutex &m_mutex;
+    QStringList &m_events;
+    MediaFilePlayer m_player;
+};
+
+enum class During { Nothing, KillAndRestartSimulator, PressStop };
+
+struct FaultCase
+{
+    const char *name;
+    const char *preStartFile; // the sound of room 3's pre-start
+    QStringList simOptions;
+    bool lockStore = false;       // another writer holds Kiv.db3 through the first step
+    bool noSoundServer = false;   // PULSE_SERVER points nowhere
+    During during = During::Nothing;
+    QString logLine;              // a Log line matches this pattern
+    QList<int> bytes;             // everything the (last) simulator received
+    bool nextAnnounced = true;    // room 5's start line is in the log
+    bool nextPlayed = true;       // and its sound played to its end
+};
+
+void PrintTo(const FaultCase &c, std::ostream *os)
+{
+    *os << c.name;
+}
+
+QList<int> Times(int code, int n)
+{
+    return QList<int>(n, code);
+}
+
+class AutomaticModeFaults : public ::testing::TestWithParam<FaultCase>
+{
+protected:
+    void SetUp() override
+    {
+        KIV_REQUIRE_PULSEAUDIO();
+        ASSERT_TRUE(root.isValid());
+        soundDir = root.path() + QStringLiteral("/Sound");
+        ASSERT_TRUE(QDir().mkpath(soundDir));
+        test::MakeToneMp3(soundDir + QStringLiteral("/pra.mp3"), 0.3, 660);
+        test::MakeToneMp3(soundDir + QStringLiteral("/panjang.mp3"), 2.5, 550);
+        test::MakeToneMp3(soundDir + QStringLiteral("/mulai.mp3"), 0.3, 880);
+        QFile broken(soundDir + QStringLiteral("/rusak.mp3"));
+        ASSERT_TRUE(broken.open(QIODevice::WriteOnly));
+        broken.write(QByteArray(4096, 'x'));
+        broken.close();
+        storeFile = test::CreateMessageStore(
+            root.path(), QStringLiteral("INSERT INTO msg VALUES (1, 1, 99, 'Pra', '%1', 1);"
+                                        "INSERT INTO msg VALUES (2, 1, 100, 'Mulai', "
+                                        "'mulai.mp3', 1);")
+                             .arg(QLatin1String(GetParam().preStartFile)));
+        database = std::make_unique<MessageDatabase>(storeFile);
+        playback.setSoundDir(soundDir);
+    }
+
+    void TearDown() override
+    {
+        if (database)
+            database->closeThreadConnection();
+        QSqlDatabase::removeDatabase(QStringLiteral("other-writer"));
+        if (!savedPulseServer.isNull())
+            qputenv("PULSE_SERVER", savedPulseServer);
+        else
+            qunsetenv("PULSE_SERVER");
+    }
+
+    QStringList played()
+    {
+        std::lock_guard<std::mutex> lock(eventsMutex);
+        return events;
+    }
+
+    QTemporaryDir root;
+    QString soundDir;
+    QString storeFile;
+    QByteArray savedPulseServer = qgetenv("PULSE_SERVER");
+    ShiftedClock clock;
+    std::unique_ptr<MessageDatabase> database;
+    SoundList soundList;
+    AnnouncementLock announcementLock;
+    std::mutex eventsMutex;
+    QStringList events;
+    SoundPlayback playback{soundList, announcementLock, [] {},
+                           [this] { return std::make_unique<WitnessPlayer>(eventsMutex, events); }};
+};
+
+TEST_P(AutomaticModeFaults, ZonesCloseTheOperatorIsToldAndTheDayGoesOn)
+{
+    const FaultCase &c = GetParam();
+
+    std::unique_ptr<RelaySimProcess> killed;
+    auto sim = std::make_unique<RelaySimProcess>(c.simOptions);
+    ASSERT_TRUE(sim->start()) << sim->log().toStdString();
+    const QString linkPath = sim->linkPath();
+    RelayLink link(std::make_unique<SerialBytePort>());
+    link.setDevice(linkPath);
+    link.setBaudRate(RelayLink::ControllerBaudRate);
+    SystemDeviceCatalog catalog;
+    PortManager ports(link, catalog);
+    link.open();
+    ASSERT_TRUE(link.isOpen());
+    RelayZoneLink zoneLink(link);
+
+    SoundListBuilder builder(*database, soundList, clock, announcementLock);
+    RecordedAnnouncements output(*database, soundList, builder, playback, announcementLock);
+    output.setOutputCheck(SoundServerProblem);
+
+    ScheduleTable table(clock);
+    auto addRoom = [&](int no, int h, int m, bool preStart, bool start) {
+        ScheduleRow row;
+        row.no = no;
+        row.ruang = QStringLiteral("Ruang %1").arg(no);
+        row.sts = true;
+        row.w_awl = TimeOfDay::fromHms(h, m);
+        row.drs = 90;
+        row.c_pra = preStart;
+        row.c_awl = start;
+        table.append(row);
+    };
+    addRoom(3, 7, 31, true, false); // pre-start at 07:30, step 1
+    addRoom(5, 7, 30, false, true); // start at 07:30, step 2
+    MilestoneScan scan(table);
+    WindowView view;
+    AutomaticMode mode(
+        clock, scan, zoneLink, output, [] { return 300; }, view);
+    // The window's wiring of the port's problems to the Log page.
+    QObject::connect(&ports, &PortManager::linkProblem, [&](const QString &t) { view.log << t; });
+    QObject::connect(&ports, &PortManager::linkNotice, [&](const QString &t) { view.log << t; });
+
+    QSqlDatabase otherWriter;
+    if (c.lockStore) {
+        otherWriter = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"),
+                                                QStringLiteral("other-writer"));
+        otherWriter.setDatabaseName(storeFile);
+        ASSERT_TRUE(otherWriter.open());
+        ASSERT_TRUE(QSqlQuery(otherWriter).exec(QStringLiteral("BEGIN EXCLUSIVE")));
+    }
+    if (c.noSoundServer)
+        qputenv("PULSE_SERVER", "unix:/nonexistent/kiv-no-sound-server");
+
+    QSignalSpy finished(&mode, &AutomaticMode::workerFinished);
+    clock.startAt(QTime(7, 29, 57));
+    mode.Auto_spB_StartClick(true);
+    ASSERT_TRUE(mode.workerRunning());
+
+    if (c.lockStore) {
+        // The other writer lets go once the first step has failed on it.
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !view.errors.isEmpty(); }, RunTimeoutMs));
+        QSqlQuery(otherWriter).exec(QStringLiteral("ROLLBACK"));
+        otherWriter.close();
+    }
+    if (c.during != During::Nothing) {
+        ASSERT_TRUE(QTest::qWaitFor([&] { return played().contains("begin panjang.mp3"); },
+                                    RunTimeoutMs));
+        if (c.during == During::PressStop) {
+            mode.Auto_spB_StartClick(false);
+        } else {
+            ::kill(pid_t(sim->process().processId()), SIGKILL);
+            ASSERT_TRUE(sim->process().waitForFinished(10000));
+            ASSERT_TRUE(QTest::qWaitFor([&] { return !link.isOpen(); }, 10000));
+            EXPECT_EQ(zoneLink.zoneState(), QString()); // the worker sees nothing of it
+            // and the notice of the vanished device clears the link's own.
+            EXPECT_TRUE(QTest::qWaitFor([&] { return link.zoneState().isEmpty(); }, 10000));
+            EXPECT_EQ(sim->receivedBytes(), (QList<int>{17, 3}));
+            // The killed one's folder holds the link path: it stays.
+            killed = std::move(sim);
+            sim = std::make_unique<RelaySimProcess>(c.simOptions, linkPath);
+            ASSERT_TRUE(sim->start()) << sim->log().toStdString();
+            ASSERT_TRUE(QTest::qWaitFor([&] { return link.isOpen(); }, 10000));
+        }
+    }
+
+    ASSERT_TRUE(finished.wait(RunTimeoutMs)) << "automatic mode did not end";
+    mode.waitForWorker();
+
+    // The controller's side: the zones were closed last.
+    ASSERT_TRUE(sim->waitForReceivedCount(int(c.bytes.size()))) << sim->log().toStdString();
+    ASSERT_TRUE(sim->terminate()) << sim->log().toStdString();
+    if (c.during == During::KillAndRestartSimulator) {
+        // Whether the first step's all-off reached the new simulator depends
+        // on when it came up; its own step is fixed.
+        const QList<int> received = sim->receivedBytes();
+        ASSERT_GE(received.size(), c.bytes.size()) << sim->log().toStdString();
+        EXPECT_EQ(received.mid(received.size() - c.bytes.size()), c.bytes)
+            << sim->log().toStdString();
+    } else {
+        EXPECT_EQ(sim->receivedBytes(), c.bytes) << sim->log().toStdString();
+    }
+    EXPECT_EQ(sim->receivedBytes().last(), 17);
+
+    // The operator was told, on the Log page and (for an error) in the panel.
+    const QString log = view.log.join('\n');
+    const QRegularExpression told(c.logLine, QRegularExpression::MultilineOption);
+    EXPECT_TRUE(told.match(log).hasMatch()) << log.toStdString();
+    for (const QString &error : view.errors)
+        EXPECT_TRUE(view.log.contains(error)) << error.toStdString();
+
+    // The toggle tells the truth: the worker is gone, so "Start".
+    EXPECT_EQ(view.toggles.last(), QStringLiteral("Start"));
+    EXPECT_TRUE(view.renumberEnabled);
+    EXPECT_FALSE(scan.Auto_Run);
+    EXPECT_FALSE(mode.workerRunning());
+
+    // The next milestone: room 5's start, announced and heard.
+    EXPECT_EQ(log.contains(QStringLiteral(" | 2 | [----5---] --> ")), c.nextAnnounced)
+        << log.toStdString();
+    EXPECT_EQ(played().contains(QStringLiteral("end mulai.mp3")), c.nextPlayed)
+        << played().join(' ').toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Faults, AutomaticModeFaults,
+    ::testing::Values(
+        FaultCase{"UnplayableFile", "rusak.mp3", {}, false, false, During::Nothing,
+                  QStringLiteral("^07:30:0\\d \\| 1 \\| Error: .*/Sound/rusak\\.mp3"),
+                  {17, 3, 17, 5, 17}},
+        FaultCase{"MissingFile", "hilang.mp3", {}, false, false, During::Nothing,
+                  QStringLiteral("^07:30:0\\d \\| 1 \\| Error: file not found: hilang\\.mp3$"),
+                  {17, 3, 17, 5, 17}},
+        // No zone opens without a server to hear the sound.
+        FaultCase{"NoSoundServer", "pra.mp3", {}, false, true, During::Nothing,
+                  QStringLiteral("^07:30:0\\d \\| 1 \\| Error: no sound server answers at "
+                                 "unix:/nonexistent/kiv-no-sound-server$"),
+                  {17}, false, false},
+        // The list is read before the zones open: room 3 never opens.
+        FaultCase{"StoreLockedByAnotherWriter", "pra.mp3", {}, true, false, During::Nothing,
+                  QStringLiteral("^07:30:0\\d \\| 1 \\| Error: The message database .*/Kiv\\.db3 "
+                                 "cannot be read: database is locked$"),
+                  {17, 5, 17}},
+        FaultCase{"SimulatorKilledMidAnnouncementAndRestarted", "panjang.mp3", {}, false, false,
+                  During::KillAndRestartSimulator,
+                  QStringLiteral("vanished; the link reopens when it is back\\n(.*\\n)*.*/ttyKIV "
+                                 "is back; the link is open again$"),
+                  {5, 17}},
+        // Nothing is ever reported: all-off at every step of the minute too.
+        FaultCase{"SilentController", "pra.mp3", {QStringLiteral("--silent")}, false, false,
+                  During::Nothing, QStringLiteral("^8:3\\[--3-----\\] -->   33333333$"),
+                  QList<int>{17, 17, 3} + Times(3, 8) + QList<int>{17, 17, 5} + Times(5, 8) +
+                      Times(17, 6)},
+        // The stop ends the step; nothing after it is announced.
+        FaultCase{"StopDuringPlayback", "panjang.mp3", {}, false, false, During::PressStop,
+                  QStringLiteral("^07:30:0\\d \\| 1 \\| \\[--3-----\\] --> \\[--3-----\\]  $"),
+                  {17, 3, 17, 17}, false,
+                  false}),
+    [](const ::testing::TestParamInfo<FaultCase> &info) { return std::string(info.param.name); });
+
+} // namespace
