@@ -72,6 +72,11 @@ void RecordedAnnouncements::Msg_SoundPlayList(const QStringList &list)
     m_playback.Msg_SoundPlayList();
 }
 
+void RecordedAnnouncements::stopPlayback()
+{
+    m_playback.stop();
+}
+
 void RecordedAnnouncements::releaseThreadResources()
 {
     m_database.closeThreadConnection();

@@ -27,6 +27,7 @@ public:
     bool lockUnlessStopped(Interrupt *stop) override;
     QStringList Msg_SoundGetList(int code) override;
     void Msg_SoundPlayList(const QStringList &list) override;
+    void stopPlayback() override;
     QStringList missingFiles(const QStringList &list) const override;
     QString outputProblem() const override;
     // How the sound server is asked (the program: SoundServerProblem).
