@@ -6,128 +6,110 @@
 #include <QDir>
 #include <QFile>
 #include <QSaveFile>
-#include <QStringList>
 
 namespace kiv {
 namespace {
 
-QString iniPath(const QString &fileName)
+Error writeError(const QString &path)
 {
-    return QDir::isAbsolutePath(fileName) ? fileName : AppDir() + fileName;
-}
-
-struct IniText
-{
-    QStringList lines;
-    QString lineEnd = QStringLiteral("\n");
-};
-
-bool readIni(const QString &path, IniText &ini)
-{
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return false;
-    QString text = QString::fromUtf8(file.readAll());
-    if (text.startsWith(QChar(0xFEFF)))
-        text.remove(0, 1);
-    if (text.contains(QStringLiteral("\r\n")))
-        ini.lineEnd = QStringLiteral("\r\n");
-    ini.lines = text.split(ini.lineEnd);
-    if (ini.lines.last().isEmpty())
-        ini.lines.removeLast(); // the text after the final line end
-    return true;
-}
-
-// The section name of a "[name]" line, or a null string for any other line.
-QString sectionName(const QString &line)
-{
-    const QString t = line.trimmed();
-    if (!t.startsWith(QLatin1Char('[')))
-        return {};
-    const int close = t.indexOf(QLatin1Char(']'));
-    return close < 0 ? QString() : t.mid(1, close - 1).trimmed();
-}
-
-bool isKeyLine(const QString &line, const QString &key, QString *value = nullptr)
-{
-    const QString t = line.trimmed();
-    if (t.startsWith(QLatin1Char(';')))
-        return false;
-    const int eq = line.indexOf(QLatin1Char('='));
-    if (eq < 0 || line.left(eq).trimmed().compare(key, Qt::CaseInsensitive) != 0)
-        return false;
-    if (value)
-        *value = line.mid(eq + 1).trimmed();
-    return true;
-}
-
-bool matchesSection(const QString &line, const QString &section)
-{
-    const QString name = sectionName(line);
-    return !name.isNull() && name.compare(section, Qt::CaseInsensitive) == 0;
+    return Error(QStringLiteral("Unable to write to %1").arg(QDir::toNativeSeparators(path)));
 }
 
 } // namespace
 
+QString IniPath(const QString &fileName)
+{
+    return QDir::isAbsolutePath(fileName) ? fileName : AppDir() + fileName;
+}
+
+bool ReadIniDocument(const QString &path, IniDocument &doc)
+{
+    QFile file(path);
+    if (!file.exists()) {
+        doc = IniDocument();
+        return false;
+    }
+    if (!file.open(QIODevice::ReadOnly))
+        throw Error(QStringLiteral("Unable to read %1").arg(QDir::toNativeSeparators(path)));
+    const QByteArray bytes = file.readAll();
+    if (file.error() != QFileDevice::NoError)
+        throw Error(QStringLiteral("Unable to read %1").arg(QDir::toNativeSeparators(path)));
+    doc = IniDocument::fromBytes(bytes);
+    return true;
+}
+
+IniFileEdit::IniFileEdit(const QString &fileName) : m_path(IniPath(fileName))
+{
+    try {
+        m_existed = ReadIniDocument(m_path, m_doc);
+    } catch (const Error &) {
+        throw Error(writeError(m_path).message() +
+                    QStringLiteral(": the file cannot be read, so it is left as it is"));
+    }
+}
+
+IniFileEdit IniFileEdit::unreadable(const QString &fileName)
+{
+    IniFileEdit edit;
+    edit.m_path = IniPath(fileName);
+    edit.m_existed = true;
+    edit.m_readable = false;
+    return edit;
+}
+
+QString IniFileEdit::read(const QString &section, const QString &key, const QString &def) const
+{
+    return m_doc.value(section, key, def);
+}
+
+void IniFileEdit::write(const QString &section, const QString &key, const QString &value)
+{
+    m_doc.setValue(section, key, value);
+}
+
+void IniFileEdit::commit()
+{
+    if (!m_doc.isModified())
+        return;
+    if (!m_readable)
+        throw Error(writeError(m_path).message() +
+                    QStringLiteral(": the file cannot be read, so it is left as it is"));
+    QSaveFile file(m_path);
+    // A writable file in a folder that is not: write it in place rather than
+    // refuse the save.
+    file.setDirectWriteFallback(true);
+    const QByteArray bytes = m_doc.toBytes();
+    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit())
+        throw writeError(m_path);
+    m_existed = true;
+    m_doc = IniDocument::fromBytes(bytes);
+}
+
+QString IniValueErrorText(const QString &path, const QString &section, const QString &key,
+                          const QString &problem)
+{
+    return QStringLiteral("%1, [%2] %3: %4")
+        .arg(QDir::toNativeSeparators(path), section, key, problem);
+}
+
 QString Ini_ReadString(const QString &fileName, const QString &section, const QString &key,
                        const QString &def)
 {
-    IniText ini;
-    if (!readIni(iniPath(fileName), ini))
+    IniDocument doc;
+    try {
+        ReadIniDocument(IniPath(fileName), doc);
+    } catch (const Error &) {
         return def;
-    bool inSection = false;
-    for (const QString &line : ini.lines) {
-        if (!sectionName(line).isNull()) {
-            inSection = matchesSection(line, section);
-            continue;
-        }
-        QString value;
-        if (inSection && isKeyLine(line, key, &value))
-            return value.left(IniValueMaxLength);
     }
-    return def;
+    return doc.value(section, key, def);
 }
 
 void Ini_WriteString(const QString &fileName, const QString &section, const QString &key,
                      const QString &value)
 {
-    const QString path = iniPath(fileName);
-    IniText ini;
-    readIni(path, ini);
-    const QString entry = key + QLatin1Char('=') + value;
-
-    int sectionLine = -1;
-    for (int i = 0; i < ini.lines.size() && sectionLine < 0; ++i)
-        if (matchesSection(ini.lines[i], section))
-            sectionLine = i;
-
-    if (sectionLine < 0) {
-        ini.lines << QLatin1Char('[') + section + QLatin1Char(']') << entry;
-    } else {
-        int lastContent = sectionLine;
-        int i = sectionLine + 1;
-        bool replaced = false;
-        for (; i < ini.lines.size() && sectionName(ini.lines[i]).isNull(); ++i) {
-            if (isKeyLine(ini.lines[i], key)) {
-                // Keep the spelling already in the file; only the value changes.
-                const QString &old = ini.lines[i];
-                ini.lines[i] =
-                    old.left(old.indexOf(QLatin1Char('='))).trimmed() + QLatin1Char('=') + value;
-                replaced = true;
-                break;
-            }
-            if (!ini.lines[i].trimmed().isEmpty())
-                lastContent = i;
-        }
-        if (!replaced)
-            ini.lines.insert(lastContent + 1, entry);
-    }
-
-    QSaveFile file(path);
-    // A file written here always ends its last line, as Windows writes it.
-    const QString text = ini.lines.join(ini.lineEnd) + ini.lineEnd;
-    if (!file.open(QIODevice::WriteOnly) || file.write(text.toUtf8()) < 0 || !file.commit())
-        throw Error(QStringLiteral("Unable to write to %1").arg(QDir::toNativeSeparators(path)));
+    IniFileEdit edit(fileName);
+    edit.write(section, key, value);
+    edit.commit();
 }
 
 } // namespace kiv

@@ -3,11 +3,15 @@
 #include "base/Error.h"
 #include "base/ProgramPaths.h"
 
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QProcess>
+#include <QRandomGenerator>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+#include <iostream>
 #include <unistd.h>
 
 using namespace kiv;
@@ -113,9 +117,152 @@ TEST_F(IniFileTest, UnwritableFileRaisesWithTheFullPath)
         return;
     }
     writeRaw("[ComPort]\nPort=1\n");
+    // Neither the folder nor the file takes a write.
+    QFile::setPermissions(path(), QFileDevice::ReadOwner);
     QFile::setPermissions(dir.path(), QFileDevice::ReadOwner | QFileDevice::ExeOwner);
     EXPECT_THROW(Ini_WriteString("kiv.ini", "ComPort", "Port", "2"), Error);
     QFile::setPermissions(dir.path(),
                           QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
     EXPECT_EQ(Ini_ReadString("kiv.ini", "ComPort", "Port", ""), "1");
+}
+
+TEST_F(IniFileTest, AnEditIsReadOnceAndWrittenOnceAtCommit)
+{
+    const QByteArray before = "; keep\r\n[Speaker]\r\nVol_1=10\r\n[Delay]\nCom_TX=300\n";
+    writeRaw(before);
+    IniFileEdit edit("kiv.ini");
+    for (int k = 1; k <= 8; ++k)
+        edit.write("Speaker", QStringLiteral("Vol_%1").arg(k), QString::number(20 + k));
+    edit.write("Delay", "Com_TX", "250");
+    EXPECT_EQ(edit.read("speaker", "vol_3", ""), "23");
+    // Nothing reaches the disk before the commit.
+    EXPECT_EQ(readRaw(), before);
+    edit.commit();
+    EXPECT_EQ(readRaw(), "; keep\r\n[Speaker]\r\nVol_1=21\r\nVol_2=22\r\nVol_3=23\r\nVol_4=24\r\n"
+                         "Vol_5=25\r\nVol_6=26\r\nVol_7=27\r\nVol_8=28\r\n[Delay]\nCom_TX=250\n");
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList{"kiv.ini"});
+}
+
+TEST_F(IniFileTest, AnEditThatChangesNothingLeavesTheFileAlone)
+{
+    writeRaw("[Delay]\nMp3 = 0\n");
+    const QDateTime written = QFileInfo(path()).lastModified();
+    QFile::setPermissions(path(), QFileDevice::ReadOwner); // a write would fail unless root
+    IniFileEdit edit("kiv.ini");
+    edit.write("Delay", "Mp3", "0");
+    EXPECT_NO_THROW(edit.commit());
+    EXPECT_EQ(readRaw(), "[Delay]\nMp3 = 0\n");
+    EXPECT_EQ(QFileInfo(path()).lastModified(), written);
+}
+
+namespace {
+
+// The save child runs the program's own save routine, as an unprivileged user
+// when the tests run as root (root reads and writes whatever the permission
+// bits say), so that folders and files without permissions mean what they
+// mean to an operator.
+struct ChildResult
+{
+    int exitCode = -1;
+    QString error;
+};
+
+ChildResult runSaveChild(const QStringList &args)
+{
+    QProcess child;
+    child.start(qEnvironmentVariable("KIV_BIN_DIR") + QStringLiteral("/kiv-ini-save-child"),
+                QStringList{QStringLiteral("--drop-root")} + args);
+    if (!child.waitForFinished(30000))
+        return {};
+    return {child.exitStatus() == QProcess::NormalExit ? child.exitCode() : -1,
+            QString::fromUtf8(child.readAllStandardError()).trimmed()};
+}
+
+void openTo(const QString &path, QFileDevice::Permissions permissions)
+{
+    ASSERT_TRUE(QFile::setPermissions(path, permissions));
+}
+
+constexpr auto Everyone = QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner |
+                          QFileDevice::ReadOther | QFileDevice::WriteOther | QFileDevice::ExeOther;
+
+} // namespace
+
+TEST_F(IniFileTest, WritableFileInReadOnlyFolderIsWrittenInPlace)
+{
+    writeRaw("[ComPort]\r\nPort=1\r\nBaudRate=38400\r\n");
+    openTo(path(), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadOther |
+                       QFileDevice::WriteOther);
+    openTo(dir.path(), QFileDevice::ReadOwner | QFileDevice::ExeOwner | QFileDevice::ReadOther |
+                           QFileDevice::ExeOther);
+    const ChildResult r = runSaveChild({"write", path(), "ComPort", "Port", "4"});
+    openTo(dir.path(), Everyone);
+    EXPECT_EQ(r.exitCode, 0) << r.error.toStdString();
+    EXPECT_EQ(readRaw(), "[ComPort]\r\nPort=4\r\nBaudRate=38400\r\n");
+}
+
+TEST_F(IniFileTest, FileThatCannotBeReadIsNeverWritten)
+{
+    const QByteArray before = "[ComPort]\nPort=1\n[Ruang]\nRuang1=Lab A\n";
+    writeRaw(before);
+    openTo(dir.path(), Everyone);
+    openTo(path(), QFileDevice::WriteOwner | QFileDevice::WriteOther); // write-only
+    const ChildResult r = runSaveChild({"write", path(), "ComPort", "Port", "4"});
+    openTo(path(), QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    EXPECT_EQ(r.exitCode, 1);
+    EXPECT_TRUE(r.error.startsWith("Unable to write to " + path())) << r.error.toStdString();
+    EXPECT_EQ(readRaw(), before);
+}
+
+TEST_F(IniFileTest, UnreadableFileReadsAsTheDefault)
+{
+    writeRaw("[ComPort]\nPort=7\n");
+    // Reading as the operator would: root reads anything, so only check the
+    // routine's answer when the bits bite.
+    if (geteuid() != 0) {
+        openTo(path(), QFileDevice::WriteOwner);
+        EXPECT_EQ(Ini_ReadString("kiv.ini", "ComPort", "Port", "1"), "1");
+        EXPECT_THROW(IniFileEdit("kiv.ini"), Error);
+        openTo(path(), QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    }
+    EXPECT_EQ(Ini_ReadString("kiv.ini", "ComPort", "Port", "1"), "7");
+}
+
+// SIGKILL at random moments of a stream of saves: whatever moment the kill
+// hits, the settings file is the whole old text or the whole new one.
+TEST_F(IniFileTest, KilledDuringSavesLeavesTheOldOrTheNewFile)
+{
+    constexpr int Keys = 3000; // about 50 KB: a save takes long enough to be hit inside
+    auto fileWith = [](const char *prefix) {
+        QByteArray bytes = "; load test\r\n[Load]\r\n";
+        for (int i = 1; i <= Keys; ++i)
+            bytes += "Key" + QByteArray::number(i) + "=" + prefix + QByteArray::number(i) + "\r\n";
+        return bytes;
+    };
+    const QByteArray oldText = fileWith("old-");
+    const QByteArray newText = fileWith("new-");
+    writeRaw(oldText);
+    int sawOld = 0;
+    int sawNew = 0;
+    QRandomGenerator random(20261215);
+    for (int i = 0; i < 200; ++i) {
+        const int killAfterUs = int(random.bounded(60000));
+        QProcess child;
+        child.start(qEnvironmentVariable("KIV_BIN_DIR") + QStringLiteral("/kiv-ini-save-child"),
+                    {"loop", path(), QString::number(Keys), QString::number(killAfterUs)});
+        ASSERT_TRUE(child.waitForFinished(30000));
+        ASSERT_EQ(child.exitStatus(), QProcess::CrashExit) << "iteration " << i;
+        const QByteArray now = readRaw();
+        ASSERT_TRUE(now == oldText || now == newText)
+            << "iteration " << i << " after " << killAfterUs << " us: " << now.size() << " bytes";
+        (now == oldText ? sawOld : sawNew)++;
+        // A killed save may leave its temporary beside the file; it is never read.
+        for (const QString &name : QDir(dir.path()).entryList(QDir::Files))
+            if (name != "kiv.ini")
+                QFile::remove(dir.filePath(name));
+    }
+    std::cout << "kills that left the old file: " << sawOld << ", the new file: " << sawNew << "\n";
+    // The kills fell both before and after completed saves.
+    EXPECT_GT(sawOld, 0);
+    EXPECT_GT(sawNew, 0);
 }
