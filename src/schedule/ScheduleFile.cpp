@@ -7,18 +7,16 @@
 #include "base/ProgramPaths.h"
 #include "schedule/ScheduleTable.h"
 
+#include <array>
 #include <limits>
+#include <optional>
+#include <vector>
 
 namespace kiv {
 
 namespace {
 
 const QString Section = QStringLiteral("Ruang");
-
-QString readKey(const QString &key, int n)
-{
-    return Ini_ReadString(IniName(), Section, key + QString::number(n), QString());
-}
 
 int durationFrom(const QString &text)
 {
@@ -28,17 +26,35 @@ int durationFrom(const QString &text)
     return value;
 }
 
-// One bad value costs only that value: the error is shown with its room and key,
-// and the rest of the timetable still loads.
-template <typename Load> void loadValue(int n, const QString &key, Load load)
+// One bad value costs only that value: the error is shown with its file, section
+// and key, and the rest of the timetable still loads.
+template <typename Load> void loadValue(const IniFileEdit &settings, const QString &key, Load load)
 {
     try {
         load();
     } catch (const Error &e) {
-        const QString number = QString::number(n);
-        App_ErrorBox(QStringLiteral("Ruang ") + number + QStringLiteral(", ") + key + number +
-                     QStringLiteral(": ") + e.message());
+        App_ErrorBox(IniValueErrorText(settings.path(), Section, key, e.message()));
     }
+}
+
+// Table row for each room number 1..8 (index 0 unused), -1 for an empty room.
+std::array<int, ScheduleRoomCount + 1> rowsByRoom(const ScheduleTable &dts)
+{
+    std::array<int, ScheduleRoomCount + 1> rows;
+    rows.fill(-1);
+    std::vector<int> homeless;
+    for (int i = 0; i < dts.rowCount(); ++i) {
+        const std::optional<int> no = dts.row(i).no;
+        if (no && *no >= 1 && *no <= ScheduleRoomCount && rows[size_t(*no)] < 0)
+            rows[size_t(*no)] = i;
+        else
+            homeless.push_back(i);
+    }
+    auto next = homeless.begin();
+    for (int n = 1; n <= ScheduleRoomCount && next != homeless.end(); ++n)
+        if (rows[size_t(n)] < 0)
+            rows[size_t(n)] = *next++;
+    return rows;
 }
 
 } // namespace
@@ -61,40 +77,65 @@ void ApplyStatusText(const QString &text, ScheduleRow &row)
 
 int Data_Load(ScheduleTable &dts, int test)
 {
-    for (int n = 1; n <= 8; ++n) {
+    // A settings file that cannot be read loads as empty rooms, as a missing
+    // one does (the start-up tells the operator about the file); it is never
+    // written over, since every save goes through an IniFileEdit.
+    std::optional<IniFileEdit> settings;
+    try {
+        settings.emplace(IniName());
+    } catch (const Error &) {
+        settings.emplace(IniFileEdit::unreadable(IniName()));
+    }
+    Data_Load(dts, test, *settings);
+    return 0;
+}
+
+void Data_Load(ScheduleTable &dts, int test, const IniFileEdit &settings)
+{
+    for (int n = 1; n <= ScheduleRoomCount; ++n) {
+        const QString number = QString::number(n);
+        auto read = [&](const QString &key) { return settings.read(Section, key + number, {}); };
         ScheduleRow row;
         row.no = dts.rowCount() + 1;
-        const QString name = readKey(QStringLiteral("Ruang"), n);
-        const QString drs = readKey(QStringLiteral("Drs"), n);
-        const QString awl =
-            readKey(QStringLiteral("Awl"), n).replace(QLatin1Char('.'), QLatin1Char(':'));
-        const QString status = readKey(QStringLiteral("Status"), n);
+        const QString name = read(QStringLiteral("Ruang"));
+        const QString drs = read(QStringLiteral("Drs"));
+        const QString awl = read(QStringLiteral("Awl")).replace(QLatin1Char('.'), QLatin1Char(':'));
+        const QString status = read(QStringLiteral("Status"));
         row.ruang = name;
         if (!name.isEmpty()) {
             if (!drs.isEmpty())
-                loadValue(n, QStringLiteral("Drs"), [&] { row.drs = durationFrom(drs); });
+                loadValue(settings, QStringLiteral("Drs") + number,
+                          [&] { row.drs = durationFrom(drs); });
             if (!awl.isEmpty() && awl != QLatin1String("00:00:00"))
-                loadValue(n, QStringLiteral("Awl"), [&] { row.w_awl = ParseTimeOfDay(awl); });
+                loadValue(settings, QStringLiteral("Awl") + number,
+                          [&] { row.w_awl = ParseTimeOfDay(awl); });
             ApplyStatusText(status, row);
         }
         if (test == 1)
             row.drs = n;
         dts.append(row);
     }
-    return 0;
+}
+
+void Data_Save(const ScheduleTable &dts, IniFileEdit &settings)
+{
+    const auto rows = rowsByRoom(dts);
+    for (int n = 1; n <= ScheduleRoomCount; ++n) {
+        const ScheduleRow row = rows[size_t(n)] >= 0 ? dts.row(rows[size_t(n)]) : ScheduleRow{};
+        const QString number = QString::number(n);
+        settings.write(Section, QStringLiteral("Ruang") + number, row.ruang);
+        settings.write(Section, QStringLiteral("Drs") + number,
+                       row.drs ? QString::number(*row.drs) : QString());
+        settings.write(Section, QStringLiteral("Awl") + number, row.w_awl.longText());
+        settings.write(Section, QStringLiteral("Status") + number, StatusText(row));
+    }
 }
 
 int Data_Save(ScheduleTable &dts)
 {
-    for (int i = 0; i < dts.rowCount(); ++i) {
-        const ScheduleRow &row = dts.row(i);
-        const QString n = QString::number(i + 1);
-        Ini_WriteString(IniName(), Section, QStringLiteral("Ruang") + n, row.ruang);
-        Ini_WriteString(IniName(), Section, QStringLiteral("Drs") + n,
-                        row.drs ? QString::number(*row.drs) : QString());
-        Ini_WriteString(IniName(), Section, QStringLiteral("Awl") + n, row.w_awl.longText());
-        Ini_WriteString(IniName(), Section, QStringLiteral("Status") + n, StatusText(row));
-    }
+    IniFileEdit settings(IniName());
+    Data_Save(dts, settings);
+    settings.commit();
     dts.setCurrent(dts.rowCount() - 1);
     return 0;
 }

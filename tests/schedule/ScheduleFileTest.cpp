@@ -4,9 +4,12 @@
 #include "base/IniFile.h"
 #include "base/ProgramPaths.h"
 
+#include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+
+#include <functional>
 
 using namespace kiv;
 using namespace kiv::test;
@@ -92,8 +95,10 @@ TEST_F(ScheduleFileTest, ABadValueCostsOnlyThatValue)
     EXPECT_EQ(table.row(1).drs, 60);
     EXPECT_FALSE(table.row(1).w_awl.isSet());
     EXPECT_EQ(table.row(2).drs, 45);
-    EXPECT_EQ(boxes, (QStringList{"Ruang 1, Drs1: 'abc' is not a valid integer value",
-                                  "Ruang 2, Awl2: '25:99:00' is not a valid time"}));
+    // Once each, naming the file, the section and the key.
+    EXPECT_EQ(boxes,
+              (QStringList{SettingsPath() + ", [Ruang] Drs1: 'abc' is not a valid integer value",
+                           SettingsPath() + ", [Ruang] Awl2: '25:99:00' is not a valid time"}));
 }
 
 TEST_F(ScheduleFileTest, TestModeGivesEachRoomItsNumberAsDuration)
@@ -124,24 +129,117 @@ TEST_F(ScheduleFileTest, SaveThenLoadGivesEveryFieldBack)
     EXPECT_EQ(loaded.row(1), late);
 }
 
-TEST_F(ScheduleFileTest, DeletedAndExtraRows)
+namespace {
+
+// Eight named rooms 1..8, each starting at 8:00 plus its number in minutes.
+void fillEightRooms(ScheduleTable &table)
 {
-    Data_Load(table, 0);
     for (int i = 0; i < 8; ++i)
-        table.post(i, room(i + 1, 8, 0, 60));
+        table.post(i, room(i + 1, 8, i + 1, 60));
+}
+
+QStringList savedNames()
+{
+    QStringList names;
+    for (int n = 1; n <= 9; ++n)
+        names << Ini_ReadString(IniName(), "Ruang", QStringLiteral("Ruang%1").arg(n), "<none>");
+    return names;
+}
+
+} // namespace
+
+TEST_F(ScheduleFileTest, RoomsAreSavedByTheirNumber)
+{
+    struct Case
+    {
+        const char *name;
+        std::function<void(ScheduleTable &)> edit;
+        QStringList names; // Ruang1..Ruang9 after the save
+    };
+    const QStringList all{"Ruang 1", "Ruang 2", "Ruang 3", "Ruang 4",
+                          "Ruang 5", "Ruang 6", "Ruang 7", "Ruang 8"};
+    const std::vector<Case> cases{
+        {"deleted third room saves as an empty room 3",
+         [](ScheduleTable &t) { t.remove(2); },
+         {"Ruang 1", "Ruang 2", "", "Ruang 4", "Ruang 5", "Ruang 6", "Ruang 7", "Ruang 8",
+          "<none>"}},
+        {"deleted last room saves as an empty room 8",
+         [](ScheduleTable &t) { t.remove(7); },
+         {"Ruang 1", "Ruang 2", "Ruang 3", "Ruang 4", "Ruang 5", "Ruang 6", "Ruang 7", "",
+          "<none>"}},
+        {"row order does not matter, the number does",
+         [](ScheduleTable &t) {
+             const ScheduleRow first = t.row(0);
+             t.remove(0);
+             t.append(first);
+         },
+         all + QStringList{"<none>"}},
+        {"a row without a number takes the free number",
+         [](ScheduleTable &t) {
+             t.remove(4);
+             ScheduleRow fresh = room(5, 9, 0, 30);
+             fresh.no.reset();
+             fresh.ruang = "Baru";
+             t.append(fresh);
+         },
+         {"Ruang 1", "Ruang 2", "Ruang 3", "Ruang 4", "Baru", "Ruang 6", "Ruang 7", "Ruang 8",
+          "<none>"}},
+        {"a number taken twice: the later row takes the free number",
+         [](ScheduleTable &t) {
+             t.remove(1);
+             ScheduleRow twin = t.row(0);
+             twin.ruang = "Kembar";
+             t.append(twin);
+         },
+         {"Ruang 1", "Kembar", "Ruang 3", "Ruang 4", "Ruang 5", "Ruang 6", "Ruang 7", "Ruang 8",
+          "<none>"}},
+        {"a ninth row is never written", [](ScheduleTable &t) { t.append(room(9, 9, 0, 30)); },
+         all + QStringList{"<none>"}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        QFile::remove(SettingsPath());
+        ScheduleTable edited(clock);
+        Data_Load(edited, 0);
+        fillEightRooms(edited);
+        Data_Save(edited);
+        c.edit(edited);
+        Data_Save(edited);
+        EXPECT_EQ(savedNames(), c.names);
+
+        // Every room that is left comes back with its own zone and start.
+        ScheduleTable loaded(clock);
+        Data_Load(loaded, 0);
+        ASSERT_EQ(loaded.rowCount(), 8);
+        for (int n = 1; n <= 8; ++n) {
+            const ScheduleRow &r = loaded.row(n - 1);
+            EXPECT_EQ(r.no, n);
+            EXPECT_EQ(r.ruang, c.names[n - 1]);
+            if (r.ruang.startsWith("Ruang ")) {
+                EXPECT_EQ(r.w_awl, TimeOfDay::fromHms(8, r.ruang.mid(6).toInt()));
+            }
+        }
+    }
+}
+
+TEST_F(ScheduleFileTest, SaveIsOneReplaceThatKeepsTheOtherKeysBytes)
+{
+    const QByteArray others = "; Windows\r\n[ComPort]\r\nPort = 3 \nBaudRate=38400\r\n"
+                              "[Speaker]\r\nVol_3=abc\r\n";
+    writeIni(others + "[Ruang]\r\nRuang1=Lab A\r\nDrs1=90\r\nAwl1=07:30:00\r\nStatus1=1111111\r\n");
+    Data_Load(table, 0);
+    ScheduleRow r = table.row(0);
+    r.drs = 45;
+    table.post(0, r);
     Data_Save(table);
-    table.remove(7);
-    ScheduleRow renamed = table.row(0);
-    renamed.ruang = "Renamed";
-    table.post(0, renamed);
-    table.append(room(9, 9, 0, 30));
-    table.append(room(10, 9, 0, 30));
-    Data_Save(table);
-    EXPECT_EQ(Ini_ReadString(IniName(), "Ruang", "Ruang9", ""), "Ruang 10");
-    ScheduleTable loaded(clock);
-    Data_Load(loaded, 0);
-    EXPECT_EQ(loaded.rowCount(), 8); // keys 9 and up are ignored
-    EXPECT_EQ(loaded.row(0).ruang, "Renamed");
-    EXPECT_EQ(loaded.row(7).ruang, "Ruang 9");
-    EXPECT_EQ(loaded.row(7).no, 8); // numbered by position
+    QFile f(SettingsPath());
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    QByteArray expected = others + "[Ruang]\r\nRuang1=Lab A\r\nDrs1=45\r\nAwl1=07:30:00\r\n"
+                                   "Status1=1111111\r\n";
+    for (int n = 2; n <= 8; ++n)
+        expected += "Ruang" + QByteArray::number(n) + "=\r\nDrs" + QByteArray::number(n) +
+                    "=\r\nAwl" + QByteArray::number(n) + "=00:00:00\r\nStatus" +
+                    QByteArray::number(n) + "=0000000\r\n";
+    EXPECT_EQ(f.readAll(), expected);
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList{"kiv-monitor.ini"});
 }
