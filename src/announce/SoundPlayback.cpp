@@ -1,6 +1,7 @@
 #include "announce/SoundPlayback.h"
 
 #include "announce/AnnouncementLock.h"
+#include "announce/SoundFileResolver.h"
 #include "announce/SoundList.h"
 #include "base/Clock.h"
 #include "base/ProgramPaths.h"
@@ -33,14 +34,7 @@ QString SoundPlayback::soundDir() const
 
 QString SoundPlayback::SoundFilePath(const QString &soundDir, const QString &line)
 {
-    if (QDir::isAbsolutePath(line))
-        return QString();
-    // The store holds names inside the sound folder; a name that climbs out of
-    // it is treated like a missing file rather than played from elsewhere.
-    const QStringList parts = line.split(QLatin1Char('/'));
-    if (parts.contains(QStringLiteral("..")))
-        return QString();
-    return soundDir + QLatin1Char('/') + line;
+    return SoundFileResolver(soundDir).resolve(line);
 }
 
 void SoundPlayback::stop()

@@ -44,8 +44,8 @@ public:
     // Interrupt passed to Msg_SoundPlayList is the latched form).
     void stop();
 
-    // The file a line names, or "" when the line would lead outside the sound
-    // folder (an absolute path, "..").
+    // The file a line names, resolved by SoundFileResolver: its real path
+    // inside the sound folder, or "" when it would lead outside.
     static QString SoundFilePath(const QString &soundDir, const QString &line);
 
 private:

@@ -104,6 +104,17 @@ TEST_F(SoundPlaybackTest, NoExistingFileStillSetsTheVolume)
     EXPECT_EQ(log.events, (QStringList{"volume", "free"}));
 }
 
+TEST_F(SoundPlaybackTest, NamesInAnotherCaseArePlayedAndLinksOutOfTheFolderAreNot)
+{
+    ASSERT_TRUE(QFile::link(root.path() + "/outside.mp3", soundDir + "/escape.mp3"));
+    ASSERT_TRUE(QFile::link(soundDir + "/c.mp3", soundDir + "/alias.mp3"));
+    list.setLines({"A.MP3", "escape.mp3", "SUB/D.Mp3", "alias.mp3", "Escape.MP3"});
+    playback.Msg_SoundPlayList();
+    // The link inside the folder plays under its real name.
+    EXPECT_EQ(log.events,
+              (QStringList{"volume", "play a.mp3", "play d.mp3", "play c.mp3", "free"}));
+}
+
 TEST_F(SoundPlaybackTest, LinesLeadingOutOfTheSoundFolderAreSkipped)
 {
     list.setLines(
