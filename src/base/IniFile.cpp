@@ -10,6 +10,8 @@
 namespace kiv {
 namespace {
 
+const QString CannotBeRead = QStringLiteral(": the file cannot be read, so it is left as it is");
+
 Error writeError(const QString &path)
 {
     return Error(QStringLiteral("Unable to write to %1").arg(QDir::toNativeSeparators(path)));
@@ -43,8 +45,7 @@ IniFileEdit::IniFileEdit(const QString &fileName) : m_path(IniPath(fileName))
     try {
         m_existed = ReadIniDocument(m_path, m_doc);
     } catch (const Error &) {
-        throw Error(writeError(m_path).message() +
-                    QStringLiteral(": the file cannot be read, so it is left as it is"));
+        throw Error(writeError(m_path).message() + CannotBeRead);
     }
 }
 
@@ -72,8 +73,7 @@ void IniFileEdit::commit()
     if (!m_doc.isModified())
         return;
     if (!m_readable)
-        throw Error(writeError(m_path).message() +
-                    QStringLiteral(": the file cannot be read, so it is left as it is"));
+        throw Error(writeError(m_path).message() + CannotBeRead);
     QSaveFile file(m_path);
     // A writable file in a folder that is not: write it in place rather than
     // refuse the save.

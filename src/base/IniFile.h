@@ -16,8 +16,9 @@ QString IniPath(const QString &fileName);
 // always either the old one or the new one.
 //
 // A file that exists but cannot be read is never written: its contents would
-// be lost. Construction then throws Error, as does commit() when the file
-// cannot be written ("Unable to write to %s").
+// be lost: construction then throws Error "Unable to write to %s: the file
+// cannot be read, ...". commit() throws "Unable to write to %s" when the file
+// cannot be written.
 class IniFileEdit
 {
 public:

@@ -169,9 +169,18 @@ struct ChildResult
 
 ChildResult runSaveChild(const QStringList &args)
 {
+    // A copy the unprivileged user can reach, wherever the build folder lies.
+    QTemporaryDir programDir;
+    const QString program = programDir.filePath(QStringLiteral("kiv-ini-save-child"));
+    if (!QFile::copy(qEnvironmentVariable("KIV_BIN_DIR") + QStringLiteral("/kiv-ini-save-child"),
+                     program) ||
+        !QFile::setPermissions(programDir.path(), QFileDevice::ReadOwner | QFileDevice::WriteOwner |
+                                                      QFileDevice::ExeOwner |
+                                                      QFileDevice::ReadOther |
+                                                      QFileDevice::ExeOther))
+        return {-1, QStringLiteral("cannot place the save child")};
     QProcess child;
-    child.start(qEnvironmentVariable("KIV_BIN_DIR") + QStringLiteral("/kiv-ini-save-child"),
-                QStringList{QStringLiteral("--drop-root")} + args);
+    child.start(program, QStringList{QStringLiteral("--drop-root")} + args);
     if (!child.waitForFinished(30000))
         return {};
     return {child.exitStatus() == QProcess::NormalExit ? child.exitCode() : -1,
@@ -246,15 +255,17 @@ TEST_F(IniFileTest, KilledDuringSavesLeavesTheOldOrTheNewFile)
     int sawNew = 0;
     QRandomGenerator random(20261215);
     for (int i = 0; i < 200; ++i) {
-        const int killAfterUs = int(random.bounded(60000));
+        // Anywhere within the next three saves after the first.
+        const int killAfterPermille = int(random.bounded(3000));
         QProcess child;
         child.start(qEnvironmentVariable("KIV_BIN_DIR") + QStringLiteral("/kiv-ini-save-child"),
-                    {"loop", path(), QString::number(Keys), QString::number(killAfterUs)});
+                    {"loop", path(), QString::number(Keys), QString::number(killAfterPermille)});
         ASSERT_TRUE(child.waitForFinished(30000));
         ASSERT_EQ(child.exitStatus(), QProcess::CrashExit) << "iteration " << i;
         const QByteArray now = readRaw();
         ASSERT_TRUE(now == oldText || now == newText)
-            << "iteration " << i << " after " << killAfterUs << " us: " << now.size() << " bytes";
+            << "iteration " << i << " at " << killAfterPermille << "/1000 of a save: " << now.size()
+            << " bytes";
         (now == oldText ? sawOld : sawNew)++;
         // A killed save may leave its temporary beside the file; it is never read.
         for (const QString &name : QDir(dir.path()).entryList(QDir::Files))

@@ -3,18 +3,20 @@
 // or killed with SIGKILL in the middle of a save).
 //
 //   ini-save-child [--drop-root] write FILE SECTION KEY VALUE
-//   ini-save-child loop FILE KEYS KILL_AFTER_US
+//   ini-save-child loop FILE KEYS KILL_AFTER_PERMILLE
 //
-// "loop" rewrites every value of [Load] Key1..KeyKEYS alternately to "old-<i>"
-// and "new-<i>", one IniFileEdit per round, until an interval timer delivers
-// SIGKILL to the process KILL_AFTER_US microseconds after the first round
-// began.
+// "loop" rewrites every value of [Load] Key1..KeyKEYS alternately to "new-<i>"
+// and "old-<i>", one IniFileEdit per round, until an interval timer delivers
+// SIGKILL to the process; the timer runs KILL_AFTER_PERMILLE thousandths of
+// the first round's duration, counted from the end of that round.
 #include "base/Error.h"
 #include "base/IniFile.h"
 
 #include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QString>
 
+#include <algorithm>
 #include <csignal>
 #include <cstdio>
 #include <grp.h>
@@ -53,29 +55,39 @@ int writeOne(const QStringList &args)
     return 0;
 }
 
+void saveRound(const QString &file, int keys, bool fresh)
+{
+    kiv::IniFileEdit edit(file);
+    const QString prefix = fresh ? QStringLiteral("new-") : QStringLiteral("old-");
+    for (int i = 1; i <= keys; ++i)
+        edit.write(QStringLiteral("Load"), QStringLiteral("Key%1").arg(i),
+                   prefix + QString::number(i));
+    edit.commit();
+}
+
 int loop(const QStringList &args)
 {
     if (args.size() != 4)
         return 2;
+    const QString file = args[1];
     const int keys = args[2].toInt();
-    const long killAfter = args[3].toLong();
+    const qint64 killAfterPermille = args[3].toLongLong();
     struct sigaction action = {};
     action.sa_handler = killSelf;
     ::sigaction(SIGALRM, &action, nullptr);
-    struct itimerval timer = {};
-    timer.it_value.tv_sec = killAfter / 1000000;
-    timer.it_value.tv_usec = killAfter % 1000000;
-    if (killAfter <= 0)
-        timer.it_value.tv_usec = 1;
-    ::setitimer(ITIMER_REAL, &timer, nullptr);
-    for (bool fresh = true;; fresh = !fresh) {
-        kiv::IniFileEdit edit(args[1]);
-        const QString prefix = fresh ? QStringLiteral("new-") : QStringLiteral("old-");
-        for (int i = 1; i <= keys; ++i)
-            edit.write(QStringLiteral("Load"), QStringLiteral("Key%1").arg(i),
-                       prefix + QString::number(i));
-        edit.commit();
-    }
+    // The first round is timed, so that the kill falls inside the following
+    // rounds however fast or slow the machine writes today.
+    QElapsedTimer timer;
+    timer.start();
+    saveRound(file, keys, true);
+    const qint64 roundUs = std::max<qint64>(1, timer.nsecsElapsed() / 1000);
+    const qint64 killAfterUs = std::max<qint64>(1, roundUs * killAfterPermille / 1000);
+    struct itimerval alarm = {};
+    alarm.it_value.tv_sec = killAfterUs / 1000000;
+    alarm.it_value.tv_usec = killAfterUs % 1000000;
+    ::setitimer(ITIMER_REAL, &alarm, nullptr);
+    for (bool fresh = false;; fresh = !fresh)
+        saveRound(file, keys, fresh);
 }
 
 } // namespace
