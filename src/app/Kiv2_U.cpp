@@ -21,6 +21,7 @@
 #include "app/Version.h"
 #include "app/WindowSettings.h"
 #include "audio/VolumeControl.h"
+#include "audio/VolumeRows.h"
 #include "automatic/AutomaticMode.h"
 #include "base/Clock.h"
 #include "base/Formats.h"
@@ -32,6 +33,8 @@
 #include "schedule/ScheduleFile.h"
 #include "schedule/ScheduleTable.h"
 #include "sysinfo/InfoTable.h"
+#include "sysinfo/MemoryStatus.h"
+#include "sysinfo/ValueFormats.h"
 #include "widgets/ProgressWheel.h"
 #include "widgets/qor_dbNavigator.h"
 #include "zones/PortManager.h"
@@ -62,8 +65,6 @@
 #include <QTimer>
 #include <QTreeView>
 
-#include <cmath>
-
 namespace {
 
 // The inner colour of a gate wheel while the link reports nothing.
@@ -75,26 +76,14 @@ constexpr int OuterHeight = 734;
 // few times a minute keeps them current also when automatic mode is off.
 constexpr int TimetableRefreshMs = 10 * 1000;
 
-// Physical memory in use, from the kernel's counters.
+// Physical memory in use, as the information page counts it; empty when the
+// kernel's counters cannot be read.
 QString memoryInUseText()
 {
-    QFile file(QStringLiteral("/proc/meminfo"));
-    if (!file.open(QIODevice::ReadOnly | QIODevice::Text))
+    const kiv::MemoryStatus memory = kiv::ReadMemoryStatus();
+    if (memory.totalPhys == 0)
         return {};
-    qint64 total = -1;
-    qint64 available = -1;
-    for (const QByteArray &line : file.readAll().split('\n')) {
-        const QList<QByteArray> parts = line.simplified().split(' ');
-        if (parts.size() < 2)
-            continue;
-        if (parts[0] == "MemTotal:")
-            total = parts[1].toLongLong();
-        else if (parts[0] == "MemAvailable:")
-            available = parts[1].toLongLong();
-    }
-    if (total < 0 || available < 0)
-        return {};
-    return kiv::FormatThousands(total - available) + QStringLiteral(" Kb");
+    return kiv::FormatKilobytes(memory.totalPhys - memory.availPhys);
 }
 
 } // namespace
@@ -196,6 +185,14 @@ void TFKiv::bindZones(TDM &dm)
     kiv::VolumeControl &volume = dm.volume();
     connect(this, &TFKiv::volumeRowChanged, &dm,
             [&volume](int row, int value) { volume.volumeRows().setValue(row, value); });
+    connect(&volume.volumeRows(), &kiv::VolumeRows::valueChanged, this, [this](int row, int value) {
+        if (row >= 0 && row < kiv::VolumeRows::Count)
+            VolumeRows[size_t(row)].upDown->setPosition(value);
+    });
+    connect(&volume.volumeRows(), &kiv::VolumeRows::wheelChanged, this, [this](int row, int value) {
+        if (row >= 0 && row < kiv::VolumeRows::Count)
+            VolumeRows[size_t(row)].wheel->setPosition(value);
+    });
     connect(this, &TFKiv::autoVolumeToggled, &dm,
             [&volume](bool on) { volume.auto_ckb_VolClick(on); });
     kiv::Delays &delays = dm.delays();
@@ -374,15 +371,15 @@ void TFKiv::FormActivate()
             dm.kiv_mt_().clear();
             dm.setComPort(kiv::StrToInt(settings.port), kiv::StrToInt(settings.baudRate),
                           settings.device);
-            for (int k = 1; k <= 8; ++k) {
-                VolumeRowControls &row = VolumeRows[size_t(k)];
-                row.upDown->setPosition(kiv::StrToInt(settings.volumes[size_t(k)]));
-                row.wheel->setPosition(row.upDown->position());
+            kiv::VolumeRows &rows = dm.volume().volumeRows();
+            for (int k = 1; k <= kiv::WindowSettings::VolumeRowCount; ++k) {
+                TUpDown *upDown = VolumeRows[size_t(k)].upDown;
+                upDown->setPosition(kiv::StrToInt(settings.volumes[size_t(k)]));
+                rows.setWheel(k, upDown->position());
             }
-            // Truncated as the level is given, so 0.29 shows as 28.
-            const double level = double(dm.Vol_GetLevel());
-            VolumeRows[0].upDown->setPosition(int(std::trunc(level * 100.0)));
-            VolumeRows[0].wheel->setPosition(VolumeRows[0].upDown->position());
+            // The output's own level, truncated as the master wheel's click
+            // reads it: 0.29 shows as 28.
+            dm.volume().vol_pw0Click();
             auto_ckb_Vol->setChecked(settings.autoVolumeOn());
             auto_ckb_VolClick();
             kiv::Data_Load(dm.kiv_mt_(), 0);
@@ -429,7 +426,7 @@ bool TFKiv::FormClose()
             settings.volumes[size_t(k)] = QString::number(VolumeRows[size_t(k)].upDown->position());
         settings.autoVolume = auto_ckb_Vol->isChecked() ? QStringLiteral("1") : QStringLiteral("0");
         settings.save(kiv::IniName());
-        m_dm->Vol_SetLevel(VolumeRows[0].upDown->position());
+        m_dm->Vol_SetLevel(VolumeRows[kiv::VolumeRows::Master].upDown->position());
     });
 }
 
@@ -542,23 +539,17 @@ void TFKiv::Auto_spB_StartClick()
     emit autoToggled(Auto_spB_Start->isChecked());
 }
 
+// The volume rows' rules live in VolumeControl; the controls follow its rows.
 void TFKiv::vol_ud1Click(TUpDown *sender)
 {
-    const int row = sender->tag();
-    if (row < 0 || row > 8)
-        return;
-    VolumeRows[size_t(row)].wheel->setPosition(sender->position());
-    if (row == 0 && m_dm)
-        m_dm->Vol_SetLevel(sender->position());
+    if (m_dm)
+        m_dm->volume().vol_ud1Click(sender->tag(), sender->position());
 }
 
 void TFKiv::vol_pw0Click()
 {
-    if (!m_dm)
-        return;
-    const double level = double(m_dm->Vol_GetLevel());
-    VolumeRows[0].upDown->setPosition(int(std::trunc(level * 100.0)));
-    VolumeRows[0].wheel->setPosition(VolumeRows[0].upDown->position());
+    if (m_dm)
+        m_dm->volume().vol_pw0Click();
 }
 
 void TFKiv::auto_ckb_VolClick()

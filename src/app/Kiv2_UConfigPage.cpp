@@ -4,6 +4,7 @@
 #include "app/RadioGroup.h"
 #include "app/TerminalMemo.h"
 #include "app/UpDown.h"
+#include "audio/VolumeRows.h"
 #include "widgets/ProgressWheel.h"
 
 #include <QAction>
@@ -160,9 +161,9 @@ void TFKiv::buildVolumePage(QWidget *page)
         controls.box->setAlignment(Qt::AlignRight);
         controls.upDown = named(new TUpDown(parent), QStringLiteral("vol_ud%1").arg(row));
         controls.upDown->setGeometry(boxAt.x() + 40, boxAt.y(), 17, 22);
-        controls.upDown->setMin(0);
-        controls.upDown->setMax(100);
-        controls.upDown->setIncrement(5);
+        controls.upDown->setMin(kiv::VolumeRows::Minimum);
+        controls.upDown->setMax(kiv::VolumeRows::Maximum);
+        controls.upDown->setIncrement(kiv::VolumeRows::Step);
         controls.upDown->setTag(row);
         controls.upDown->setAssociate(controls.box);
         connect(controls.upDown, &TUpDown::Click, this,

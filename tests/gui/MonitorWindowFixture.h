@@ -1,17 +1,17 @@
 #pragma once
 
 #include "QtPrinters.h"
+#include "announce/Delays.h"
 #include "app/Kiv2_DM.h"
 #include "app/Kiv2_U.h"
-#include "announce/Delays.h"
 #include "audio/AudioEndpoint.h"
 #include "audio/VolumeControl.h"
 #include "automatic/AutomaticMode.h"
-#include "zones/RelayLink.h"
 #include "base/Clock.h"
 #include "base/ErrorBox.h"
 #include "base/IniFile.h"
 #include "base/ProgramPaths.h"
+#include "zones/RelayLink.h"
 
 #include <QApplication>
 #include <QFile>
@@ -33,15 +33,13 @@ namespace kiv::test {
 class RecordingEndpoint : public AudioEndpoint
 {
 public:
-    explicit RecordingEndpoint(float level) : m_level(level) {}
+    explicit RecordingEndpoint(float level) : level(level) {}
     bool isPresent() const override { return true; }
-    void setMasterLevel(float level) override { levelsSet << qRound(level * 100.0f); }
-    float masterLevel() const override { return m_level; }
+    void setMasterLevel(float value) override { levelsSet << qRound(value * 100.0f); }
+    float masterLevel() const override { return level; }
 
     QList<int> levelsSet;
-
-private:
-    float m_level;
+    float level; // what the output reports; another program may change it
 };
 
 // Processes events until pred holds or the bound passes.

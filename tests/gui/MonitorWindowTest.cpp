@@ -3,6 +3,7 @@
 #include "app/ScheduleGridModel.h"
 #include "app/TimetableGrid.h"
 #include "app/UpDown.h"
+#include "audio/VolumeRows.h"
 #include "schedule/ScheduleTable.h"
 #include "widgets/ProgressWheel.h"
 
@@ -175,6 +176,36 @@ TEST_F(MonitorWindowTest, TheNowMenuItemsGiveTheTrialTimetables)
     EXPECT_EQ(dm->kiv_ds().index(0, 6).data().toString(), QStringLiteral("10:01"));
     EXPECT_EQ(dm->kiv_ds().index(2, 6).data().toString(), QStringLiteral("10:02"));
     EXPECT_TRUE(exceptions.isEmpty());
+}
+
+// The window's volume controls follow the data module's volume rows, so the
+// rule that runs is the one VolumeControl's own tests check.
+TEST_F(MonitorWindowTest, VolumeClicksGoThroughTheVolumeRows)
+{
+    masterLevel = 0.29f;
+    start();
+    const VolumeRows &rows = dm->volume().volumeRows();
+    EXPECT_EQ(rows.value(VolumeRows::Master), 28);
+    EXPECT_EQ(rows.wheel(VolumeRows::Master), 28);
+
+    window->volumeRows()[5].upDown->stepUp();
+    EXPECT_EQ(rows.value(5), 15);
+    EXPECT_EQ(rows.wheel(5), 15);
+    EXPECT_EQ(control<TProgressWheel>("vol_pW5")->position(), 15);
+    EXPECT_TRUE(endpoint->levelsSet.isEmpty()); // a zone row changes no output level
+
+    for (int i = 0; i < 30; ++i) // held at the row's maximum
+        window->volumeRows()[0].upDown->stepUp();
+    EXPECT_EQ(control<QLineEdit>("vol_ed0")->text(), QStringLiteral("100"));
+    EXPECT_EQ(rows.value(VolumeRows::Master), 100);
+    EXPECT_EQ(endpoint->levelsSet.last(), 100);
+
+    // Another program turned the output down; the master wheel's click shows it.
+    endpoint->level = 0.35f;
+    QTest::mouseClick(control<TProgressWheel>("vol_pw0"), Qt::LeftButton);
+    EXPECT_EQ(control<QLineEdit>("vol_ed0")->text(), QStringLiteral("34"));
+    EXPECT_EQ(control<TProgressWheel>("vol_pw0")->position(), 34);
+    EXPECT_EQ(rows.value(VolumeRows::Master), 34);
 }
 
 TEST_F(MonitorWindowTest, ClosingWritesTheTimetableAndTheSettingsBack)
