@@ -81,8 +81,12 @@ public:
         const QString name = QDir(path).dirName();
         note(QStringLiteral("begin ") + name);
         m_player.playToEnd(path);
-        note((m_player.lastWasCutOff() ? QStringLiteral("cut ") : QStringLiteral("end ")) + name);
+        note((m_player.lastWasStopped()  ? QStringLiteral("stopped ")
+              : m_player.lastWasCutOff() ? QStringLiteral("cut ")
+                                         : QStringLiteral("end ")) +
+             name);
     }
+    void stop() override { m_player.stop(); }
 
 private:
     void note(const QString &event)
