@@ -37,7 +37,7 @@ MessageDatabase::~MessageDatabase()
 
 QString MessageDatabase::DefaultFilePath()
 {
-    return AppDir() + QStringLiteral("Kiv.db3");
+    return MessageStorePath();
 }
 
 void MessageDatabase::setFilePath(const QString &filePath)

@@ -18,7 +18,7 @@ class MessageDatabase
 public:
     static constexpr const char *TableName = "msg";
 
-    // filePath empty: AppDir() + "Kiv.db3".
+    // filePath empty: MessageStorePath().
     explicit MessageDatabase(const QString &filePath = QString());
     ~MessageDatabase();
 

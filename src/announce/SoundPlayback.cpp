@@ -14,7 +14,7 @@ namespace kiv {
 SoundPlayback::SoundPlayback(SoundList &soundList, AnnouncementLock &lock,
                              VolumeAdjust volAutoAjust, PlayerFactory makePlayer)
     : m_soundList(soundList), m_lock(lock), m_volAutoAjust(std::move(volAutoAjust)),
-      m_makePlayer(std::move(makePlayer)), m_soundDir(AppDir() + QStringLiteral("Sound"))
+      m_makePlayer(std::move(makePlayer)), m_soundDir(SoundFolder())
 {
     if (!m_makePlayer)
         m_makePlayer = [] { return std::make_unique<MediaFilePlayer>(); };
@@ -23,7 +23,7 @@ SoundPlayback::SoundPlayback(SoundList &soundList, AnnouncementLock &lock,
 void SoundPlayback::setSoundDir(const QString &soundDir)
 {
     std::lock_guard<std::mutex> guard(m_dirMutex);
-    m_soundDir = soundDir.isEmpty() ? AppDir() + QStringLiteral("Sound") : soundDir;
+    m_soundDir = soundDir.isEmpty() ? SoundFolder() : soundDir;
 }
 
 QString SoundPlayback::soundDir() const

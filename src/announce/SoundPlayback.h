@@ -28,7 +28,7 @@ public:
     SoundPlayback(SoundList &soundList, AnnouncementLock &lock, VolumeAdjust volAutoAjust,
                   PlayerFactory makePlayer = PlayerFactory());
 
-    // soundDir empty: AppDir() + "Sound".
+    // soundDir empty: SoundFolder().
     void setSoundDir(const QString &soundDir);
     QString soundDir() const;
 

@@ -25,7 +25,7 @@ struct TtsSettings
     QString host = QString::fromLatin1(DefaultHost);
     QString browserProgram = QString::fromLatin1(DefaultBrowser);
 
-    // Reads both keys from the settings file (AppDir-relative or absolute).
+    // Reads both keys from the settings file (relative to SettingsFolder(), or absolute).
     static TtsSettings read(const QString &settingsFile);
 };
 

@@ -21,7 +21,7 @@ Error writeError(const QString &path)
 
 QString IniPath(const QString &fileName)
 {
-    return QDir::isAbsolutePath(fileName) ? fileName : AppDir() + fileName;
+    return QDir::isAbsolutePath(fileName) ? fileName : SettingsFolder() + fileName;
 }
 
 bool ReadIniDocument(const QString &path, IniDocument &doc)

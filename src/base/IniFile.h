@@ -8,7 +8,7 @@ namespace kiv {
 
 constexpr int IniValueMaxLength = 2047;
 
-// AppDir() + fileName; an absolute fileName is used as it stands.
+// SettingsFolder() + fileName; an absolute fileName is used as it stands.
 QString IniPath(const QString &fileName);
 
 // One settings file read once, changed in memory and written once: a whole
