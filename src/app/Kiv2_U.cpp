@@ -301,7 +301,7 @@ void TFKiv::bindPages(TDM &dm)
 void TFKiv::FormCreate()
 {
     FirstRun = true;
-    kiv::SetIniName(kiv::IniNameFor(m_programFile));
+    kiv::SetIniName(kiv::SettingsFileNameFor(m_programFile));
     kiv::App_SetFormats();
     kiv::App_Guard([this] {
         if (!QFileInfo::exists(kiv::SettingsPath()))
@@ -366,8 +366,7 @@ void TFKiv::FormActivate()
         kiv::App_Guard([this] {
             TDM &dm = *m_dm;
             const kiv::WindowSettings settings = kiv::WindowSettings::load(kiv::IniName());
-            dm.setPaths(kiv::AppDir() + QStringLiteral("Kiv.db3"),
-                        kiv::AppDir() + QStringLiteral("Sound"));
+            dm.setPaths(kiv::MessageStorePath(), kiv::SoundFolder());
             dm.kiv_mt_().clear();
             dm.setComPort(kiv::StrToInt(settings.port), kiv::StrToInt(settings.baudRate),
                           settings.device);
