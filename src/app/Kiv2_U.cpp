@@ -23,6 +23,7 @@
 #include "audio/VolumeControl.h"
 #include "audio/VolumeRows.h"
 #include "automatic/AutomaticMode.h"
+#include "base/BuildVersion.h"
 #include "base/Clock.h"
 #include "base/Formats.h"
 #include "base/IntegerText.h"
@@ -91,7 +92,7 @@ QString memoryInUseText()
 namespace kiv {
 QString FileVersion()
 {
-    return QStringLiteral(KIV_FILE_VERSION);
+    return QString::fromLatin1(BuildVersion);
 }
 } // namespace kiv
 

@@ -1,18 +1,16 @@
 #include "sysinfo/VersionBlock.h"
 
-#include <QHash>
+#include "base/BuildVersion.h"
 
-#ifndef KIV_FILE_VERSION
-#error "KIV_FILE_VERSION must come from the build"
-#endif
+#include <QHash>
 
 namespace kiv {
 
 QString CompiledVersionString(const QString &name)
 {
     static const QHash<QString, QString> block = {
-        {QStringLiteral("FileVersion"), QStringLiteral(KIV_FILE_VERSION)},
-        {QStringLiteral("ProductVersion"), QStringLiteral(KIV_FILE_VERSION)},
+        {QStringLiteral("FileVersion"), QString::fromLatin1(BuildVersion)},
+        {QStringLiteral("ProductVersion"), QString::fromLatin1(BuildVersion)},
         {QStringLiteral("ProductName"), QStringLiteral("Kiv Monitor")},
         {QStringLiteral("FileDescription"), QStringLiteral("Kiv Monitor")},
         {QStringLiteral("CompanyName"), QStringLiteral("Kiv Monitor")},
