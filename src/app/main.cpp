@@ -2,6 +2,7 @@
 // event loop.
 #include "app/Kiv2_DM.h"
 #include "app/Kiv2_U.h"
+#include "app/ProgramOptions.h"
 #include "app/TerminationSignals.h"
 #include "base/Clock.h"
 #include "base/ErrorBox.h"
@@ -9,10 +10,14 @@
 #include "base/ProgramPaths.h"
 
 #include <QApplication>
+#include <QFileInfo>
 #include <QFont>
 #include <QMessageBox>
 #include <QScreen>
 #include <QStyleFactory>
+
+#include <cstdio>
+#include <optional>
 
 namespace {
 
@@ -26,10 +31,63 @@ void installMessageBoxes()
     });
 }
 
+// Reads the command line before any window exists, so --help, --version and
+// a mistake work without a display. Returns the exit code when the program is
+// to end here.
+std::optional<int> handleCommandLine(int argc, char **argv, kiv::ProgramOptions &options)
+{
+    QCoreApplication app(argc, argv);
+    options = kiv::ParseProgramOptions(QCoreApplication::arguments());
+    switch (options.action) {
+    case kiv::ProgramOptions::Action::Run:
+        return std::nullopt;
+    case kiv::ProgramOptions::Action::Help:
+    case kiv::ProgramOptions::Action::Version:
+        std::fputs(qPrintable(options.text), stdout);
+        return 0;
+    case kiv::ProgramOptions::Action::Error:
+        std::fputs(qPrintable(options.text), stderr);
+        return options.exitCode;
+    case kiv::ProgramOptions::Action::Demo: {
+        const QString target = QFileInfo(options.demoDir).absoluteFilePath();
+        const QString failure = kiv::LayDemoData(
+            kiv::DemoDataFolderFor(QCoreApplication::applicationDirPath()), target);
+        if (!failure.isEmpty()) {
+            std::fprintf(stderr, "kiv-monitor: %s\n", qPrintable(failure));
+            return 1;
+        }
+        std::printf("The demo message store and sounds are in %s.\n"
+                    "Start Kiv Monitor with them: kiv-monitor --data %s\n",
+                    qPrintable(target), qPrintable(target));
+        return 0;
+    }
+    }
+    return 1;
+}
+
+// Decides where the settings, the message store and the sounds live, and
+// makes the folders an installed program needs.
+bool setUpProgramFolders(const kiv::ProgramOptions &options)
+{
+    const kiv::ProgramFolders folders = kiv::ResolveProgramFolders(kiv::PathInputs::FromEnvironment(
+        QCoreApplication::applicationFilePath(), options.dataDir));
+    QString failed;
+    if (!kiv::CreateProgramFolders(folders, &failed)) {
+        std::fprintf(stderr, "kiv-monitor: cannot make the folder %s\n", qPrintable(failed));
+        return false;
+    }
+    kiv::SetProgramFolders(folders);
+    return true;
+}
+
 } // namespace
 
 int Kiv2_P(int argc, char **argv)
 {
+    kiv::ProgramOptions options;
+    if (const std::optional<int> exitCode = handleCommandLine(argc, argv, options))
+        return *exitCode;
+
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Kiv Monitor"));
     QApplication::setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
@@ -38,11 +96,12 @@ int Kiv2_P(int argc, char **argv)
     QFont::insertSubstitutions(QStringLiteral("Tahoma"),
                                {QStringLiteral("Liberation Sans"), QStringLiteral("Arial")});
 
-    kiv::SetAppDir(QCoreApplication::applicationDirPath());
+    if (!setUpProgramFolders(options))
+        return 1;
     if (QScreen *screen = QGuiApplication::primaryScreen())
         kiv::SetScreenSize(screen->geometry().width(), screen->geometry().height());
     kiv::App_SetFormats();
-    kiv::SetIniName(kiv::IniNameFor(QCoreApplication::applicationFilePath()));
+    kiv::SetIniName(kiv::SettingsFileNameFor(QCoreApplication::applicationFilePath()));
     installMessageBoxes();
 
     // SIGTERM and SIGINT end the program the way closing the window does; the

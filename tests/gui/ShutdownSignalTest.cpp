@@ -1,4 +1,5 @@
 #include "MonitorWindowFixture.h"
+#include "ProgramProcess.h"
 
 #include <QFileInfo>
 #include <QProcess>
@@ -7,22 +8,6 @@
 
 namespace kiv::test {
 namespace {
-
-// Whether the process has a handler for SIGTERM, as the kernel reports it.
-bool catchesSigterm(qint64 pid)
-{
-    QFile status(QStringLiteral("/proc/%1/status").arg(pid));
-    if (!status.open(QIODevice::ReadOnly))
-        return false;
-    for (const QByteArray &line : status.readAll().split('\n')) {
-        if (line.startsWith("SigCgt:")) {
-            bool ok = false;
-            const qulonglong mask = line.mid(7).trimmed().toULongLong(&ok, 16);
-            return ok && (mask & (1ull << (SIGTERM - 1)));
-        }
-    }
-    return false;
-}
 
 // The real program in a folder of its own: SIGTERM closes it as closing the
 // window does, so the timetable and the settings are written back.

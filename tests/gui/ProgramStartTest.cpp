@@ -1,0 +1,177 @@
+#include "MonitorWindowFixture.h"
+#include "ProgramProcess.h"
+#include "base/BuildVersion.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QProcess>
+
+#include <csignal>
+
+namespace kiv::test {
+namespace {
+
+// The real program, copied into a folder of its own so that what lies beside
+// it is the test's choice.
+class ProgramStart : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(scratch.isValid());
+        const QString binary =
+            qEnvironmentVariable("KIV_BIN_DIR") + QStringLiteral("/kiv-monitor");
+        ASSERT_TRUE(QFileInfo::exists(binary)) << binary.toStdString();
+        ASSERT_TRUE(QDir(scratch.path()).mkpath(QStringLiteral("bin")));
+        ASSERT_TRUE(QFile::copy(binary, program()));
+    }
+    QString at(const QString &relative) const { return scratch.filePath(relative); }
+    QString program() const { return at(QStringLiteral("bin/kiv-monitor")); }
+
+    // A HOME of the test's own, and XDG homes inside it.
+    QProcessEnvironment environment() const
+    {
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+        env.insert(QStringLiteral("HOME"), at(QStringLiteral("home")));
+        env.insert(QStringLiteral("XDG_CONFIG_HOME"), at(QStringLiteral("home/cfg")));
+        env.insert(QStringLiteral("XDG_DATA_HOME"), at(QStringLiteral("home/data")));
+        return env;
+    }
+
+    struct Finished
+    {
+        int exitCode = -1;
+        QString out;
+        QString err;
+    };
+    Finished runToEnd(const QStringList &arguments) const
+    {
+        QProcess process;
+        process.setProcessEnvironment(environment());
+        process.start(program(), arguments);
+        Finished result;
+        if (!process.waitForFinished(20000) || process.exitStatus() != QProcess::NormalExit)
+            return result;
+        result.exitCode = process.exitCode();
+        result.out = QString::fromUtf8(process.readAllStandardOutput());
+        result.err = QString::fromUtf8(process.readAllStandardError());
+        return result;
+    }
+
+    // Starts the window, then ends it with SIGTERM as a shutdown would.
+    void startAndTerminate(const QStringList &arguments) const
+    {
+        QProcess process;
+        process.setProcessEnvironment(environment());
+        process.start(program(), arguments);
+        ASSERT_TRUE(process.waitForStarted(10000));
+        ASSERT_TRUE(waitFor([&] { return catchesSigterm(process.processId()); }, 20000))
+            << process.readAllStandardError().toStdString();
+        ::kill(pid_t(process.processId()), SIGTERM);
+        ASSERT_TRUE(process.waitForFinished(20000));
+        EXPECT_EQ(process.exitStatus(), QProcess::NormalExit);
+        EXPECT_EQ(process.exitCode(), 0) << process.readAllStandardError().toStdString();
+    }
+
+    QTemporaryDir scratch;
+};
+
+struct CommandLineCase
+{
+    const char *name;
+    QStringList arguments;
+    int exitCode;
+    const char *inOut; // text expected on standard output
+    const char *inErr; // text expected on standard error
+};
+
+class ProgramCommandLine : public ProgramStart,
+                           public ::testing::WithParamInterface<CommandLineCase>
+{
+};
+
+// None of these opens a window: they work without a display.
+TEST_P(ProgramCommandLine, AnswersAndEnds)
+{
+    const CommandLineCase &c = GetParam();
+    const Finished run = runToEnd(c.arguments);
+    EXPECT_EQ(run.exitCode, c.exitCode) << run.err.toStdString();
+    EXPECT_TRUE(run.out.contains(QString::fromUtf8(c.inOut))) << run.out.toStdString();
+    EXPECT_TRUE(run.err.contains(QString::fromUtf8(c.inErr))) << run.err.toStdString();
+    // Nothing was written anywhere.
+    EXPECT_FALSE(QFileInfo::exists(at(QStringLiteral("home/cfg"))));
+    EXPECT_FALSE(QFileInfo::exists(at(QStringLiteral("bin/kiv-monitor.ini"))));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Options, ProgramCommandLine,
+    ::testing::Values(
+        CommandLineCase{"Version", {QStringLiteral("--version")}, 0,
+                        "Kiv Monitor " /* the rest checked below */, ""},
+        CommandLineCase{"Help", {QStringLiteral("--help")}, 0, "--data <DIR>", ""},
+        CommandLineCase{"UnknownOption", {QStringLiteral("--bogus")}, 2, "",
+                        "Unknown option 'bogus'"},
+        CommandLineCase{"MissingValue", {QStringLiteral("--data")}, 2, "",
+                        "Missing value after '--data'"},
+        CommandLineCase{"StrayArgument", {QStringLiteral("extra")}, 2, "",
+                        "unexpected argument 'extra'"}),
+    [](const ::testing::TestParamInfo<CommandLineCase> &info) { return info.param.name; });
+
+TEST_F(ProgramStart, VersionComesFromTheBuild)
+{
+    const Finished run = runToEnd({QStringLiteral("--version")});
+    EXPECT_EQ(run.out, QStringLiteral("Kiv Monitor %1\n").arg(QString::fromLatin1(BuildVersion)));
+}
+
+// Installed: the program's folder holds no settings file, so the settings go
+// under $XDG_CONFIG_HOME and the data folder under $XDG_DATA_HOME.
+TEST_F(ProgramStart, WithoutSettingsBesideItTheProgramUsesThePerUserFolders)
+{
+    startAndTerminate({});
+    const QString ini = at(QStringLiteral("home/cfg/kiv-monitor/kiv-monitor.ini"));
+    ASSERT_TRUE(QFileInfo::exists(ini));
+    EXPECT_EQ(Ini_ReadString(ini, QStringLiteral("ComPort"), QStringLiteral("BaudRate"), {}),
+              QStringLiteral("19200"));
+    EXPECT_EQ(Ini_ReadString(ini, QStringLiteral("Speaker"), QStringLiteral("Vol_1"), {}),
+              QStringLiteral("10"));
+    EXPECT_TRUE(QFileInfo(at(QStringLiteral("home/data/kiv-monitor"))).isDir());
+    EXPECT_FALSE(QFileInfo::exists(at(QStringLiteral("bin/kiv-monitor.ini"))));
+}
+
+// A folder copied from a Windows installation: its settings file bears the
+// Windows program's name and CRLF line ends; it loads and is written back as
+// it is, and no second settings file appears.
+TEST_F(ProgramStart, DataFolderCopiedFromWindowsLoadsAsItIs)
+{
+    const QString data = at(QStringLiteral("exam"));
+    ASSERT_TRUE(QDir().mkpath(data + QStringLiteral("/Sound")));
+    const QString ini = data + QStringLiteral("/Kiv.ini");
+    {
+        QFile file(ini);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("[ComPort]\r\nPort=4\r\nBaudRate=9600\r\n[Speaker]\r\nVol_2=33\r\n"
+                   "[Ruang]\r\nRuang1=Lab Komputer 1\r\nDrs1=90\r\nAwl1=07:30:00\r\n"
+                   "Status1=1111111\r\n");
+    }
+    startAndTerminate({QStringLiteral("--data"), data});
+
+    EXPECT_EQ(Ini_ReadString(ini, QStringLiteral("Ruang"), QStringLiteral("Ruang1"), {}),
+              QStringLiteral("Lab Komputer 1"));
+    EXPECT_EQ(Ini_ReadString(ini, QStringLiteral("ComPort"), QStringLiteral("Port"), {}),
+              QStringLiteral("4"));
+    EXPECT_EQ(Ini_ReadString(ini, QStringLiteral("Speaker"), QStringLiteral("Vol_2"), {}),
+              QStringLiteral("33"));
+    // Written at close: the file was read and written, not replaced by another.
+    EXPECT_EQ(Ini_ReadString(ini, QStringLiteral("Delay"), QStringLiteral("Com_TX"), {}),
+              QStringLiteral("300"));
+    QFile file(ini);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QByteArray bytes = file.readAll();
+    EXPECT_EQ(bytes.count("\r\n"), bytes.count('\n')) << "line ends changed";
+    EXPECT_FALSE(QFileInfo::exists(data + QStringLiteral("/kiv-monitor.ini")));
+    EXPECT_FALSE(QFileInfo::exists(at(QStringLiteral("home/cfg"))));
+}
+
+} // namespace
+} // namespace kiv::test
