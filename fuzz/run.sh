@@ -1,19 +1,38 @@
 #!/bin/sh
-# Builds the relay link fuzz target with clang and runs it under
-# AddressSanitizer.   Usage: fuzz/run.sh [seconds]   (default 180)
+# Builds the fuzz targets with clang and runs one of them under AddressSanitizer
+# and UndefinedBehaviorSanitizer.
+#   Usage: fuzz/run.sh [TARGET] [SECONDS]
+#   TARGET: zone_line (default), settings_file, time_of_day, timetable_load, or
+#           "all" to run each in turn; SECONDS per target (default 180).
 # KIV_FUZZ_BUILD names the build folder (default: build-fuzz beside fuzz/).
 set -eu
 here=$(cd "$(dirname "$0")" && pwd)
 build=${KIV_FUZZ_BUILD:-$here/../build-fuzz}
-seconds=${1:-180}
+target=${1:-zone_line}
+seconds=${2:-180}
+all="zone_line settings_file time_of_day timetable_load"
+
+if [ "$target" = all ]; then
+    for one in $all; do
+        "$0" "$one" "$seconds"
+    done
+    exit 0
+fi
+case " $all " in
+*" $target "*) ;;
+*)
+    echo "fuzz/run.sh: unknown target '$target' (one of: $all, all)" >&2
+    exit 2
+    ;;
+esac
 
 cmake -S "$here" -B "$build" -G Ninja -DCMAKE_CXX_COMPILER=clang++ >/dev/null
-cmake --build "$build"
+cmake --build "$build" --target "${target}_fuzzer"
 
 # New inputs and crash files go to a scratch folder, so the corpus in the
 # repository stays small; copy a finding into corpus/ by hand if it is worth
 # keeping.
 work=$(mktemp -d)
-echo "scratch corpus and artifacts: $work"
-"$build/zone_line_fuzzer" -max_total_time="$seconds" -max_len=4096 -timeout=10 \
-    -artifact_prefix="$work/" "$work" "$here/corpus"
+echo "fuzz/run.sh: $target for ${seconds}s; scratch corpus and artifacts: $work"
+"$build/${target}_fuzzer" -max_total_time="$seconds" -max_len=4096 -timeout=10 \
+    -artifact_prefix="$work/" "$work" "$here/corpus/$target"
