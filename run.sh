@@ -4,7 +4,8 @@
 set -euo pipefail
 root=$(cd "$(dirname "$0")" && pwd)
 "$root/scripts/install-deps.sh"
-"$root/scripts/build.sh"
+# Only the program and its tools: the tests are test.sh's business.
+KIV_BUILD_TARGETS="kiv-monitor kiv-relay-sim kiv-ini" "$root/scripts/build.sh"
 bin="${KIV_BUILD_DIR:-$root/build}/bin"
 if [[ -x "$root/demo/make-demo-data.sh" ]]; then
   "$root/demo/make-demo-data.sh" "$bin"

@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Configures and builds everything into build/ (or $KIV_BUILD_DIR).
+# Configures and builds everything into build/ (or $KIV_BUILD_DIR);
+# KIV_BUILD_TARGETS="a b" builds only those targets.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 build=${KIV_BUILD_DIR:-$root/build}
@@ -8,4 +9,8 @@ if [[ ! -f "$build/CMakeCache.txt" ]]; then
   options+=(-DCMAKE_BUILD_TYPE="${KIV_BUILD_TYPE:-RelWithDebInfo}")
 fi
 cmake -S "$root" -B "$build" "${options[@]}" "$@"
-cmake --build "$build" -j"$(nproc)"
+targets=()
+for target in ${KIV_BUILD_TARGETS:-}; do
+  targets+=(--target "$target")
+done
+cmake --build "$build" -j"$(nproc)" "${targets[@]}"

@@ -1,0 +1,71 @@
+#!/usr/bin/env bash
+# Builds the Debian package from a build folder, installs it, and checks the
+# installed program as a user meets it: --help, --version, an unknown option,
+# the desktop entries, the metainfo, a start under the offscreen platform with
+# a fresh HOME that ends on SIGTERM with the settings file written under
+# $XDG_CONFIG_HOME. Removes the package again. Needs root (dpkg).
+#   scripts/check-package.sh [BUILD_DIR]
+set -euo pipefail
+root=$(cd "$(dirname "$0")/.." && pwd)
+build=${1:-${KIV_BUILD_DIR:-$root/build}}
+
+fail() { echo "check-package: $*" >&2; exit 1; }
+
+(cd "$build" && cpack -G DEB >/dev/null)
+deb=$(ls -t "$build"/kiv-monitor_*.deb | head -1)
+echo "check-package: $deb"
+dpkg-deb -f "$deb" Depends
+apt-get install -y -qq "$deb" >/dev/null
+trap 'dpkg -r kiv-monitor >/dev/null || true' EXIT
+
+for program in /usr/bin/kiv-monitor /usr/bin/kiv-relay-sim /usr/bin/kiv-ini; do
+  [[ -x $program ]] || fail "$program is not installed"
+done
+
+help=$(kiv-monitor --help)
+grep -q -- "--data <DIR>" <<<"$help" || fail "--help does not list --data"
+grep -q -- "--demo <DIR>" <<<"$help" || fail "--help does not list --demo"
+version=$(kiv-monitor --version)
+want="Kiv Monitor $(sed -n 's/^project(KivMonitor VERSION \([0-9.]*\).*/\1/p' "$root/CMakeLists.txt")"
+[[ $version == "$want" ]] || fail "--version says '$version', not '$want'"
+set +e
+error=$(kiv-monitor --no-such-option 2>&1 >/dev/null)
+code=$?
+set -e
+[[ $code -eq 2 ]] || fail "an unknown option exits with $code, not 2"
+grep -q "no-such-option" <<<"$error" || fail "the error does not name the option: $error"
+
+desktop-file-validate /usr/share/applications/io.github.kivmonitor.KivMonitor.desktop
+desktop-file-validate /etc/xdg/autostart/kiv-monitor.desktop
+grep -q '^Hidden=true' /etc/xdg/autostart/kiv-monitor.desktop || fail "autostart is on by default"
+appstreamcli validate --no-net /usr/share/metainfo/io.github.kivmonitor.KivMonitor.metainfo.xml
+[[ -f /usr/share/icons/hicolor/scalable/apps/kiv-monitor.svg ]] || fail "no icon"
+[[ -f /usr/share/kiv-monitor/demo/Kiv.db3 ]] || fail "no demo message store"
+
+home=$(mktemp -d)
+demo="$home/demo"
+HOME=$home kiv-monitor --demo "$demo" >/dev/null
+[[ -f $demo/Kiv.db3 && -d $demo/Sound ]] || fail "--demo laid nothing in $demo"
+
+HOME=$home QT_QPA_PLATFORM=offscreen XDG_CONFIG_HOME="$home/cfg" XDG_DATA_HOME="$home/data" \
+  kiv-monitor > "$home/out.log" 2>&1 &
+pid=$!
+# The program catches SIGTERM once its handler is in place; wait for that.
+for _ in $(seq 1 200); do
+  mask=$(awk '/^SigCgt:/ {print $2}' "/proc/$pid/status" 2>/dev/null || echo 0)
+  (( (16#${mask:-0} >> 14) & 1 )) && break
+  sleep 0.1
+done
+kill -TERM "$pid"
+wait "$pid" || fail "the program ended with $? after SIGTERM: $(cat "$home/out.log")"
+ini="$home/cfg/kiv-monitor/kiv-monitor.ini"
+[[ -f $ini ]] || fail "no settings file at $ini"
+[[ $(kiv-ini "$ini" ComPort BaudRate) == 19200 ]] || fail "the settings file lacks the first-run values"
+[[ -n $(kiv-ini "$ini" Ruang Status1) ]] || fail "the close did not save the timetable"
+[[ -d $home/data/kiv-monitor ]] || fail "no data folder under \$XDG_DATA_HOME"
+rm -rf "$home"
+
+dpkg -r kiv-monitor >/dev/null
+trap - EXIT
+[[ ! -e /usr/bin/kiv-monitor ]] || fail "the package did not go away"
+echo "check-package: passed"
