@@ -170,7 +170,10 @@ TEST_F(ProgramStart, DataFolderCopiedFromWindowsLoadsAsItIs)
     const QByteArray bytes = file.readAll();
     EXPECT_EQ(bytes.count("\r\n"), bytes.count('\n')) << "line ends changed";
     EXPECT_FALSE(QFileInfo::exists(data + QStringLiteral("/kiv-monitor.ini")));
-    EXPECT_FALSE(QFileInfo::exists(at(QStringLiteral("home/cfg"))));
+    // (The sound server's client library keeps its own files under the
+    // config home; only the program's folder must not appear.)
+    EXPECT_FALSE(QFileInfo::exists(at(QStringLiteral("home/cfg/kiv-monitor"))));
+    EXPECT_FALSE(QFileInfo::exists(at(QStringLiteral("home/data/kiv-monitor"))));
 }
 
 } // namespace
