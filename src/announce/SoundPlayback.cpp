@@ -1,6 +1,7 @@
 #include "announce/SoundPlayback.h"
 
 #include "announce/AnnouncementLock.h"
+#include "announce/GaplessListPlayer.h"
 #include "announce/SoundFileResolver.h"
 #include "announce/SoundList.h"
 #include "base/Clock.h"
@@ -17,7 +18,7 @@ SoundPlayback::SoundPlayback(SoundList &soundList, AnnouncementLock &lock,
       m_makePlayer(std::move(makePlayer)), m_soundDir(SoundFolder())
 {
     if (!m_makePlayer)
-        m_makePlayer = [] { return std::make_unique<MediaFilePlayer>(); };
+        m_makePlayer = [] { return std::make_unique<GaplessListPlayer>(); };
 }
 
 void SoundPlayback::setSoundDir(const QString &soundDir)
@@ -58,8 +59,17 @@ bool SoundPlayback::Msg_SoundPlayList(Interrupt *interrupt)
     if (m_volAutoAjust)
         m_volAutoAjust();
 
+    // Missing files are left out here; the player skips one that goes missing
+    // while the list plays.
     const QString dir = soundDir();
-    std::unique_ptr<SoundFilePlayer> player = m_makePlayer();
+    QStringList paths;
+    for (const QString &line : lines) {
+        const QString path = SoundFilePath(dir, line);
+        if (!path.isEmpty() && QFileInfo(path).isFile())
+            paths << path;
+    }
+
+    std::unique_ptr<SoundListPlayer> player = m_makePlayer();
     {
         std::lock_guard<std::mutex> playerGuard(m_playerMutex);
         m_player = player.get();
@@ -85,15 +95,8 @@ bool SoundPlayback::Msg_SoundPlayList(Interrupt *interrupt)
             return false;
     }
 
-    for (const QString &line : lines) {
-        if (m_stopRequested)
-            return false;
-        const QString path = SoundFilePath(dir, line);
-        if (path.isEmpty() || !QFileInfo(path).isFile())
-            continue;
-        player->playToEnd(path);
-    }
-    return !m_stopRequested;
+    const bool completed = player->playList(paths);
+    return completed && !m_stopRequested;
 }
 
 } // namespace kiv

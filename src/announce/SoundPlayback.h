@@ -1,6 +1,6 @@
 #pragma once
 
-#include "announce/MediaFilePlayer.h"
+#include "announce/SoundListPlayer.h"
 
 #include <QString>
 
@@ -15,15 +15,16 @@ class AnnouncementLock;
 class Interrupt;
 class SoundList;
 
-// Plays the sound list through the default audio output: the files one after
-// another, each to its end, and returns when the last has stopped.
+// Plays the sound list through the default audio output: the files back to
+// back as one stream, each to its end, and returns when the last has been
+// heard.
 class SoundPlayback
 {
 public:
     // Sets the output level for the announcement about to play (Vol_AutoAjust).
     using VolumeAdjust = std::function<void()>;
     // Makes the player for one playback, on the playing thread.
-    using PlayerFactory = std::function<std::unique_ptr<SoundFilePlayer>()>;
+    using PlayerFactory = std::function<std::unique_ptr<SoundListPlayer>()>;
 
     SoundPlayback(SoundList &soundList, AnnouncementLock &lock, VolumeAdjust volAutoAjust,
                   PlayerFactory makePlayer = PlayerFactory());
@@ -56,7 +57,7 @@ private:
     mutable std::mutex m_dirMutex;
     // The player of the list being played, for stop() from another thread.
     std::mutex m_playerMutex;
-    SoundFilePlayer *m_player = nullptr;
+    SoundListPlayer *m_player = nullptr;
     std::atomic<bool> m_stopRequested{false};
     QString m_soundDir;
 };

@@ -2,7 +2,7 @@
 #include "PulseAudioServer.h"
 
 #include "announce/AnnouncementLock.h"
-#include "announce/MediaFilePlayer.h"
+#include "announce/GaplessListPlayer.h"
 #include "announce/SoundList.h"
 #include "announce/SoundPlayback.h"
 #include "base/Error.h"
@@ -20,25 +20,21 @@
 namespace {
 
 // The real player, with the begin and end of every file written down.
-class WitnessPlayer : public kiv::SoundFilePlayer
+class WitnessPlayer : public kiv::SoundListPlayer
 {
 public:
-    WitnessPlayer(QStringList &events, kiv::PlaybackLimits limits = {})
-        : m_events(events), m_player(limits)
+    WitnessPlayer(QStringList &events, kiv::PlaybackLimits limits = {}) : m_player(limits)
     {
+        m_player.setObserver([&events](const kiv::PlaybackEvent &e) {
+            static const char *const Words[] = {"begin ", "end ", "cut ", "stopped "};
+            events << QString::fromUtf8(Words[e.kind]) + QDir(e.path).dirName();
+        });
     }
-    void playToEnd(const QString &path) override
-    {
-        const QString name = QDir(path).dirName();
-        m_events << "begin " + name;
-        m_player.playToEnd(path);
-        m_events << (m_player.lastWasCutOff() ? "cut " : m_player.lastWasStopped() ? "stopped " : "end ") + name;
-    }
+    bool playList(const QStringList &paths) override { return m_player.playList(paths); }
     void stop() override { m_player.stop(); }
 
 private:
-    QStringList &m_events;
-    kiv::MediaFilePlayer m_player;
+    kiv::GaplessListPlayer m_player;
 };
 
 class MediaPlaybackTest : public ::testing::Test
@@ -95,9 +91,9 @@ TEST_F(MediaPlaybackTest, UnplayableFileInTheMiddleStopsTheRestWithTheMediaLayer
         playback->Msg_SoundPlayList();
         FAIL() << "no error for an unplayable file";
     } catch (const kiv::Error &e) {
-        EXPECT_FALSE(e.message().isEmpty());
+        EXPECT_TRUE(e.message().contains("rusak.mp3")) << e.message().toStdString();
     }
-    EXPECT_EQ(events, (QStringList{"begin bel.mp3", "end bel.mp3", "begin rusak.mp3"}));
+    EXPECT_EQ(events, (QStringList{"begin bel.mp3", "end bel.mp3"}));
 }
 
 TEST_F(MediaPlaybackTest, AFileStillPlayingAfterItsLimitIsCutOff)

@@ -26,24 +26,34 @@ struct PlayLog
     std::function<void()> during;
 };
 
-class RecordingPlayer : public kiv::SoundFilePlayer
+class RecordingPlayer : public kiv::SoundListPlayer
 {
 public:
     explicit RecordingPlayer(PlayLog &log) : m_log(log) { ++m_log.playersMade; }
     ~RecordingPlayer() override { m_log.events << "free"; }
-    void playToEnd(const QString &path) override
+    bool playList(const QStringList &paths) override
     {
-        const QString name = QDir(path).dirName();
-        if (m_log.failing.contains(name))
-            throw kiv::Error("Could not determine type of stream.");
-        m_log.events << "play " + name;
-        if (name == m_log.duringFile && m_log.during)
-            m_log.during();
+        for (const QString &path : paths) {
+            if (m_stopped)
+                return false;
+            const QString name = QDir(path).dirName();
+            if (m_log.failing.contains(name))
+                throw kiv::Error("Could not determine type of stream.");
+            m_log.events << "play " + name;
+            if (name == m_log.duringFile && m_log.during)
+                m_log.during();
+        }
+        return !m_stopped;
     }
-    void stop() override { m_log.events << "stop"; }
+    void stop() override
+    {
+        m_log.events << "stop";
+        m_stopped = true;
+    }
 
 private:
     PlayLog &m_log;
+    bool m_stopped = false;
 };
 
 class SoundPlaybackTest : public ::testing::Test

@@ -1,0 +1,66 @@
+#pragma once
+
+#include "announce/SoundListPlayer.h"
+
+#include <atomic>
+#include <memory>
+#include <mutex>
+
+namespace kiv {
+
+// Where the sound goes. The program plays into the server's default sink;
+// tests name a sink of their own or put another GStreamer element there.
+struct PlaybackOutput
+{
+    // PulseAudio sink name; empty: the server's default sink.
+    QString sinkDevice;
+    // PulseAudio server address; empty: the usual one (PULSE_SERVER, session).
+    QString server;
+    // A GStreamer element description that replaces the PulseAudio sink.
+    QString sinkElement;
+};
+
+// Plays a list as one GStreamer stream: playbin decodes the files one after
+// another (the next one is queued on "about-to-finish", so no stream is closed
+// between two files), only audio elements are built, and the PulseAudio sink
+// is the pipeline's clock, so what reaches the sink late is not dropped. The
+// call returns after end-of-stream, which the sink posts only once the server
+// has played the last sample.
+//
+// The calling thread waits in a local event loop that skips user input, so on
+// the user-interface thread the window keeps painting, and a worker thread
+// needs no event loop of its own.
+class GaplessListPlayer : public SoundListPlayer
+{
+public:
+    explicit GaplessListPlayer(PlaybackLimits limits = PlaybackLimits(),
+                               PlaybackOutput output = PlaybackOutput());
+    ~GaplessListPlayer() override;
+
+    GaplessListPlayer(const GaplessListPlayer &) = delete;
+    GaplessListPlayer &operator=(const GaplessListPlayer &) = delete;
+
+    // Called on the playing thread.
+    void setObserver(PlaybackObserver observer);
+
+    bool playList(const QStringList &paths) override;
+    void stop() override;
+
+private:
+    struct Stream;
+    // Plays paths[first..] as one stream; returns the index to go on from
+    // (paths.size() when the list is done), -1 when stopped.
+    int playStream(const QStringList &paths, int first);
+    void notify(PlaybackEvent::Kind kind, const QString &path);
+
+    PlaybackLimits m_limits;
+    PlaybackOutput m_output;
+    PlaybackObserver m_observer;
+
+    std::atomic<bool> m_stopRequested{false};
+    // The stream being played, for stop() from another thread.
+    std::mutex m_streamMutex;
+    std::shared_ptr<Stream> m_stream;
+};
+
+} // namespace kiv

@@ -1,0 +1,201 @@
+// What the loudspeakers get: the program plays a list of tones into a null
+// sink of the test's own while the sink's monitor is recorded, and the
+// recording is cut into the tones it holds.
+
+#include "PulseAudioServer.h"
+#include "SinkRecording.h"
+
+#include "announce/AnnouncementLock.h"
+#include "announce/GaplessListPlayer.h"
+#include "announce/SoundList.h"
+#include "announce/SoundPlayback.h"
+#include "base/Error.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <ostream>
+
+namespace {
+
+using kiv::soundcheck::HeardSegment;
+
+// Three tones that tell themselves apart by level (and pitch), of three
+// lengths, so that a lost or shifted file shows.
+struct Tone
+{
+    const char *name;
+    double seconds;
+    int frequency;
+    double amplitude;
+};
+const Tone Tones[] = {{"satu", 0.5, 1000, 0.2}, {"dua", 0.3, 1500, 0.45}, {"tiga", 0.6, 2200, 0.8}};
+constexpr double HeardToleranceMs = 20.0;
+
+void MakeTone(const QString &path, const Tone &t)
+{
+    QString why;
+    EXPECT_TRUE(kiv::soundcheck::MakeLevelTone(path, t.seconds, t.frequency, t.amplitude, &why))
+        << why.toStdString();
+}
+constexpr double GapTargetMs = 20.0;
+
+struct HeardCase
+{
+    const char *name;
+    const char *suffix;
+    bool sinkRunning;
+};
+
+void PrintTo(const HeardCase &c, std::ostream *os)
+{
+    *os << c.name;
+}
+
+class HeardPlayback : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        KIV_REQUIRE_PULSEAUDIO();
+        ASSERT_TRUE(root.isValid());
+        ASSERT_TRUE(sink.isLoaded()) << sink.error().toStdString();
+        soundDir = root.path();
+    }
+
+    QList<double> levels() const
+    {
+        QList<double> out;
+        for (const Tone &t : Tones)
+            out << t.amplitude;
+        return out;
+    }
+
+    // Plays `lines` through the program's playback into the private sink and
+    // returns what the monitor heard, without the silence around it.
+    QList<HeardSegment> playAndRecord(const QStringList &lines, bool sinkRunning,
+                                      QString *error = nullptr)
+    {
+        kiv::soundcheck::SilencePlayer keepRunning(sink.name());
+        QString why;
+        if (sinkRunning) {
+            EXPECT_TRUE(keepRunning.start(&why)) << why.toStdString();
+        }
+        kiv::soundcheck::MonitorRecorder recorder(sink.name());
+        EXPECT_TRUE(recorder.start(&why)) << why.toStdString();
+
+        kiv::SoundList list;
+        kiv::AnnouncementLock lock;
+        const QString sinkName = sink.name();
+        kiv::SoundPlayback playback(list, lock, [] {}, [sinkName] {
+            return std::make_unique<kiv::GaplessListPlayer>(kiv::PlaybackLimits(),
+                                                            kiv::PlaybackOutput{sinkName, {}, {}});
+        });
+        playback.setSoundDir(soundDir);
+        list.setLines(lines);
+        try {
+            playback.Msg_SoundPlayList();
+        } catch (const kiv::Error &e) {
+            if (!error)
+                ADD_FAILURE() << e.message().toStdString();
+            else
+                *error = e.message();
+        }
+        QList<HeardSegment> heard =
+            kiv::soundcheck::SegmentsByLevel(recorder.stop(), levels());
+        while (!heard.isEmpty() && heard.first().level < 0)
+            heard.removeFirst();
+        while (!heard.isEmpty() && heard.last().level < 0)
+            heard.removeLast();
+        return heard;
+    }
+
+    static std::string Describe(const QList<HeardSegment> &heard)
+    {
+        std::string out;
+        for (const HeardSegment &s : heard)
+            out += (s.level < 0 ? std::string("silence") : "tone " + std::to_string(s.level)) +
+                   " " + std::to_string(int(s.lengthMs)) + " ms; ";
+        return out;
+    }
+
+    QTemporaryDir root;
+    QString soundDir;
+    kiv::soundcheck::PrivateNullSink sink;
+};
+
+class HeardList : public HeardPlayback, public ::testing::WithParamInterface<HeardCase>
+{
+};
+
+TEST_P(HeardList, EveryFileIsHeardWholeAndBackToBack)
+{
+    const HeardCase &c = GetParam();
+    QStringList lines;
+    QList<double> paddingMs;
+    for (const Tone &t : Tones) {
+        const QString name = QString::fromUtf8(t.name) + QString::fromUtf8(c.suffix);
+        MakeTone(soundDir + "/" + name, t);
+        lines << name;
+        paddingMs << std::max(0.0, kiv::soundcheck::Mp3EncoderPaddingMs(soundDir + "/" + name));
+    }
+
+    const QList<HeardSegment> heard = playAndRecord(lines, c.sinkRunning);
+
+    // Tone, tone, tone, with nothing between them but short silences.
+    QList<HeardSegment> tones;
+    QList<double> gaps;
+    for (const HeardSegment &s : heard) {
+        if (s.level >= 0)
+            tones << s;
+        else
+            gaps << s.lengthMs;
+    }
+    ASSERT_EQ(tones.size(), 3) << Describe(heard);
+    for (int i = 0; i < 3; ++i) {
+        EXPECT_EQ(tones[i].level, i) << Describe(heard);
+        EXPECT_NEAR(tones[i].lengthMs, Tones[i].seconds * 1000.0, HeardToleranceMs)
+            << Tones[i].name << ": " << Describe(heard);
+    }
+    ASSERT_LE(gaps.size(), 2) << Describe(heard);
+    for (int i = 0; i + 1 < heard.size(); ++i) {
+        if (heard[i].level >= 0)
+            continue;
+        // A silence follows a tone: the file before it may add its own padding.
+        const int before = heard[i - 1].level;
+        EXPECT_LE(heard[i].lengthMs, paddingMs.value(before) + GapTargetMs) << Describe(heard);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Lists, HeardList,
+                         ::testing::Values(HeardCase{"WavIdleSink", ".wav", false},
+                                           HeardCase{"WavRunningSink", ".wav", true},
+                                           HeardCase{"Mp3IdleSink", ".mp3", false},
+                                           HeardCase{"Mp3RunningSink", ".mp3", true}),
+                         [](const ::testing::TestParamInfo<HeardCase> &info) {
+                             return std::string(info.param.name);
+                         });
+
+TEST_F(HeardPlayback, UnplayableFileInTheMiddleEndsTheListAfterTheFirstIsHeardWhole)
+{
+    MakeTone(soundDir + "/satu.wav", Tones[0]);
+    MakeTone(soundDir + "/tiga.wav", Tones[2]);
+    QFile broken(soundDir + "/rusak.mp3");
+    ASSERT_TRUE(broken.open(QIODevice::WriteOnly));
+    broken.write(QByteArray(4096, 'x'));
+    broken.close();
+
+    QString error;
+    const QList<HeardSegment> heard =
+        playAndRecord({"satu.wav", "rusak.mp3", "tiga.wav"}, false, &error);
+
+    EXPECT_TRUE(error.contains("rusak.mp3")) << error.toStdString();
+    ASSERT_EQ(heard.size(), 1) << Describe(heard);
+    EXPECT_EQ(heard[0].level, 0);
+    EXPECT_NEAR(heard[0].lengthMs, Tones[0].seconds * 1000.0, HeardToleranceMs) << Describe(heard);
+}
+
+} // namespace
