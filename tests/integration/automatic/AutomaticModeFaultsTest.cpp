@@ -12,7 +12,7 @@
 #include "ShiftedClock.h"
 
 #include "announce/AnnouncementLock.h"
-#include "announce/MediaFilePlayer.h"
+#include "announce/GaplessListPlayer.h"
 #include "announce/MessageDatabase.h"
 #include "announce/SoundList.h"
 #include "announce/SoundListBuilder.h"
@@ -72,31 +72,22 @@ public:
 };
 
 // The real player, with the begin and end of every file written down.
-class WitnessPlayer : public SoundFilePlayer
+class WitnessPlayer : public SoundListPlayer
 {
 public:
-    WitnessPlayer(std::mutex &mutex, QStringList &events) : m_mutex(mutex), m_events(events) {}
-    void playToEnd(const QString &path) override
+    WitnessPlayer(std::mutex &mutex, QStringList &events)
     {
-        const QString name = QDir(path).dirName();
-        note(QStringLiteral("begin ") + name);
-        m_player.playToEnd(path);
-        note((m_player.lastWasStopped()  ? QStringLiteral("stopped ")
-              : m_player.lastWasCutOff() ? QStringLiteral("cut ")
-                                         : QStringLiteral("end ")) +
-             name);
+        m_player.setObserver([&mutex, &events](const PlaybackEvent &e) {
+            static const char *const Words[] = {"begin ", "end ", "cut ", "stopped "};
+            std::lock_guard<std::mutex> lock(mutex);
+            events << QString::fromUtf8(Words[e.kind]) + QDir(e.path).dirName();
+        });
     }
+    bool playList(const QStringList &paths) override { return m_player.playList(paths); }
     void stop() override { m_player.stop(); }
 
 private:
-    void note(const QString &event)
-    {
-        std::lock_guard<std::mutex> lock(m_mutex);
-        m_events << event;
-    }
-    std::mutex &m_mutex;
-    QStringList &m_events;
-    MediaFilePlayer m_player;
+    GaplessListPlayer m_player;
 };
 
 enum class During { Nothing, KillAndRestartSimulator, PressStop };
