@@ -70,7 +70,7 @@ void lookUpDataNames(ProgramFolders &result)
 QString xdgHome(const char *variable, const QString &fallbackUnderHome)
 {
     const QString value = qEnvironmentVariable(variable);
-    // The base directory specification says a relative path is to be ignored.
+    // The XDG base directory rules say a relative path is to be ignored.
     if (!value.isEmpty() && QDir::isAbsolutePath(value))
         return value;
     return QDir::homePath() + QLatin1Char('/') + fallbackUnderHome;
