@@ -3,47 +3,9 @@
 #include <QRegularExpression>
 #include <QtEndian>
 
-#include <espeak-ng/espeak_ng.h>
-
-#include <mutex>
-
 namespace kiv {
 
 namespace {
-
-std::mutex &engineMutex()
-{
-    static std::mutex mutex;
-    return mutex;
-}
-
-int collectSamples(short *samples, int count, espeak_EVENT *events)
-{
-    if (samples && count > 0 && events && events->user_data) {
-        auto *buffer = static_cast<QByteArray *>(events->user_data);
-        buffer->append(reinterpret_cast<const char *>(samples),
-                       static_cast<qsizetype>(count) * qsizetype(sizeof(short)));
-    }
-    return 0; // go on
-}
-
-// Called with the engine lock held. The library is set up once per process.
-bool engineReady()
-{
-    static const bool ready = [] {
-        espeak_ng_InitializePath(nullptr);
-        espeak_ng_ERROR_CONTEXT context = nullptr;
-        const espeak_ng_STATUS status = espeak_ng_Initialize(&context);
-        espeak_ng_ClearErrorContext(&context);
-        if (status != ENS_OK)
-            return false;
-        if (espeak_ng_InitializeOutput(ENOUTPUT_MODE_SYNCHRONOUS, 0, nullptr) != ENS_OK)
-            return false;
-        espeak_SetSynthCallback(collectSamples);
-        return true;
-    }();
-    return ready;
-}
 
 void appendLe16(QByteArray &out, quint16 v)
 {
@@ -97,33 +59,34 @@ QString SpeechSynthesizer::voiceNameFor(const QString &languageTag)
     return languageTag.toLower();
 }
 
-std::optional<QByteArray> SpeechSynthesizer::synthesizeWav(const QString &text,
-                                                           const QString &voice)
+std::optional<QByteArray> SpeechSynthesizer::wavFromStreamedWav(const QByteArray &output)
 {
-    const QString name = voiceNameFor(voice);
-    if (name.isEmpty())
+    if (output.size() < 12 || !output.startsWith("RIFF") || output.mid(8, 4) != "WAVE")
         return std::nullopt;
-
-    std::lock_guard<std::mutex> lock(engineMutex());
-    if (!engineReady())
-        return std::nullopt;
-
-    // espeak-ng knows most languages by their primary subtag only ("id", not
-    // "id-id"); regional voices ("en-us", "pt-br") by the whole tag.
-    const QByteArray whole = name.toUtf8();
-    const QByteArray primary = name.section(QLatin1Char('-'), 0, 0).toUtf8();
-    if (espeak_ng_SetVoiceByName(whole.constData()) != ENS_OK &&
-        espeak_ng_SetVoiceByName(primary.constData()) != ENS_OK)
-        return std::nullopt;
-
-    QByteArray samples;
-    const QByteArray utf8 = text.toUtf8();
-    const espeak_ng_STATUS status =
-        espeak_ng_Synthesize(utf8.constData(), static_cast<size_t>(utf8.size()) + 1, 0,
-                             POS_CHARACTER, 0, espeakCHARS_UTF8, nullptr, &samples);
-    if (status != ENS_OK)
-        return std::nullopt;
-    return wavFromPcm16(samples, espeak_ng_GetSampleRate());
+    std::optional<quint32> sampleRate;
+    for (qsizetype pos = 12; pos + 8 <= output.size();) {
+        const QByteArray id = output.mid(pos, 4);
+        const quint32 size = qFromLittleEndian<quint32>(output.constData() + pos + 4);
+        const qsizetype body = pos + 8;
+        if (id == "fmt ") {
+            if (size < 16 || body + 16 > output.size())
+                return std::nullopt;
+            const char *fmt = output.constData() + body;
+            if (qFromLittleEndian<quint16>(fmt) != 1 || qFromLittleEndian<quint16>(fmt + 2) != 1 ||
+                qFromLittleEndian<quint16>(fmt + 14) != 16)
+                return std::nullopt;
+            sampleRate = qFromLittleEndian<quint32>(fmt + 4);
+        } else if (id == "data") {
+            if (!sampleRate || *sampleRate == 0 || *sampleRate > 192000)
+                return std::nullopt;
+            // The placeholder size runs past the end: the samples are what came.
+            qsizetype length = qMin<qsizetype>(size, output.size() - body);
+            length -= length % 2;
+            return wavFromPcm16(output.mid(body, length), int(*sampleRate));
+        }
+        pos = body + qsizetype(size) + (size & 1);
+    }
+    return std::nullopt;
 }
 
 } // namespace kiv

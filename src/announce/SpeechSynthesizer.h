@@ -7,20 +7,20 @@
 
 namespace kiv {
 
-// Speech from espeak-ng as a complete WAV file (PCM, 16 bits, mono). The
-// library keeps one global voice and output, so calls from any thread are
-// serialised here; each call blocks until the whole text is spoken.
+// What speech synthesis needs besides the espeak-ng program itself, which
+// SpeechJobQueue runs once per text.
 class SpeechSynthesizer
 {
 public:
-    // voice is an espeak-ng voice or language name ("id", "en-us"). Nothing
-    // when the library or the voice cannot be loaded.
-    static std::optional<QByteArray> synthesizeWav(const QString &text, const QString &voice);
-
-    // The espeak-ng voice for a language tag of the query ("id-ID" gives "id"
-    // unless espeak-ng has a voice for the whole tag); empty when the tag is
-    // not a language tag at all.
+    // The espeak-ng voice for a language tag of the query ("id-ID" gives
+    // "id-id"); empty when the tag is not a language tag at all, so nothing
+    // but a plain tag ever reaches the program.
     static QString voiceNameFor(const QString &languageTag);
+
+    // The WAV that espeak-ng writes to a pipe carries placeholder sizes (it
+    // cannot seek back): the same sound with a header a player trusts.
+    // Nothing when the output is not a 16-bit mono PCM WAV.
+    static std::optional<QByteArray> wavFromStreamedWav(const QByteArray &output);
 };
 
 // A RIFF/WAVE file around 16-bit mono PCM samples.

@@ -1,18 +1,16 @@
 #include "announce/TtsEndpoint.h"
 
 #include "announce/SpeechSynthesizer.h"
+#include "announce/TtsConnection.h"
 
 #include <QHostAddress>
-#include <QHttpServer>
-#include <QHttpServerRequest>
-#include <QHttpServerResponse>
+#include <QTcpServer>
+#include <QTcpSocket>
 #include <QUrl>
 
 namespace kiv {
 
 namespace {
-
-using Status = QHttpServerResponse::StatusCode;
 
 QString decodeFormValue(QString value)
 {
@@ -22,27 +20,13 @@ QString decodeFormValue(QString value)
     return QUrl::fromPercentEncoding(value.toUtf8());
 }
 
-QHttpServerResponse speak(const QHttpServerRequest &request)
-{
-    const std::optional<TtsEndpoint::Query> query =
-        TtsEndpoint::parseQuery(request.url().query(QUrl::FullyEncoded));
-    if (!query)
-        return QHttpServerResponse(Status::NotFound);
-    if (query->text.toUcs4().size() > TtsEndpoint::MaxTextLength)
-        return QHttpServerResponse(Status::PayloadTooLarge);
-    std::optional<QByteArray> wav = SpeechSynthesizer::synthesizeWav(query->text, query->language);
-    if (!wav)
-        return QHttpServerResponse(Status::NotFound);
-    return QHttpServerResponse(QByteArrayLiteral("audio/wav"), std::move(*wav));
-}
-
 } // namespace
 
-TtsEndpoint::TtsEndpoint(QObject *parent) : QObject(parent), m_threadContext(new QObject)
+TtsEndpoint::TtsEndpoint(QObject *parent) : TtsEndpoint(Limits{}, parent) {}
+
+TtsEndpoint::TtsEndpoint(Limits limits, QObject *parent)
+    : QObject(parent), m_limits(std::move(limits)), m_threadContext(new QObject)
 {
-    // The answers are made synchronously in the handler; Qt HttpServer 6.4's
-    // deferred (QFuture) answers are not safe to use, so the whole server
-    // lives on this thread instead.
     m_thread.setObjectName(QStringLiteral("TtsEndpoint"));
     m_threadContext->moveToThread(&m_thread);
     m_thread.start();
@@ -51,7 +35,13 @@ TtsEndpoint::TtsEndpoint(QObject *parent) : QObject(parent), m_threadContext(new
 TtsEndpoint::~TtsEndpoint()
 {
     QMetaObject::invokeMethod(
-        m_threadContext.get(), [this] { m_server.reset(); }, Qt::BlockingQueuedConnection);
+        m_threadContext.get(),
+        [this] {
+            m_server.reset();
+            m_connections.reset();
+            m_speech.reset();
+        },
+        Qt::BlockingQueuedConnection);
     m_thread.quit();
     m_thread.wait();
 }
@@ -63,13 +53,44 @@ quint16 TtsEndpoint::listen(quint16 port)
         [this, port] {
             if (m_server)
                 return;
-            m_server = std::make_unique<QHttpServer>();
-            m_server->route(QStringLiteral("/translate_tts"), QHttpServerRequest::Method::Get,
-                            [](const QHttpServerRequest &request) { return speak(request); });
-            m_port = m_server->listen(QHostAddress::LocalHost, port);
+            m_speech = std::make_unique<SpeechJobQueue>(m_limits.program, m_limits.speech);
+            m_connections = std::make_unique<QObject>();
+            m_server = std::make_unique<QTcpServer>();
+            m_server->setMaxPendingConnections(m_limits.connections);
+            QObject::connect(m_server.get(), &QTcpServer::newConnection, m_server.get(),
+                             [this] { acceptConnections(); });
+            if (m_server->listen(QHostAddress::LocalHost, port))
+                m_port = m_server->serverPort();
         },
         Qt::BlockingQueuedConnection);
     return m_port;
+}
+
+void TtsEndpoint::acceptConnections()
+{
+    while (QTcpSocket *socket = m_server->nextPendingConnection()) {
+        const int live = int(m_connections->children().size());
+        auto *connection = new TtsConnection(socket, *m_speech, m_connections.get());
+        if (live >= m_limits.connections)
+            connection->refuse(503);
+    }
+}
+
+TtsEndpoint::Load TtsEndpoint::load() const
+{
+    Load load;
+    QMetaObject::invokeMethod(
+        m_threadContext.get(),
+        [this, &load] {
+            if (!m_speech)
+                return;
+            load.connections = int(m_connections->children().size());
+            load.speaking = m_speech->running();
+            load.waiting = m_speech->waiting();
+            load.peakSpeaking = m_speech->peakRunning();
+        },
+        Qt::BlockingQueuedConnection);
+    return load;
 }
 
 std::optional<quint16> TtsEndpoint::localPortFor(const QString &host)

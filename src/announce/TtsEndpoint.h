@@ -1,5 +1,7 @@
 #pragma once
 
+#include "announce/SpeechJobQueue.h"
+
 #include <QObject>
 #include <QString>
 #include <QThread>
@@ -7,16 +9,19 @@
 #include <memory>
 #include <optional>
 
-class QHttpServer;
+class QTcpServer;
 
 namespace kiv {
 
 // The program's own text-to-speech service, so that spoken text works without
 // internet. It listens on the loopback interface only and answers
 //   GET /translate_tts?ie=UTF-8&tl=<language>&client=tw-ob&q=<text>
-// with a WAV spoken by espeak-ng in the voice of tl. The server, and with it
-// the speech, runs on a thread of its own, so the window never waits for a
-// request; requests are answered one after the other.
+// with a WAV spoken by espeak-ng in the voice of tl. It is a plain HTTP/1.1
+// server of its own on a thread of its own, so that it can keep its bounds
+// under load: request heads of at most 8 KiB (an over-long one is refused as
+// soon as it is seen), a bounded number of connections, two syntheses at once
+// and a bounded queue behind them (503 beyond it), "Connection: close"
+// honoured. The window never waits for a request.
 class TtsEndpoint : public QObject
 {
     Q_OBJECT
@@ -25,13 +30,31 @@ public:
     static constexpr int MaxTextLength = 1000;
     static constexpr quint16 DefaultPort = 59125;
 
+    struct Limits
+    {
+        int connections = 64;
+        SpeechJobQueue::Limits speech;
+        QString program = QStringLiteral("espeak-ng");
+    };
+
     explicit TtsEndpoint(QObject *parent = nullptr);
+    explicit TtsEndpoint(Limits limits, QObject *parent = nullptr);
     ~TtsEndpoint() override;
 
     // Listens on 127.0.0.1:port (0 picks a free port). Returns the port in
     // use, or 0 when it could not listen. Call once.
     quint16 listen(quint16 port = DefaultPort);
     quint16 port() const { return m_port; }
+
+    // What the endpoint is doing, as its own thread sees it.
+    struct Load
+    {
+        int connections = 0;
+        int speaking = 0;
+        int waiting = 0;
+        int peakSpeaking = 0;
+    };
+    Load load() const;
 
     // The port to serve on when the "TTS"/"Host" setting names this endpoint
     // (http on 127.0.0.1 or localhost); nothing when it names another host.
@@ -46,9 +69,14 @@ public:
     static std::optional<Query> parseQuery(const QString &encodedQuery);
 
 private:
+    void acceptConnections();
+
+    Limits m_limits;
     QThread m_thread;
     std::unique_ptr<QObject> m_threadContext; // lives in m_thread
-    std::unique_ptr<QHttpServer> m_server;    // made, used and destroyed in m_thread
+    std::unique_ptr<QTcpServer> m_server;     // made, used and destroyed in m_thread
+    std::unique_ptr<SpeechJobQueue> m_speech; // likewise
+    std::unique_ptr<QObject> m_connections;   // parent of the live connections, likewise
     quint16 m_port = 0;
 };
 

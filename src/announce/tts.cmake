@@ -1,17 +1,22 @@
 # Spoken text: the address handed to a browser, and the program's own local
-# text-to-speech endpoint (Qt HttpServer + espeak-ng).
-pkg_check_modules(ESPEAK_NG REQUIRED IMPORTED_TARGET espeak-ng)
+# text-to-speech endpoint (its own HTTP/1.1 server over Qt Network; speech by
+# the espeak-ng program, one process per text).
 
 target_sources(kiv_announce PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/BrowserLauncher.cpp
   ${CMAKE_CURRENT_LIST_DIR}/BrowserLauncher.h
+  ${CMAKE_CURRENT_LIST_DIR}/HttpRequestHead.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/HttpRequestHead.h
+  ${CMAKE_CURRENT_LIST_DIR}/SpeechJobQueue.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/SpeechJobQueue.h
   ${CMAKE_CURRENT_LIST_DIR}/SpeechSynthesizer.cpp
   ${CMAKE_CURRENT_LIST_DIR}/SpeechSynthesizer.h
   ${CMAKE_CURRENT_LIST_DIR}/SpokenText.cpp
   ${CMAKE_CURRENT_LIST_DIR}/SpokenText.h
+  ${CMAKE_CURRENT_LIST_DIR}/TtsConnection.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/TtsConnection.h
   ${CMAKE_CURRENT_LIST_DIR}/TtsEndpoint.cpp
   ${CMAKE_CURRENT_LIST_DIR}/TtsEndpoint.h
 )
 target_link_libraries(kiv_announce
-  PUBLIC kiv_base Qt6::Core Qt6::Gui Qt6::Network Qt6::HttpServer
-  PRIVATE PkgConfig::ESPEAK_NG)
+  PUBLIC kiv_base Qt6::Core Qt6::Gui Qt6::Network)

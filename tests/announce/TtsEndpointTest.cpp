@@ -5,12 +5,15 @@
 #include <QNetworkInterface>
 #include <QNetworkReply>
 #include <QNetworkRequest>
+#include <QRegularExpression>
 #include <QSignalSpy>
 #include <QTcpSocket>
+#include <QTest>
 #include <QtEndian>
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <vector>
 
 namespace {
 
@@ -175,6 +178,205 @@ TEST_F(TtsEndpointTest, ListensOnTheLoopbackInterfaceOnly)
     }
     if (checked == 0)
         GTEST_SKIP() << "This machine has no address but the loopback one.";
+}
+
+// An HTTP client that writes requests byte for byte, so the tests can send
+// what a browser never would and see exactly what comes back.
+class RawClient
+{
+public:
+    explicit RawClient(quint16 port)
+    {
+        socket.connectToHost(QHostAddress::LocalHost, port);
+        connected = socket.waitForConnected(10000);
+    }
+
+    void send(const QByteArray &bytes)
+    {
+        socket.write(bytes);
+        socket.waitForBytesWritten(10000);
+    }
+
+    struct Response
+    {
+        int status = 0;
+        QByteArray head;
+        QByteArray body;
+    };
+
+    // The next whole response (head and Content-Length body); status 0 when
+    // none came within the bound.
+    Response read(int boundMs = 60000)
+    {
+        Response r;
+        qsizetype headEnd = -1;
+        qsizetype length = -1;
+        while (true) {
+            buffer += socket.readAll();
+            if (headEnd < 0 && (headEnd = buffer.indexOf("\r\n\r\n")) >= 0) {
+                r.head = buffer.left(headEnd + 2);
+                const QRegularExpressionMatch m =
+                    QRegularExpression(QStringLiteral("Content-Length: (\\d+)\r\n"))
+                        .match(QString::fromLatin1(r.head));
+                length = m.hasMatch() ? m.captured(1).toLongLong() : 0;
+            }
+            if (headEnd >= 0 && buffer.size() >= headEnd + 4 + length) {
+                r.body = buffer.mid(headEnd + 4, length);
+                buffer.remove(0, headEnd + 4 + length);
+                r.status = r.head.mid(9, 3).toInt();
+                return r;
+            }
+            if (!socket.waitForReadyRead(boundMs))
+                return {};
+        }
+    }
+
+    // Whether the server closes the connection (within the bound).
+    bool closedByServer(int boundMs = 10000)
+    {
+        if (socket.state() == QAbstractSocket::UnconnectedState)
+            return true;
+        QSignalSpy gone(&socket, &QTcpSocket::disconnected);
+        while (socket.state() != QAbstractSocket::UnconnectedState && gone.isEmpty()) {
+            if (!socket.waitForReadyRead(boundMs))
+                break;
+            buffer += socket.readAll();
+        }
+        return socket.state() == QAbstractSocket::UnconnectedState || !gone.isEmpty();
+    }
+
+    QTcpSocket socket;
+    QByteArray buffer;
+    bool connected = false;
+};
+
+QByteArray speechRequest(const QByteArray &text, const QByteArray &extraFields = {},
+                         const QByteArray &version = "HTTP/1.1")
+{
+    return "GET /translate_tts?ie=UTF-8&tl=id-ID&client=tw-ob&q=" + text + " " + version +
+           "\r\nHost: 127.0.0.1\r\n" + extraFields + "\r\n";
+}
+
+TEST_F(TtsEndpointTest, RefusesAnOverlongRequestLineBeforeTheClientHasSentIt)
+{
+    RawClient client(port);
+    ASSERT_TRUE(client.connected);
+
+    // A client that would send a 32 MB request line, 64 KiB at a time, and
+    // looks for an answer between the pieces.
+    const QByteArray piece(64 * 1024, 'a');
+    qint64 sent = 0;
+    client.send("GET /translate_tts?q=");
+    while (sent < 32 * 1024 * 1024 && client.socket.state() == QAbstractSocket::ConnectedState &&
+           client.socket.bytesAvailable() == 0) {
+        client.send(piece);
+        sent += piece.size();
+        client.socket.waitForReadyRead(50);
+    }
+    const RawClient::Response r = client.read(10000);
+
+    EXPECT_EQ(r.status, 414);
+    EXPECT_TRUE(r.head.contains("Connection: close")) << r.head.constData();
+    EXPECT_LT(sent, qint64(1024 * 1024)) << "the server read on after 8 KiB";
+    EXPECT_TRUE(client.closedByServer());
+}
+
+TEST_F(TtsEndpointTest, ClosesTheConnectionWhenAskedAndKeepsItOtherwise)
+{
+    const struct
+    {
+        const char *name;
+        QByteArray request;
+        bool closed;
+    } cases[] = {
+        {"HTTP/1.1, Connection: close", speechRequest("satu", "Connection: close\r\n"), true},
+        {"HTTP/1.0", speechRequest("satu", {}, "HTTP/1.0"), true},
+        {"HTTP/1.0, keep-alive", speechRequest("satu", "Connection: keep-alive\r\n", "HTTP/1.0"),
+         false},
+        {"HTTP/1.1", speechRequest("satu"), false},
+        {"refused, Connection: close", "GET /nothing HTTP/1.1\r\nConnection: close\r\n\r\n", true},
+    };
+    for (const auto &c : cases) {
+        RawClient client(port);
+        ASSERT_TRUE(client.connected) << c.name;
+        client.send(c.request);
+        const RawClient::Response first = client.read();
+        ASSERT_NE(first.status, 0) << c.name;
+        EXPECT_EQ(first.head.contains("Connection: close"), c.closed) << c.name;
+        if (c.closed) {
+            EXPECT_TRUE(client.closedByServer()) << c.name;
+        } else {
+            // The same connection serves the next request.
+            client.send(speechRequest("dua", "Connection: close\r\n"));
+            EXPECT_EQ(client.read().status, 200) << c.name;
+            EXPECT_TRUE(client.closedByServer()) << c.name;
+        }
+    }
+}
+
+TEST_F(TtsEndpointTest, AnswersPipelinedRequestsInTheirOrder)
+{
+    RawClient client(port);
+    ASSERT_TRUE(client.connected);
+    client.send(speechRequest("satu+dua+tiga+empat+lima") + "GET /nothing HTTP/1.1\r\n\r\n" +
+                speechRequest("enam", "Connection: close\r\n"));
+
+    const RawClient::Response long1 = client.read();
+    const RawClient::Response missing = client.read();
+    const RawClient::Response short1 = client.read();
+
+    EXPECT_EQ(long1.status, 200);
+    EXPECT_EQ(missing.status, 404);
+    EXPECT_EQ(short1.status, 200);
+    EXPECT_GT(parseWav(long1.body).data.size(), parseWav(short1.body).data.size());
+    EXPECT_TRUE(client.closedByServer());
+}
+
+// A burst of clients at once: every one is answered, with speech or with 503
+// (busy), never left waiting; no more than two syntheses ever run at once;
+// afterwards nothing is left behind.
+TEST(TtsEndpointLoad, AHundredClientsAtOnceAreAllAnsweredWithinTheBounds)
+{
+    TtsEndpoint::Limits limits;
+    limits.connections = 64;
+    limits.speech.running = 2;
+    limits.speech.waiting = 16;
+    TtsEndpoint endpoint(limits);
+    const quint16 port = endpoint.listen(0);
+    ASSERT_NE(port, 0);
+
+    std::vector<std::unique_ptr<RawClient>> clients;
+    for (int i = 0; i < 100; ++i) {
+        clients.push_back(std::make_unique<RawClient>(port));
+        ASSERT_TRUE(clients.back()->connected) << i;
+    }
+    for (int i = 0; i < 100; ++i)
+        clients[i]->send(speechRequest("nomor+" + QByteArray::number(i), "Connection: close\r\n"));
+
+    int spoken = 0;
+    int busy = 0;
+    for (int i = 0; i < 100; ++i) {
+        const RawClient::Response r = clients[i]->read();
+        ASSERT_TRUE(r.status == 200 || r.status == 503) << "client " << i << ": " << r.status;
+        if (r.status == 200) {
+            ++spoken;
+            EXPECT_TRUE(parseWav(r.body).valid) << i;
+        } else {
+            ++busy;
+            EXPECT_TRUE(r.head.contains("Retry-After:")) << i;
+        }
+        EXPECT_TRUE(clients[i]->closedByServer()) << i;
+    }
+
+    // At least those that fitted the running and waiting places were spoken.
+    EXPECT_GE(spoken, limits.speech.running + limits.speech.waiting);
+    EXPECT_GT(busy, 0) << "the burst never reached the bounds";
+    const TtsEndpoint::Load load = endpoint.load();
+    EXPECT_EQ(load.peakSpeaking, limits.speech.running);
+    EXPECT_EQ(load.speaking, 0);
+    EXPECT_EQ(load.waiting, 0);
+    clients.clear();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return endpoint.load().connections == 0; }, 10000));
 }
 
 TEST(TtsEndpointHost, ServesOnlyWhenTheHostSettingNamesThisComputer)

@@ -2,4 +2,5 @@ kiv_add_test(tts_tests
   SOURCES
     ${CMAKE_CURRENT_LIST_DIR}/SpokenTextTest.cpp
     ${CMAKE_CURRENT_LIST_DIR}/TtsEndpointTest.cpp
-  LIBS kiv_announce Qt6::Network Qt6::Gui)
+    ${CMAKE_CURRENT_LIST_DIR}/HttpRequestHeadTest.cpp
+  LIBS kiv_announce Qt6::Network Qt6::Gui Qt6::Test)
