@@ -77,7 +77,8 @@ void SpokenText::Msg_Umumkan(int dly, const QString &msg, int browserIndex)
     if (msg.isEmpty())
         return;
 
-    const QString url = address(m_settings.host, msg);
+    const QString host = m_hostResolver ? m_hostResolver(m_settings.host) : m_settings.host;
+    const QString url = address(host, msg);
     m_clock.sleep(dly);
 
     bool launched = true;

@@ -43,6 +43,13 @@ public:
                TtsSettings settings = {});
 
     void setSettings(const TtsSettings &settings) { m_settings = settings; }
+    // Called with the host setting just before an address is formed (only
+    // for a text that is spoken); gives the host to use. The program's own
+    // endpoint starts here (LocalTtsService::serve).
+    void setHostResolver(std::function<QString(const QString &host)> resolver)
+    {
+        m_hostResolver = std::move(resolver);
+    }
     const TtsSettings &settings() const { return m_settings; }
 
     // dly: milliseconds to wait before launching; browserIndex: the selected
@@ -67,6 +74,7 @@ private:
     Clock &m_clock;
     BrowserLauncher &m_launcher;
     TtsSettings m_settings;
+    std::function<QString(const QString &)> m_hostResolver;
 };
 
 } // namespace kiv

@@ -7,6 +7,8 @@ target_sources(kiv_announce PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/BrowserLauncher.h
   ${CMAKE_CURRENT_LIST_DIR}/HttpRequestHead.cpp
   ${CMAKE_CURRENT_LIST_DIR}/HttpRequestHead.h
+  ${CMAKE_CURRENT_LIST_DIR}/LocalTtsService.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/LocalTtsService.h
   ${CMAKE_CURRENT_LIST_DIR}/SpeechJobQueue.cpp
   ${CMAKE_CURRENT_LIST_DIR}/SpeechJobQueue.h
   ${CMAKE_CURRENT_LIST_DIR}/SpeechSynthesizer.cpp

@@ -9,7 +9,7 @@
 #include "announce/SoundListBuilder.h"
 #include "announce/SoundPlayback.h"
 #include "announce/SpokenText.h"
-#include "announce/TtsEndpoint.h"
+#include "announce/LocalTtsService.h"
 #include "app/MonitorWindowView.h"
 #include "app/ScheduleGridModel.h"
 #include "audio/PulseAudioEndpoint.h"
@@ -116,12 +116,14 @@ void TDM::DataModuleCreate()
     m_spokenText = std::make_unique<kiv::SpokenText>(
         [volume = m_volume.get()] { volume->Vol_AutoAjust(); }, m_clock, *m_browser, tts);
     // Spoken text works without internet: the program serves the address
-    // itself when the setting points at this machine.
-    if (const auto port = kiv::TtsEndpoint::localPortFor(tts.host)) {
-        m_ttsEndpoint = std::make_unique<kiv::TtsEndpoint>();
-        if (m_ttsEndpoint->listen(*port) == 0)
-            qWarning("text-to-speech endpoint: port %u is taken", unsigned(*port));
-    }
+    // itself when the setting points at this machine, from the first text on.
+    m_localTts = std::make_unique<kiv::LocalTtsService>();
+    m_spokenText->setHostResolver([this](const QString &host) { return m_localTts->serve(host); });
+}
+
+void TDM::setLocalTtsPort(quint16 port)
+{
+    m_localTts = std::make_unique<kiv::LocalTtsService>(port);
 }
 
 void TDM::setComPort(int portNo, int baudRate, const QString &device)

@@ -30,7 +30,7 @@ class SpokenText;
 class SystemDeviceCatalog;
 class SystemFacts;
 class SysInfoRefresher;
-class TtsEndpoint;
+class LocalTtsService;
 class VolumeControl;
 } // namespace kiv
 
@@ -68,6 +68,10 @@ public:
     kiv::SoundPlayback &soundPlayback() const { return *m_playback; }
     kiv::Delays &delays() const { return *m_delays; }
     kiv::SpokenText &spokenText() const { return *m_spokenText; }
+    // The program's own text-to-speech endpoint, started when a text is
+    // first spoken through it; tests give it a port of its own (0: any).
+    kiv::LocalTtsService &localTts() const { return *m_localTts; }
+    void setLocalTtsPort(quint16 port);
     kiv::InfoTable &Info_mTbl_() const { return *m_infoTable; }
     kiv::AutomaticMode &automaticMode() const { return *m_automatic; }
 
@@ -121,7 +125,7 @@ private:
 
     std::unique_ptr<kiv::BrowserLauncher> m_browser;
     std::unique_ptr<kiv::SpokenText> m_spokenText;
-    std::unique_ptr<kiv::TtsEndpoint> m_ttsEndpoint;
+    std::unique_ptr<kiv::LocalTtsService> m_localTts;
 
     std::unique_ptr<kiv::SystemFacts> m_facts;
     kiv::InfoTable *m_infoTable = nullptr;

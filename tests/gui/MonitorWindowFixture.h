@@ -110,6 +110,8 @@ protected:
         auto recording = std::make_unique<RecordingEndpoint>(masterLevel);
         endpoint = recording.get();
         dm = std::make_unique<TDM>(clock, *window, std::move(recording));
+        // Test programs run side by side: none takes the endpoint's usual port.
+        dm->setLocalTtsPort(0);
         window->show();
         ASSERT_TRUE(waitFor([this] { return !window->firstRun(); }));
     }
