@@ -18,6 +18,7 @@
 #include "app/TerminalMemo.h"
 #include "app/TimetableGrid.h"
 #include "app/UpDown.h"
+#include "app/UpcomingMilestonesModel.h"
 #include "app/Version.h"
 #include "app/WindowSettings.h"
 #include "audio/VolumeControl.h"
@@ -27,6 +28,7 @@
 #include "base/Clock.h"
 #include "base/Formats.h"
 #include "base/IntegerText.h"
+#include "base/MinuteTicker.h"
 #include "base/ProgramPaths.h"
 #include "base/TimeOfDay.h"
 #include "schedule/MilestoneScan.h"
@@ -73,9 +75,6 @@ const QColor ZoneUnknownColour(192, 192, 192);
 
 constexpr int OuterWidth = 1042;
 constexpr int OuterHeight = 734;
-// Remaining minutes and progress move with the minute; re-reading the grid a
-// few times a minute keeps them current also when automatic mode is off.
-constexpr int TimetableRefreshMs = 10 * 1000;
 
 // Physical memory in use, as the information page counts it; empty when the
 // kernel's counters cannot be read.
@@ -118,14 +117,11 @@ TFKiv::TFKiv(QWidget *parent, const QString &programFile)
     mon_pgc->addTab(mon1_ts, QStringLiteral("Monitor 1"));
     mon_pgc->addTab(TabSheet3, QStringLiteral("Konfigurasi"));
     mon_pgc->addTab(Info_ts, QStringLiteral("Info"));
+    connect(mon_pgc, &QTabWidget::currentChanged, this, &TFKiv::showPageFirstTime);
 
     buildMonitorPage(mon1_ts);
     buildConfigPage(TabSheet3);
     buildInfoPage(Info_ts);
-
-    m_refreshTimer = new QTimer(this);
-    m_refreshTimer->setInterval(TimetableRefreshMs);
-    connect(m_refreshTimer, &QTimer::timeout, this, &TFKiv::refreshTimetable);
 
     FormCreate();
 }
@@ -149,7 +145,17 @@ void TFKiv::attachDataModule(TDM &dm)
     const auto &columns = kiv::TimetableColumns();
     for (int i = 0; i < kiv::GridColumnCount; ++i)
         m1_dbg->horizontalHeader()->resizeSection(i, columns[size_t(i)].width);
-    m_refreshTimer->start();
+    // Remaining minutes, progress, what comes next and the status bar's time
+    // change only when a minute begins: one wake a minute, whatever the mode.
+    m_upcoming = new kiv::UpcomingMilestonesModel(dm.kiv_mt_(), kiv::UpcomingMilestonesModel::DefaultRows,
+                                                  &dm);
+    NextMilestones_tbl->setModel(m_upcoming);
+    m_minuteTicker = new kiv::MinuteTicker(dm.clock(), &dm);
+    connect(m_minuteTicker, &kiv::MinuteTicker::minuteStarted, this, [this] {
+        refreshStatusBar();
+        refreshTimetable();
+    });
+    m_minuteTicker->start();
 
     bindZones(dm);
     bindPortPage(dm);
@@ -345,18 +351,29 @@ void TFKiv::showEvent(QShowEvent *event)
     m_placed = true;
     // The frame is known only now; keep the outer size and the centre.
     placeWindow();
+}
+
+bool TFKiv::event(QEvent *event)
+{
+    const bool result = QMainWindow::event(event);
+    // The first activation's work waits until the window has painted once:
+    // the operator sees the window at once, never a mapped but blank frame.
     // A window that is shown but never activated (no window manager) still
     // gets its start-up.
-    QTimer::singleShot(0, this, [this] {
-        if (FirstRun)
-            FormActivate();
-    });
+    if (event->type() == QEvent::Paint && !m_painted) {
+        m_painted = true;
+        QTimer::singleShot(0, this, [this] {
+            if (FirstRun)
+                FormActivate();
+        });
+    }
+    return result;
 }
 
 void TFKiv::changeEvent(QEvent *event)
 {
     QMainWindow::changeEvent(event);
-    if (event->type() == QEvent::ActivationChange && isActiveWindow())
+    if (event->type() == QEvent::ActivationChange && isActiveWindow() && (m_painted || !FirstRun))
         FormActivate();
 }
 
@@ -394,7 +411,12 @@ void TFKiv::FormActivate()
             Sound_mm_List->clear();
             setWindowTitle(QStringLiteral("Kiv Monitor  v.") + kiv::FileVersion() +
                            QStringLiteral("     ") + kiv::FormatShortDate(dm.clock().now().date()));
-            dm.SysInfo_Refresh();
+            // The information page measures the processor for half a second:
+            // it is built when the operator first looks at it.
+            if (mon_pgc->currentWidget() == Info_ts)
+                dm.SysInfo_Refresh();
+            else
+                m_infoPending = true;
             refreshStatusBar();
         });
     }
@@ -433,7 +455,8 @@ bool TFKiv::FormClose()
 void TFKiv::closeEvent(QCloseEvent *event)
 {
     if (FormClose()) {
-        m_refreshTimer->stop();
+        if (m_minuteTicker)
+            m_minuteTicker->stop();
         event->accept();
     } else {
         event->ignore();
@@ -444,14 +467,22 @@ void TFKiv::closeEvent(QCloseEvent *event)
 
 void TFKiv::showClock(const QString &longTime, int second)
 {
-    lbl_jam->setText(longTime);
+    // Set only what changed: each call repaints its control.
+    if (lbl_jam->text() != longTime)
+        lbl_jam->setText(longTime);
     ProgressWheel1->setPosition(second);
 }
 
 void TFKiv::showNextTime(const QString &hhmm)
 {
-    lbl_NextTime->setText(hhmm);
-    refreshTimetable(); // the yellow marks follow NextTime
+    if (lbl_NextTime->text() != hhmm)
+        lbl_NextTime->setText(hhmm);
+    if (m_dm) {
+        m_dm->kiv_ds().refreshTimeMarks(); // the yellow marks follow NextTime
+        m_dm->kiv_ds().refresh();
+    }
+    if (m_upcoming)
+        m_upcoming->refresh();
 }
 
 void TFKiv::refreshStatusBar()
@@ -505,6 +536,16 @@ void TFKiv::refreshTimetable()
 {
     if (m_dm)
         m_dm->kiv_ds().refresh();
+    if (m_upcoming)
+        m_upcoming->refresh();
+}
+
+void TFKiv::showPageFirstTime(int index)
+{
+    if (m_infoPending && m_dm && mon_pgc->widget(index) == Info_ts) {
+        m_infoPending = false;
+        kiv::App_Guard([this] { m_dm->SysInfo_Refresh(); });
+    }
 }
 
 // --- Handlers ------------------------------------------------------------------

@@ -34,8 +34,11 @@ class TUpDown;
 class Tqor_DBNavigator;
 
 namespace kiv {
+class MinuteTicker;
+class OperatorPlayback;
 class ScheduleGridDelegate;
 struct WindowSettings;
+class UpcomingMilestonesModel;
 } // namespace kiv
 
 // One row of the volume page: the wheel that mirrors the level, the read-only
@@ -124,6 +127,7 @@ signals:
 
 protected:
     void closeEvent(QCloseEvent *event) override;
+    bool event(QEvent *event) override;
     void changeEvent(QEvent *event) override;
     void showEvent(QShowEvent *event) override;
 
@@ -152,6 +156,8 @@ private:
     void msg2_mnu_UmumkanClick(QAction *item);
     void placeWindow();
     void readTerminalColours(const kiv::WindowSettings &settings);
+    // The information page is built when it is first shown.
+    void showPageFirstTime(int index);
 
     // Controls, named as the operator's documentation names them. Tests and
     // the rest of the program reach them by their object names.
@@ -170,6 +176,8 @@ private:
 
     QLabel *lbl_jam = nullptr;
     QLabel *lbl_NextTime = nullptr;
+    // Beside the next-time label: the next milestones of the day and their rooms.
+    QTableView *NextMilestones_tbl = nullptr;
     TProgressWheel *ProgressWheel1 = nullptr;
     QFrame *Shp_pnl = nullptr;
     std::array<TProgressWheel *, 9> Gate_pgBar{}; // 1..8
@@ -181,6 +189,8 @@ private:
     QMenu *SetTime_pmnu = nullptr;
 
     QTableView *msg_dbg = nullptr;
+    // Ends the operator's playback (Esc does the same).
+    QPushButton *msg_btn_Stop = nullptr;
     Tqor_DBNavigator *msg_dbNav = nullptr;
     QTabWidget *msg_pgc = nullptr;
     QPlainTextEdit *msg2_mm = nullptr;
@@ -219,10 +229,13 @@ private:
     QString m_programFile;
     bool FirstRun = true;
     bool m_placed = false;
+    bool m_painted = false;
+    bool m_infoPending = false; // the information page waits to be first shown
     bool m_renumberEnabled = true;
     bool m_linkOpen = false;
     // Guarded: the grid may still paint while the data module goes.
     QPointer<TDM> m_dm;
     kiv::ScheduleGridDelegate *m_gridDelegate = nullptr;
-    QTimer *m_refreshTimer = nullptr;
+    kiv::MinuteTicker *m_minuteTicker = nullptr;
+    kiv::UpcomingMilestonesModel *m_upcoming = nullptr;
 };

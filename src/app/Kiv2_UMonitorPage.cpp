@@ -3,11 +3,13 @@
 
 #include "app/ErrorPanel.h"
 
+#include "app/AnnouncementLogHighlighter.h"
 #include "app/BandHeaderView.h"
 #include "app/Kiv2_DM.h"
 #include "app/ScheduleGridDelegate.h"
 #include "app/ScheduleGridModel.h"
 #include "app/TimetableGrid.h"
+#include "app/UpcomingMilestonesModel.h"
 #include "schedule/MilestoneScan.h"
 #include "widgets/ProgressWheel.h"
 #include "widgets/qor_dbNavigator.h"
@@ -30,6 +32,9 @@
 #include <QVBoxLayout>
 
 namespace {
+
+constexpr int UpcomingRowPx = 16;
+constexpr int ClockPanelHeight = 69 + kiv::UpcomingMilestonesModel::DefaultRows * UpcomingRowPx + 6;
 
 QFont tahoma(int px, bool bold = false)
 {
@@ -123,7 +128,8 @@ void TFKiv::buildMonitorPage(QWidget *page)
     Splitter2->addWidget(m1_pgc);
     Splitter2->setStretchFactor(0, 0);
     Splitter2->setStretchFactor(1, 1);
-    Splitter2->setSizes({69, 400});
+    // The clock panel's own 69 pixels, and below them the list of what comes next.
+    Splitter2->setSizes({ClockPanelHeight, 400});
     layout->addWidget(Splitter2, 1);
 
     Systembar1 = named(new QStatusBar(page), "Systembar1");
@@ -154,6 +160,27 @@ void TFKiv::buildClockPanel(QWidget *panel)
     lbl_NextTime = named(new QLabel(QStringLiteral("---"), panel), "lbl_NextTime");
     lbl_NextTime->setFont(tahoma(16));
     lbl_NextTime->setGeometry(5, 41, 100, 22);
+
+    NextMilestones_tbl = named(new QTableView(panel), "NextMilestones_tbl");
+    NextMilestones_tbl->setFont(tahoma(12));
+    NextMilestones_tbl->setGeometry(5, 66, 613,
+                                    kiv::UpcomingMilestonesModel::DefaultRows * UpcomingRowPx + 2);
+    NextMilestones_tbl->horizontalHeader()->hide();
+    NextMilestones_tbl->verticalHeader()->hide();
+    NextMilestones_tbl->verticalHeader()->setMinimumSectionSize(1);
+    NextMilestones_tbl->verticalHeader()->setDefaultSectionSize(UpcomingRowPx);
+    NextMilestones_tbl->horizontalHeader()->setMinimumSectionSize(1);
+    NextMilestones_tbl->horizontalHeader()->setDefaultSectionSize(50);
+    NextMilestones_tbl->horizontalHeader()->setStretchLastSection(true);
+    NextMilestones_tbl->setShowGrid(false);
+    NextMilestones_tbl->setFrameShape(QFrame::NoFrame);
+    NextMilestones_tbl->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    NextMilestones_tbl->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    NextMilestones_tbl->setSelectionMode(QAbstractItemView::NoSelection);
+    NextMilestones_tbl->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    NextMilestones_tbl->setFocusPolicy(Qt::NoFocus);
+    NextMilestones_tbl->setWordWrap(false);
+    NextMilestones_tbl->setToolTip(QStringLiteral("The next milestones of the day"));
 
     ProgressWheel1 = named(new TProgressWheel(panel), "ProgressWheel1");
     ProgressWheel1->setGeometry(112, 14, 43, 35);
@@ -233,6 +260,14 @@ void TFKiv::buildMessageArea(QTabWidget *area)
     msg_dbg->horizontalHeader()->setFixedHeight(24);
     msg_dbg->verticalHeader()->setMinimumSectionSize(1);
     msg_dbg->verticalHeader()->setDefaultSectionSize(18);
+    // "Play Sound File" and "Umumkan" act on the current message: its row is
+    // marked whether or not the grid has the focus.
+    msg_dbg->setSelectionBehavior(QAbstractItemView::SelectRows);
+    msg_dbg->setSelectionMode(QAbstractItemView::SingleSelection);
+    QPalette gridPalette = msg_dbg->palette();
+    for (QPalette::ColorRole role : {QPalette::Highlight, QPalette::HighlightedText})
+        gridPalette.setColor(QPalette::Inactive, role, gridPalette.color(QPalette::Active, role));
+    msg_dbg->setPalette(gridPalette);
     leftLayout->addWidget(msg_dbg, 1);
     auto *strip = named(new QWidget(left), "msg_navStrip");
     strip->setFixedHeight(35);
@@ -241,6 +276,10 @@ void TFKiv::buildMessageArea(QTabWidget *area)
     msg_dbNav->setShowCaption(false);
     msg_dbNav->setShowGlyph(true);
     msg_dbNav->setGeometry(5, 2, 286, 28);
+    msg_btn_Stop = named(new QPushButton(QStringLiteral("Stop"), strip), "msg_btn_Stop");
+    msg_btn_Stop->setGeometry(300, 2, 75, 28);
+    msg_btn_Stop->setToolTip(QStringLiteral("Stop the sound (Esc)"));
+    msg_btn_Stop->setEnabled(false);
     leftLayout->addWidget(strip);
     layout->addWidget(left, 1);
 
@@ -254,6 +293,7 @@ void TFKiv::buildMessageArea(QTabWidget *area)
     hist_mm->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     hist_mm->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     msg_pgc->addTab(hist_mm, QStringLiteral("Log"));
+    new kiv::AnnouncementLogHighlighter(hist_mm->document());
     layout->addWidget(msg_pgc);
 
     msg2_pmnu = named(new QMenu(this), "msg2_pmnu");

@@ -83,7 +83,9 @@ void MessageNavDataSet::MoveTo(int row)
     }
     const QModelIndex current = m_selection->currentIndex();
     const int column = current.isValid() ? current.column() : m_homeColumn;
-    m_selection->setCurrentIndex(m_model.index(row, column), QItemSelectionModel::ClearAndSelect);
+    // The whole row: the grid marks the current message, whichever cell holds the cursor.
+    m_selection->setCurrentIndex(m_model.index(row, column),
+                                 QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
 }
 
 void MessageNavDataSet::FetchAll()
@@ -139,6 +141,8 @@ void MessageNavDataSet::Last()
 void MessageNavDataSet::StartInsert(int position)
 {
     CheckBrowseMode();
+    m_insertedFromRow = currentRow();
+    m_insertedFromBookmark = BookmarkOf(m_insertedFromRow);
     if (!m_model.insertRow(position))
         Fail(m_model.lastError().text());
     MoveTo(position);
@@ -209,8 +213,18 @@ void MessageNavDataSet::Cancel()
     CheckActive();
     if (!Editing())
         return;
+    const bool inserting = m_state == dsInsert;
     m_resetRow = currentRow();
     m_model.revertAll();
+    if (inserting) {
+        // Removing the new row moves the grid's cursor to a neighbour (the
+        // row above it); the operator expects the record he started from.
+        int row = RowOf(m_insertedFromBookmark);
+        if (row < 0)
+            row = m_insertedFromRow;
+        if (row >= 0 && row < m_model.rowCount())
+            MoveTo(row);
+    }
     LeaveEditing();
 }
 

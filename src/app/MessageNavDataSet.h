@@ -95,6 +95,9 @@ private:
     // What the current row was when the model began to reload.
     QVariant m_resetBookmark;
     int m_resetRow = -1;
+    // The record that was current when a new one was begun: Cancel returns there.
+    QVariant m_insertedFromBookmark;
+    int m_insertedFromRow = -1;
 };
 
 } // namespace kiv

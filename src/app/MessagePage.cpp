@@ -21,6 +21,7 @@
 #include <QStyledItemDelegate>
 #include <QTableView>
 
+#include <algorithm>
 #include <mutex>
 
 namespace kiv {
@@ -89,7 +90,8 @@ MessagePage::MessagePage(MessageTableModel &messages, const Announcing &announci
     QTableView *grid = &m_controls.grid;
     grid->setModel(&model);
     grid->setItemDelegate(new MessageGridDelegate(model, grid));
-    grid->setSelectionBehavior(QAbstractItemView::SelectItems);
+    // The current message's whole row is marked: the menu's commands act on it.
+    grid->setSelectionBehavior(QAbstractItemView::SelectRows);
     grid->setSelectionMode(QAbstractItemView::SingleSelection);
     grid->setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed |
                           QAbstractItemView::AnyKeyPressed);
@@ -165,7 +167,8 @@ void MessagePage::applyColumns()
         model.setHeaderData(c, Qt::Horizontal, QString::fromLatin1(column.title));
         grid->setColumnHidden(c, false);
         header->moveSection(header->visualIndex(c), visual++);
-        header->resizeSection(c, column.width);
+        // Never narrower than the title: "Mp3Time" in 55 pixels was cut.
+        header->resizeSection(c, std::max(column.width, header->sectionSizeHint(c)));
     }
 }
 

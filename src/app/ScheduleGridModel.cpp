@@ -8,6 +8,8 @@
 #include <QColor>
 #include <QFont>
 
+#include <algorithm>
+#include <iterator>
 #include <limits>
 
 namespace kiv {
@@ -20,6 +22,11 @@ const GridColumn *columnAt(int section)
         return nullptr;
     return &TimetableColumns()[size_t(section)];
 }
+
+// The columns whose values move with the clock.
+const int DerivedColumns[] = {5, 6, 7, 8, 9, 10, ProgressBarColumn};
+constexpr int FirstMarkColumn = 4;
+constexpr int LastMarkColumn = 8;
 
 bool *flagOf(GridField field, ScheduleRow &row)
 {
@@ -95,6 +102,23 @@ ScheduleGridModel::ScheduleGridModel(ScheduleTable &table, QObject *parent)
     connect(&m_table, &ScheduleTable::rowsRemoved, this, &ScheduleGridModel::onRowsRemoved);
     connect(&m_table, &ScheduleTable::rowChanged, this, &ScheduleGridModel::onRowChanged);
     connect(&m_table, &ScheduleTable::tableReset, this, &ScheduleGridModel::onTableReset);
+    // Whatever else repainted cells, the view shows their current values now.
+    connect(this, &QAbstractItemModel::dataChanged, this,
+            [this](const QModelIndex &topLeft, const QModelIndex &bottomRight) {
+                if (!m_refreshing)
+                    rememberShown(topLeft.row(), bottomRight.row());
+            });
+    // New, removed or reloaded rows are painted afresh: what they show now is
+    // what the next refresh compares with.
+    auto rememberAll = [this] {
+        m_shown.clear();
+        m_shown.resize(m_table.rowCount());
+        rememberShown(0, m_table.rowCount() - 1);
+    };
+    connect(this, &QAbstractItemModel::rowsInserted, this, rememberAll);
+    connect(this, &QAbstractItemModel::rowsRemoved, this, rememberAll);
+    connect(this, &QAbstractItemModel::modelReset, this, rememberAll);
+    rememberAll();
 }
 
 int ScheduleGridModel::rowCount(const QModelIndex &parent) const
@@ -131,6 +155,11 @@ QVariant ScheduleGridModel::data(const QModelIndex &index, int role) const
         return int((column->centred ? Qt::AlignHCenter : Qt::AlignLeft) | Qt::AlignVCenter);
     case RoomRole:
         return row.no.value_or(0);
+    case Qt::ToolTipRole:
+        // A long name is cut in its column; the whole name is a hover away.
+        if (field == GridField::Ruang && !row.ruang.isEmpty())
+            return row.ruang;
+        return {};
     case Qt::CheckStateRole: {
         ScheduleRow copy = row;
         if (const bool *flag = flagOf(field, copy))
@@ -337,10 +366,60 @@ void ScheduleGridModel::dropUntouchedNewRow()
     removeRows(row, 1);
 }
 
+QVariant ScheduleGridModel::shownValue(int row, int column) const
+{
+    // The text, and for the bar column the bar's length too; a time's text
+    // changes whenever its value does, since derived times have no seconds.
+    const QModelIndex cell = index(row, column);
+    return QVariantList{data(cell, Qt::DisplayRole),
+                        column == ProgressBarColumn ? data(cell, ProgRole) : QVariant()};
+}
+
+void ScheduleGridModel::rememberShown(int first, int last)
+{
+    if (m_shown.size() != m_table.rowCount())
+        return; // not known yet: the next refresh tells the view of every cell
+    for (int r = std::max(first, 0); r <= last && r < m_shown.size(); ++r) {
+        QVector<QVariant> &shown = m_shown[r];
+        shown.clear();
+        for (int column : DerivedColumns)
+            shown << shownValue(r, column);
+    }
+}
+
 void ScheduleGridModel::refresh()
 {
-    if (m_table.rowCount() > 0)
-        emit dataChanged(index(0, 0), index(m_table.rowCount() - 1, GridColumnCount - 1));
+    const int rows = m_table.rowCount();
+    const bool known = m_shown.size() == rows;
+    m_shown.resize(rows);
+    m_refreshing = true;
+    for (int r = 0; r < rows; ++r) {
+        QVector<QVariant> &shown = m_shown[r];
+        const bool rowKnown = known && shown.size() == int(std::size(DerivedColumns));
+        QVector<QVariant> current;
+        for (int column : DerivedColumns)
+            current << shownValue(r, column);
+        for (int i = 0; i < current.size(); ++i) {
+            if (!rowKnown || shown.at(i) != current.at(i)) {
+                // One cell at a time: a range would repaint the whole viewport.
+                const QModelIndex cell = index(r, DerivedColumns[i]);
+                emit dataChanged(cell, cell);
+            }
+        }
+        shown = current;
+    }
+    m_refreshing = false;
+}
+
+void ScheduleGridModel::refreshTimeMarks()
+{
+    m_refreshing = true;
+    for (int r = 0; r < m_table.rowCount(); ++r)
+        for (int column = FirstMarkColumn; column <= LastMarkColumn; ++column) {
+            const QModelIndex cell = index(r, column);
+            emit dataChanged(cell, cell);
+        }
+    m_refreshing = false;
 }
 
 // The table tells of a change after it happened; changes made through the

@@ -3,6 +3,7 @@
 #include "app/ScheduleGridColumns.h"
 
 #include <QAbstractTableModel>
+#include <QVector>
 
 namespace kiv {
 
@@ -48,8 +49,12 @@ public:
     // Drops that row: a new row left without any change is not kept.
     void dropUntouchedNewRow();
 
-    // Re-reads every row, so derived values follow the clock.
+    // Re-reads every row, so derived values follow the clock, and tells the
+    // view only of the cells whose shown value changed: once a minute a
+    // handful of cells repaint instead of the whole grid.
     void refresh();
+    // The yellow marks follow NextTime: the time cells are painted again.
+    void refreshTimeMarks();
 
 private:
     void applyText(GridField field, const QString &text, ScheduleRow &row) const;
@@ -58,7 +63,14 @@ private:
     void onRowChanged(int index);
     void onTableReset();
 
+    // What a derived cell shows: its text, and its bar.
+    QVariant shownValue(int row, int column) const;
+    void rememberShown(int first, int last);
+
     ScheduleTable &m_table;
+    // The derived cells as last told to the view, by row; empty when unknown.
+    QVector<QVector<QVariant>> m_shown;
+    bool m_refreshing = false;
     bool m_ownChange = false;
     int m_untouchedRow = -1;
 };

@@ -61,13 +61,66 @@ TEST_F(ScheduleGridModelTest, ShowsStoredAndDerivedFieldsInTheirFormats)
 
 TEST_F(ScheduleGridModelTest, DerivedValuesFollowTheClockOnRefresh)
 {
-    int changes = 0;
-    QObject::connect(&model, &ScheduleGridModel::dataChanged, [&] { ++changes; });
+    // Each change is told for its own cell, so the view repaints only those.
+    QStringList changed;
+    QObject::connect(&model, &ScheduleGridModel::dataChanged,
+                     [&](const QModelIndex &topLeft, const QModelIndex &bottomRight) {
+                         QString cells = QStringLiteral("%1,%2").arg(topLeft.row()).arg(topLeft.column());
+                         if (bottomRight != topLeft)
+                             cells += QStringLiteral("-%1,%2").arg(bottomRight.row()).arg(bottomRight.column());
+                         changed << cells;
+                     });
     clock.advanceTo(QDateTime(QDate(2019, 12, 14), QTime(8, 30, 0)));
     model.refresh();
-    EXPECT_EQ(changes, 1);
+    // Remaining minutes, percentage and bar of the running exam; nothing else.
+    EXPECT_EQ(changed, (QStringList{"0,9", "0,10", "0,11"}));
     EXPECT_EQ(text(0, 9), QStringLiteral("30"));
     EXPECT_EQ(text(0, 10), QStringLiteral("67"));
+
+    // Within the same minute nothing moves, and nothing repaints.
+    changed.clear();
+    clock.advanceTo(QDateTime(QDate(2019, 12, 14), QTime(8, 30, 50)));
+    model.refresh();
+    EXPECT_TRUE(changed.isEmpty()) << changed.join(' ').toStdString();
+
+    // An edit repaints its row; the next refresh compares with what it showed.
+    ScheduleRow edited = table.row(1);
+    edited.sts = true;
+    edited.drs = 10;
+    edited.w_awl = TimeOfDay::fromHms(8, 25);
+    edited.c_akh = true;
+    table.post(1, edited);
+    changed.clear();
+    clock.advanceTo(QDateTime(QDate(2019, 12, 14), QTime(8, 40, 0)));
+    model.refresh();
+    EXPECT_EQ(changed, (QStringList{"0,9", "0,10", "0,11", "1,9", "1,10", "1,11"}));
+    EXPECT_EQ(text(1, 9), QStringLiteral("0"));
+    EXPECT_EQ(text(1, 10), QStringLiteral("100"));
+}
+
+TEST_F(ScheduleGridModelTest, NextTimeMarksRepaintTheTimeCellsOneByOne)
+{
+    QStringList changed;
+    QObject::connect(&model, &ScheduleGridModel::dataChanged,
+                     [&](const QModelIndex &topLeft, const QModelIndex &bottomRight) {
+                         QString cells = QStringLiteral("%1,%2").arg(topLeft.row()).arg(topLeft.column());
+                         if (bottomRight != topLeft)
+                             cells += QStringLiteral("-%1,%2").arg(bottomRight.row()).arg(bottomRight.column());
+                         changed << cells;
+                     });
+    model.refreshTimeMarks();
+    QStringList expected;
+    for (int row = 0; row < 2; ++row)
+        for (int column = 4; column <= 8; ++column)
+            expected << QStringLiteral("%1,%2").arg(row).arg(column);
+    EXPECT_EQ(changed, expected);
+}
+
+TEST_F(ScheduleGridModelTest, TheRoomNameIsItsOwnTooltip)
+{
+    EXPECT_EQ(model.data(model.index(0, 1), Qt::ToolTipRole).toString(), QStringLiteral("R101"));
+    EXPECT_FALSE(model.data(model.index(1, 1), Qt::ToolTipRole).isValid());
+    EXPECT_FALSE(model.data(model.index(0, 4), Qt::ToolTipRole).isValid());
 }
 
 TEST_F(ScheduleGridModelTest, EditTextsUseTheEditFormats)

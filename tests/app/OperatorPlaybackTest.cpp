@@ -1,0 +1,115 @@
+#include "app/OperatorPlayback.h"
+
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QTest>
+#include <QTimer>
+
+#include <gtest/gtest.h>
+
+#include <condition_variable>
+#include <mutex>
+#include <stdexcept>
+
+namespace {
+
+// A playback that lasts until it is stopped, as a long file does.
+class EndlessSound
+{
+public:
+    void play()
+    {
+        std::unique_lock<std::mutex> lock(m_mutex);
+        m_started = true;
+        m_condition.notify_all();
+        m_condition.wait(lock, [this] { return m_stopped; });
+    }
+    void stop()
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        m_stopped = true;
+        ++stops;
+        m_condition.notify_all();
+    }
+    bool started()
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        return m_started;
+    }
+    int stops = 0;
+
+private:
+    std::mutex m_mutex;
+    std::condition_variable m_condition;
+    bool m_started = false;
+    bool m_stopped = false;
+};
+
+class OperatorPlaybackTest : public ::testing::Test
+{
+protected:
+    OperatorPlaybackTest()
+    {
+        window.resize(300, 100);
+        other->setGeometry(10, 10, 100, 30);
+        stopButton->setGeometry(150, 10, 100, 30);
+        window.show();
+        EXPECT_TRUE(QTest::qWaitForWindowExposed(&window));
+    }
+
+    // Runs 'during' from the playback's own event loop once the sound plays.
+    void runWith(const std::function<void()> &during)
+    {
+        QTimer::singleShot(0, &window, [this, during] {
+            ASSERT_TRUE(QTest::qWaitFor([this] { return sound.started(); }, 5000));
+            during();
+        });
+        playback.run([this] { sound.play(); });
+    }
+
+    QWidget window;
+    QPushButton *other = new QPushButton(QStringLiteral("Next"), &window);
+    QPushButton *stopButton = new QPushButton(QStringLiteral("Stop"), &window);
+    EndlessSound sound;
+    kiv::OperatorPlayback playback{stopButton, [this] { sound.stop(); }};
+};
+
+} // namespace
+
+TEST_F(OperatorPlaybackTest, EscEndsThePlaybackAndOtherInputIsDroppedNotHeldBack)
+{
+    QSignalSpy otherClicks(other, &QPushButton::clicked);
+    EXPECT_FALSE(stopButton->isEnabled());
+    bool buttonEnabledDuring = false;
+    runWith([&] {
+        buttonEnabledDuring = stopButton->isEnabled() && playback.isPlaying();
+        QTest::mouseClick(other, Qt::LeftButton);
+        QTest::keyClick(other, Qt::Key_Space);
+        EXPECT_EQ(sound.stops, 0);
+        QTest::keyClick(&window, Qt::Key_Escape);
+    });
+    EXPECT_EQ(sound.stops, 1);
+    EXPECT_TRUE(buttonEnabledDuring);
+    EXPECT_FALSE(playback.isPlaying());
+    EXPECT_FALSE(stopButton->isEnabled());
+    // Nothing of what was dropped arrives afterwards.
+    QCoreApplication::processEvents();
+    EXPECT_EQ(otherClicks.count(), 0);
+    // And the window takes clicks again.
+    QTest::mouseClick(other, Qt::LeftButton);
+    EXPECT_EQ(otherClicks.count(), 1);
+}
+
+TEST_F(OperatorPlaybackTest, TheStopButtonEndsThePlayback)
+{
+    runWith([&] { QTest::mouseClick(stopButton, Qt::LeftButton); });
+    EXPECT_EQ(sound.stops, 1);
+}
+
+TEST_F(OperatorPlaybackTest, AnErrorOfThePlaybackReachesTheCaller)
+{
+    EXPECT_THROW(playback.run([] { throw std::runtime_error("no such file"); }),
+                 std::runtime_error);
+    EXPECT_FALSE(playback.isPlaying());
+    EXPECT_FALSE(stopButton->isEnabled());
+}
