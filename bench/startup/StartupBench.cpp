@@ -40,6 +40,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <map>
 #include <cstdio>
 #include <cstdlib>
 #include <vector>
@@ -128,6 +129,15 @@ Sample measure(const QString &program, const QString &display, int settleMs)
         xcb_disconnect(c);
         return sample;
     }
+    // Every top level gets a damage watch as it is created: Qt may create its
+    // window small and size it before mapping, so the size that counts is the
+    // one at MapNotify.
+    struct Watched
+    {
+        double paintMs = -1;
+        double cpuAtPaintMs = -1;
+    };
+    std::map<xcb_window_t, Watched> watched;
     xcb_window_t window = XCB_NONE;
     pollfd fd{xcb_get_file_descriptor(c), POLLIN, 0};
     while (sample.paintMs < 0 && msSince(t0) < 30000) {
@@ -136,22 +146,35 @@ Sample measure(const QString &program, const QString &display, int settleMs)
             const uint8_t type = event->response_type & 0x7f;
             if (type == XCB_CREATE_NOTIFY) {
                 auto *created = reinterpret_cast<xcb_create_notify_event_t *>(event);
-                // Qt's helper windows are tiny; the top level has the window's size.
-                if (window == XCB_NONE && created->parent == root && created->width >= 500) {
-                    window = created->window;
-                    xcb_damage_create(c, xcb_generate_id(c), window,
+                if (created->parent == root && !created->override_redirect) {
+                    watched[created->window] = {};
+                    xcb_damage_create(c, xcb_generate_id(c), created->window,
                                       XCB_DAMAGE_REPORT_LEVEL_NON_EMPTY);
                     xcb_flush(c);
                 }
             } else if (type == XCB_MAP_NOTIFY) {
                 auto *mapped = reinterpret_cast<xcb_map_notify_event_t *>(event);
-                if (mapped->window == window && sample.mapMs < 0)
+                xcb_get_geometry_reply_t *geometry = xcb_get_geometry_reply(
+                    c, xcb_get_geometry(c, mapped->window), nullptr);
+                // Qt's helper windows are tiny; the top level has the window's size.
+                if (window == XCB_NONE && geometry && geometry->width >= 500 &&
+                    watched.count(mapped->window)) {
+                    window = mapped->window;
                     sample.mapMs = msSince(t0);
+                    sample.paintMs = watched[window].paintMs;
+                    sample.cpuAtPaintMs = watched[window].cpuAtPaintMs;
+                }
+                free(geometry);
             } else if (type == damageExt->first_event + XCB_DAMAGE_NOTIFY) {
                 auto *damaged = reinterpret_cast<xcb_damage_notify_event_t *>(event);
-                if (damaged->drawable == window && sample.paintMs < 0) {
-                    sample.paintMs = msSince(t0);
-                    sample.cpuAtPaintMs = ProcessFigures::cpuMs(pid);
+                auto it = watched.find(damaged->drawable);
+                if (it != watched.end() && it->second.paintMs < 0) {
+                    it->second.paintMs = msSince(t0);
+                    it->second.cpuAtPaintMs = ProcessFigures::cpuMs(pid);
+                    if (damaged->drawable == window) {
+                        sample.paintMs = it->second.paintMs;
+                        sample.cpuAtPaintMs = it->second.cpuAtPaintMs;
+                    }
                 }
             }
             free(event);
@@ -270,7 +293,10 @@ int main(int argc, char **argv)
             p = measure(program, xvfb.name(), settleMs);
         }
         if (!p.ok() || !m.ok()) {
-            std::fprintf(stderr, "run %d: no painted window seen\n", run + 1);
+            std::fprintf(stderr,
+                         "run %d: no painted window seen (program: mapped %.0f, painted %.0f; "
+                         "minimal: mapped %.0f, painted %.0f)\n",
+                         run + 1, p.mapMs, p.paintMs, m.mapMs, m.paintMs);
             return 2;
         }
         std::printf("%3d  %7.0f %7.0f %6.0f %6.0f %6.1f | %7.0f %7.0f %6.0f %6.1f\n", run + 1,

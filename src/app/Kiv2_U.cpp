@@ -297,8 +297,10 @@ void TFKiv::bindPages(TDM &dm)
     auto *messages = new kiv::MessagePage(
         dm.msg_zq_(),
         {dm.announcementLock(), dm.soundList(), dm.soundListBuilder(), dm.soundPlayback(),
-         dm.spokenText(), dm.delays()},
-        {*this, *msg_dbg, *msg_dbNav, *Brw_rg_Browser, [this] { return m_renumberEnabled; }}, &dm);
+         dm.spokenText(), dm.delays(), dm.zConn()},
+        {*this, *msg_dbg, *msg_dbNav, *Brw_rg_Browser, [this] { return m_renumberEnabled; },
+         msg_btn_Stop},
+        &dm);
     connect(this, &TFKiv::instantMessageAnnounceRequested, messages,
             &kiv::MessagePage::msg2_mnu_UmumkanClick);
 }
@@ -351,29 +353,19 @@ void TFKiv::showEvent(QShowEvent *event)
     m_placed = true;
     // The frame is known only now; keep the outer size and the centre.
     placeWindow();
-}
-
-bool TFKiv::event(QEvent *event)
-{
-    const bool result = QMainWindow::event(event);
-    // The first activation's work waits until the window has painted once:
-    // the operator sees the window at once, never a mapped but blank frame.
     // A window that is shown but never activated (no window manager) still
-    // gets its start-up.
-    if (event->type() == QEvent::Paint && !m_painted) {
-        m_painted = true;
-        QTimer::singleShot(0, this, [this] {
-            if (FirstRun)
-                FormActivate();
-        });
-    }
-    return result;
+    // gets its start-up. It comes before the first paint; what took long in
+    // it (the information page) waits until its page is shown.
+    QTimer::singleShot(0, this, [this] {
+        if (FirstRun)
+            FormActivate();
+    });
 }
 
 void TFKiv::changeEvent(QEvent *event)
 {
     QMainWindow::changeEvent(event);
-    if (event->type() == QEvent::ActivationChange && isActiveWindow() && (m_painted || !FirstRun))
+    if (event->type() == QEvent::ActivationChange && isActiveWindow())
         FormActivate();
 }
 

@@ -127,7 +127,6 @@ signals:
 
 protected:
     void closeEvent(QCloseEvent *event) override;
-    bool event(QEvent *event) override;
     void changeEvent(QEvent *event) override;
     void showEvent(QShowEvent *event) override;
 
@@ -229,7 +228,6 @@ private:
     QString m_programFile;
     bool FirstRun = true;
     bool m_placed = false;
-    bool m_painted = false;
     bool m_infoPending = false; // the information page waits to be first shown
     bool m_renumberEnabled = true;
     bool m_linkOpen = false;

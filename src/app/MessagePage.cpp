@@ -8,7 +8,9 @@
 #include "announce/SoundPlayback.h"
 #include "announce/SpokenText.h"
 #include "app/AppGuard.h"
+#include "announce/MessageDatabase.h"
 #include "app/MessageNavDataSet.h"
+#include "app/OperatorPlayback.h"
 #include "app/RadioGroup.h"
 #include "widgets/qor_dbNavigator.h"
 
@@ -125,6 +127,10 @@ MessagePage::MessagePage(MessageTableModel &messages, const Announcing &announci
         [this](const QString &text, const QString &caption) { return m_confirm(text, caption); },
         [this](const QString &suffix) { return m_chooseFile(suffix); });
 
+    SoundPlayback &playback = m_announcing.playback;
+    m_operatorPlayback =
+        new OperatorPlayback(m_controls.stopButton, [&playback] { playback.stop(); }, this);
+
     buildMenu();
 }
 
@@ -184,26 +190,34 @@ QVariant MessagePage::currentField(const char *field) const
 
 void MessagePage::playCurrentSoundEntry()
 {
-    // Held across clearing, building and playing, so an automatic
-    // announcement neither loses its list nor plays over this one.
-    std::lock_guard<AnnouncementLock> guard(m_announcing.lock);
-    m_announcing.soundList.clear();
     const QString sfile = currentField("sfile").toString();
-    if (!sfile.isEmpty()) {
-        if (sfile.contains(QLatin1Char('<')))
-            m_announcing.builder.Msg_SoundScript(sfile);
-        else
-            m_announcing.soundList.append(sfile);
-    }
-    m_announcing.playback.Msg_SoundPlayList();
+    Announcing &a = m_announcing;
+    m_operatorPlayback->run([&a, sfile] {
+        MessageDatabase::ThreadScope connection(a.database);
+        // Held across clearing, building and playing, so an automatic
+        // announcement neither loses its list nor plays over this one.
+        std::lock_guard<AnnouncementLock> guard(a.lock);
+        a.soundList.clear();
+        if (!sfile.isEmpty()) {
+            if (sfile.contains(QLatin1Char('<')))
+                a.builder.Msg_SoundScript(sfile);
+            else
+                a.soundList.append(sfile);
+        }
+        a.playback.Msg_SoundPlayList();
+    });
 }
 
 void MessagePage::playCurrentCode()
 {
     const int wkt = currentField("wkt").toInt();
-    std::lock_guard<AnnouncementLock> guard(m_announcing.lock);
-    m_announcing.builder.Msg_SoundGetList(wkt, 0);
-    m_announcing.playback.Msg_SoundPlayList();
+    Announcing &a = m_announcing;
+    m_operatorPlayback->run([&a, wkt] {
+        MessageDatabase::ThreadScope connection(a.database);
+        std::lock_guard<AnnouncementLock> guard(a.lock);
+        a.builder.Msg_SoundGetList(wkt, 0);
+        a.playback.Msg_SoundPlayList();
+    });
 }
 
 void MessagePage::msg1_mnu_UmumkanClick(QAction *Sender)

@@ -8,6 +8,7 @@
 #include <functional>
 #include <memory>
 
+class QAbstractButton;
 class QAction;
 class QMenu;
 class QTableView;
@@ -18,6 +19,8 @@ class Tqor_DBNavigator;
 namespace kiv {
 
 class AnnouncementLock;
+class MessageDatabase;
+class OperatorPlayback;
 class Delays;
 class MessageNavDataSet;
 class MessageTableModel;
@@ -61,6 +64,7 @@ public:
         SoundPlayback &playback;
         SpokenText &spokenText;
         const Delays &delays;
+        MessageDatabase &database; // the playing thread opens and closes its own connection
     };
     // The window's controls the page works on. owner parents the dialogs and
     // msg1_pmnu; renumberEnabled says whether "Renum Message" may run now.
@@ -71,6 +75,7 @@ public:
         Tqor_DBNavigator &navigator;
         const TRadioGroup &browser;
         std::function<bool()> renumberEnabled;
+        QAbstractButton *stopButton = nullptr; // ends the operator's playback, as Esc does
     };
 
     MessagePage(MessageTableModel &messages, const Announcing &announcing, const Controls &controls,
@@ -84,6 +89,7 @@ public:
 
     QMenu *msg1_pmnu() const { return m_menu; }
     MessageNavDataSet &msg_ds() const { return *m_dataSet; }
+    OperatorPlayback &operatorPlayback() const { return *m_operatorPlayback; }
     // The questions of "Renum Message" and "Load File" (a message box and the
     // open-file dialog unless replaced).
     void setConfirm(MessageCommands::Confirm confirm) { m_confirm = std::move(confirm); }
@@ -101,6 +107,7 @@ private:
     Controls m_controls;
     QMenu *m_menu = nullptr;
     MessageNavDataSet *m_dataSet = nullptr;
+    OperatorPlayback *m_operatorPlayback = nullptr;
     MessageCommands::Confirm m_confirm;
     MessageCommands::ChooseFile m_chooseFile;
     std::unique_ptr<MessageCommands> m_commands;

@@ -56,8 +56,10 @@ TEST_F(InfoPageTest, RefreshTwiceLeavesThirtyRowsWithFiveSpanningGroupRows)
 TEST_F(InfoPageTest, TypingIntoTheGridChangesNothing)
 {
     start();
-    const QVector<InfoRow> before = table().rows();
+    // The page is built when it is first shown.
     control<QTabWidget>("mon_pgc")->setCurrentWidget(control<QWidget>("Info_ts"));
+    const QVector<InfoRow> before = table().rows();
+    ASSERT_EQ(before.size(), 30);
     grid()->setFocus();
     grid()->setCurrentIndex(grid()->model()->index(2, InfoTable::ValueColumn));
     QTest::keyClick(grid(), Qt::Key_F2);

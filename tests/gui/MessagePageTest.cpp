@@ -13,6 +13,10 @@
 #include "widgets/qor_dbNavigator.h"
 
 #include <QAction>
+#include <QFontMetrics>
+#include <QStyle>
+#include <QPushButton>
+#include <QElapsedTimer>
 #include <QDir>
 #include <QFile>
 #include <QHeaderView>
@@ -148,7 +152,10 @@ TEST_F(MessagePageTest, GridShowsTheFiveColumnsAndThePopUpMenu)
         const int c = column(e.field);
         EXPECT_EQ(header->visualIndex(c), visual++) << e.field;
         EXPECT_EQ(model().headerData(c, Qt::Horizontal).toString(), QLatin1String(e.title));
-        EXPECT_EQ(header->sectionSize(c), e.width) << e.field;
+        // The designed width, unless the title needs more ("Mp3Time" in 55).
+        EXPECT_EQ(header->sectionSize(c), std::max(e.width, header->sectionSizeHint(c)))
+            << e.field;
+        EXPECT_GE(header->sectionSize(c), e.width) << e.field;
         EXPECT_FALSE(grid->isColumnHidden(c)) << e.field;
     }
     EXPECT_TRUE(grid->isColumnHidden(column("recno")));
@@ -347,6 +354,158 @@ TEST_F(MessagePageTest, LoadFileStoresTheNameAndLengthOfTheChosenFile)
     EXPECT_EQ(page().msg_ds().FieldValue(column("sfile")).toString(), "bel 1.mp3");
     EXPECT_EQ(page().msg_ds().State(), Tqor_NavDataSet::dsBrowse);
     EXPECT_TRUE(exceptions.isEmpty()) << exceptions.join('|').toStdString();
+}
+
+// During the operator's playback Esc ends it at once; a click made meanwhile
+// is dropped, not acted on when the sound is over.
+TEST_F(MessagePageTest, EscEndsTheOperatorsPlaybackAndAClickMadeMeanwhileIsNotReplayed)
+{
+    KIV_REQUIRE_PULSEAUDIO();
+    createStore("INSERT INTO msg VALUES (1, 1, 150, 'Panjang', 'panjang.mp3', 30);\n"
+                "INSERT INTO msg VALUES (2, 2, 190, 'Habis', '', 0);\n");
+    MakeToneMp3(soundDir() + "/panjang.mp3", 30.0, 440);
+    start();
+    selectMessage(1);
+    auto *stop = control<QPushButton>("msg_btn_Stop");
+    ASSERT_TRUE(stop->isVisible());
+    EXPECT_FALSE(stop->isEnabled());
+    Tqor_DBNavigator *nav = control<Tqor_DBNavigator>("msg_dbNav");
+
+    QElapsedTimer played;
+    qint64 escAt = -1;
+    bool stopEnabledWhilePlaying = false;
+    QTimer::singleShot(1500, window.get(), [&] {
+        stopEnabledWhilePlaying = stop->isEnabled();
+        // The operator clicks "Next" on the navigator, then presses Esc.
+        QTest::mouseClick(nav->Buttons(sbNext), Qt::LeftButton);
+        escAt = played.elapsed();
+        QTest::keyClick(control<QTableView>("msg_dbg"), Qt::Key_Escape);
+    });
+    played.start();
+    control<QAction>("msg1_mnu_Play")->trigger();
+    const qint64 endedAt = played.elapsed();
+
+    ASSERT_GE(escAt, 0) << "the window took no events while the file played";
+    EXPECT_TRUE(stopEnabledWhilePlaying);
+    // Far sooner than the file's 30 s: ended by Esc, not by the file.
+    EXPECT_LT(endedAt, 15000) << "Esc at " << escAt << " ms, ended at " << endedAt << " ms";
+    EXPECT_FALSE(stop->isEnabled());
+    QCoreApplication::processEvents();
+    EXPECT_EQ(page().msg_ds().FieldValue(column("id")).toInt(), 1) << "the click was replayed";
+    // Afterwards the navigator works as before.
+    QTest::mouseClick(nav->Buttons(sbNext), Qt::LeftButton);
+    EXPECT_EQ(page().msg_ds().FieldValue(column("id")).toInt(), 2);
+    EXPECT_TRUE(exceptions.isEmpty()) << exceptions.join('|').toStdString();
+}
+
+// The stop button below the grid does what Esc does.
+TEST_F(MessagePageTest, TheStopButtonEndsTheOperatorsPlayback)
+{
+    KIV_REQUIRE_PULSEAUDIO();
+    createStore("INSERT INTO msg VALUES (1, 1, 150, 'Panjang', 'panjang.mp3', 30);\n");
+    MakeToneMp3(soundDir() + "/panjang.mp3", 30.0, 440);
+    start();
+    selectMessage(1);
+    auto *stop = control<QPushButton>("msg_btn_Stop");
+    QTimer::singleShot(1500, window.get(), [&] { QTest::mouseClick(stop, Qt::LeftButton); });
+    QElapsedTimer played;
+    played.start();
+    control<QAction>("msg1_mnu_Play")->trigger();
+    EXPECT_LT(played.elapsed(), 15000);
+    EXPECT_TRUE(exceptions.isEmpty()) << exceptions.join('|').toStdString();
+}
+
+// "Play Sound File" and "Umumkan" act on the current message: its row is
+// marked after every move of the navigator, with the focus elsewhere.
+TEST_F(MessagePageTest, TheCurrentMessageRowIsAlwaysHighlighted)
+{
+    createStore("INSERT INTO msg VALUES (1, 1, 100, 'Mulai', '', 0);\n"
+                "INSERT INTO msg VALUES (2, 2, 150, 'Lima belas', '', 0);\n"
+                "INSERT INTO msg VALUES (3, 3, 190, 'Habis', '', 0);\n");
+    start();
+    QTableView *grid = control<QTableView>("msg_dbg");
+    control<QPlainTextEdit>("msg2_mm")->setFocus(); // the grid does not have the focus
+    Tqor_DBNavigator *nav = control<Tqor_DBNavigator>("msg_dbNav");
+    const QColor highlight = grid->palette().color(QPalette::Active, QPalette::Highlight);
+    const int fileColumn = column("sfile"); // empty cells: only the background shows
+
+    const struct
+    {
+        Tqor_NavigateBtn button;
+        int row;
+    } moves[] = {{sbNext, 1}, {sbLast, 2}, {sbPrior, 1}, {sbFirst, 0}};
+    for (const auto &move : moves) {
+        SCOPED_TRACE(move.row);
+        nav->BtnClick(move.button);
+        ASSERT_EQ(page().msg_ds().currentRow(), move.row);
+        EXPECT_FALSE(grid->hasFocus());
+        const QImage image = grid->viewport()->grab().toImage();
+        for (int row = 0; row < 3; ++row) {
+            const QRect cell = grid->visualRect(model().index(row, fileColumn));
+            const QColor seen = image.pixelColor(cell.center());
+            if (row == move.row)
+                EXPECT_EQ(seen, highlight) << "current row " << row << " not highlighted";
+            else
+                EXPECT_NE(seen, highlight) << "row " << row << " highlighted";
+        }
+    }
+}
+
+// Cancel after Insert goes back to the record that was current, wherever it is.
+TEST_F(MessagePageTest, CancelAfterInsertReturnsToTheRecordThatWasCurrent)
+{
+    createStore("INSERT INTO msg VALUES (1, 1, 100, 'Mulai', '', 0);\n"
+                "INSERT INTO msg VALUES (2, 2, 150, 'Lima belas', '', 0);\n"
+                "INSERT INTO msg VALUES (3, 3, 190, 'Habis', '', 0);\n");
+    start();
+    Tqor_DBNavigator *nav = control<Tqor_DBNavigator>("msg_dbNav");
+    MessageNavDataSet &ds = page().msg_ds();
+    for (qint64 id : {2, 3, 1}) {
+        SCOPED_TRACE(id);
+        selectMessage(id);
+        nav->BtnClick(sbInsert);
+        ASSERT_EQ(ds.State(), Tqor_NavDataSet::dsInsert);
+        EXPECT_EQ(model().rowCount(), 4);
+        nav->BtnClick(sbCancel);
+        EXPECT_EQ(ds.State(), Tqor_NavDataSet::dsBrowse);
+        EXPECT_EQ(model().rowCount(), 3);
+        EXPECT_EQ(ds.FieldValue(column("id")).toLongLong(), id);
+        EXPECT_EQ(control<QTableView>("msg_dbg")->currentIndex().row(), ds.currentRow());
+    }
+    EXPECT_EQ(dbRows(), "1|100|Mulai\n2|150|Lima belas\n3|190|Habis\n");
+}
+
+// "Umumkan" with a browser that cannot be started says so, naming the setting.
+TEST_F(MessagePageTest, UmumkanWithoutAStartableBrowserNamesTheBrowserSetting)
+{
+    createStore("INSERT INTO msg VALUES (1, 1, 100, 'Ujian dimulai', '', 0);\n");
+    writeSettings("[TTS]\nHost=http://tts.test\nBrowser=" +
+                  folder.filePath("no-such-browser").toUtf8() + "\n");
+    start();
+    control<TRadioGroup>("Brw_rg_Browser")->setItemIndex(2);
+    selectMessage(1);
+    control<QAction>("msg1_mnu_Umumkan")->trigger();
+    ASSERT_EQ(exceptions.size(), 1);
+    EXPECT_TRUE(exceptions[0].contains("no-such-browser")) << exceptions[0].toStdString();
+    EXPECT_TRUE(exceptions[0].contains("\"Browser\" in section [TTS] of kiv-monitor.ini"))
+        << exceptions[0].toStdString();
+}
+
+// The grid's columns are never narrower than their titles.
+TEST_F(MessagePageTest, MessageColumnsFitTheirTitles)
+{
+    createStore();
+    start();
+    QHeaderView *header = control<QTableView>("msg_dbg")->horizontalHeader();
+    const QFontMetrics metrics(header->font());
+    const int margins = 2 * header->style()->pixelMetric(QStyle::PM_HeaderMargin, nullptr, header);
+    for (const char *field : {"id", "wkt", "msg", "sfile", "mp3time"}) {
+        const int c = column(field);
+        const QString title = model().headerData(c, Qt::Horizontal).toString();
+        EXPECT_GE(header->sectionSize(c), metrics.horizontalAdvance(title) + margins)
+            << title.toStdString();
+    }
+    EXPECT_EQ(model().headerData(column("mp3time"), Qt::Horizontal).toString(), "Mp3Time");
 }
 
 TEST_F(MessagePageTest, NavigatorInsertsPostsEditsCancelsAndDeletesWithConfirmation)
