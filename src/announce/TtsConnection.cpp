@@ -13,9 +13,12 @@ namespace kiv {
 namespace {
 
 // How long, and how much, a closing connection may still send before it is
-// cut off: long enough for the client to read the answer instead of a reset.
-constexpr int DrainMs = 2000;
-constexpr qint64 DrainBytes = 1024 * 1024;
+// cut off: enough for a client that writes its whole request before it reads
+// (a 32 MB request line at loopback speed) to read the answer instead of a
+// reset. What it sends is read in pieces of the read buffer and dropped.
+constexpr int DrainQuietMs = 2000;  // nothing more arrived
+constexpr int DrainTotalMs = 30000; // a client that trickles
+constexpr qint64 DrainBytes = 64 * 1024 * 1024;
 
 QByteArray reason(int status)
 {
@@ -159,10 +162,14 @@ void TtsConnection::onBytesWritten()
     // the answer with it before the client has read it.
     m_state = State::Draining;
     ::shutdown(int(m_socket->socketDescriptor()), SHUT_WR);
-    m_drainLimit = new QTimer(this);
-    m_drainLimit->setSingleShot(true);
-    connect(m_drainLimit, &QTimer::timeout, m_socket, &QTcpSocket::abort);
-    m_drainLimit->start(DrainMs);
+    m_drainQuiet = new QTimer(this);
+    m_drainQuiet->setSingleShot(true);
+    connect(m_drainQuiet, &QTimer::timeout, m_socket, &QTcpSocket::abort);
+    m_drainQuiet->start(DrainQuietMs);
+    auto *total = new QTimer(this);
+    total->setSingleShot(true);
+    connect(total, &QTimer::timeout, m_socket, &QTcpSocket::abort);
+    total->start(DrainTotalMs);
     drain();
 }
 
@@ -170,7 +177,8 @@ void TtsConnection::drain()
 {
     m_drained += m_socket->skip(m_socket->bytesAvailable());
     if (m_drained > DrainBytes)
-        m_socket->abort();
+        return m_socket->abort();
+    m_drainQuiet->start(DrainQuietMs);
 }
 
 } // namespace kiv

@@ -47,7 +47,7 @@ private:
     State m_state = State::Reading;
     bool m_closeAfterAnswer = false;
     qint64 m_drained = 0;
-    QTimer *m_drainLimit = nullptr;
+    QTimer *m_drainQuiet = nullptr;
 };
 
 } // namespace kiv

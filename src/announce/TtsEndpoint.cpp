@@ -8,6 +8,10 @@
 #include <QTcpSocket>
 #include <QUrl>
 
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
+
 namespace kiv {
 
 namespace {
@@ -69,11 +73,31 @@ quint16 TtsEndpoint::listen(quint16 port)
 void TtsEndpoint::acceptConnections()
 {
     while (QTcpSocket *socket = m_server->nextPendingConnection()) {
+        m_servedSinceRelease = true;
         const int live = int(m_connections->children().size());
         auto *connection = new TtsConnection(socket, *m_speech, m_connections.get());
+        // Queued: by then the connection has left m_connections.
+        connect(connection, &QObject::destroyed, m_server.get(),
+                [this] { releaseMemoryWhenQuiet(); }, Qt::QueuedConnection);
         if (live >= m_limits.connections)
             connection->refuse(503);
     }
+}
+
+void TtsEndpoint::releaseMemoryWhenQuiet()
+{
+    if (!m_servedSinceRelease || !m_connections->children().isEmpty() ||
+        m_speech->running() > 0 || m_speech->waiting() > 0)
+        return;
+    m_servedSinceRelease = false;
+    // A burst leaves its answers' buffers (up to a few hundred KiB each, on
+    // this thread's heap) free but still held by the allocator, and the
+    // program would carry them for the rest of the exam day. Nothing is
+    // being served now, so hand the free pages back.
+#ifdef __GLIBC__
+    malloc_trim(0);
+#endif
+    ++m_memoryReleases;
 }
 
 TtsEndpoint::Load TtsEndpoint::load() const
@@ -88,6 +112,7 @@ TtsEndpoint::Load TtsEndpoint::load() const
             load.speaking = m_speech->running();
             load.waiting = m_speech->waiting();
             load.peakSpeaking = m_speech->peakRunning();
+            load.memoryReleases = m_memoryReleases;
         },
         Qt::BlockingQueuedConnection);
     return load;

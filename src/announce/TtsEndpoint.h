@@ -53,6 +53,8 @@ public:
         int speaking = 0;
         int waiting = 0;
         int peakSpeaking = 0;
+        // How often the endpoint, gone quiet, gave its freed memory back.
+        int memoryReleases = 0;
     };
     Load load() const;
 
@@ -70,6 +72,7 @@ public:
 
 private:
     void acceptConnections();
+    void releaseMemoryWhenQuiet();
 
     Limits m_limits;
     QThread m_thread;
@@ -78,6 +81,8 @@ private:
     std::unique_ptr<SpeechJobQueue> m_speech; // likewise
     std::unique_ptr<QObject> m_connections;   // parent of the live connections, likewise
     quint16 m_port = 0;
+    int m_memoryReleases = 0; // likewise
+    bool m_servedSinceRelease = false;
 };
 
 } // namespace kiv

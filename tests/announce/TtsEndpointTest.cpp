@@ -6,13 +6,20 @@
 #include <QNetworkReply>
 #include <QNetworkRequest>
 #include <QRegularExpression>
+#include <QFile>
 #include <QSignalSpy>
+#include <QStandardPaths>
 #include <QTcpSocket>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QtEndian>
 #include <gtest/gtest.h>
 
+#include <arpa/inet.h>
 #include <memory>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
 #include <vector>
 
 namespace {
@@ -281,6 +288,86 @@ TEST_F(TtsEndpointTest, RefusesAnOverlongRequestLineBeforeTheClientHasSentIt)
     EXPECT_TRUE(client.closedByServer());
 }
 
+// The peak resident memory of this process in KiB, from the moment of the last
+// reset on.
+long peakResidentKiB()
+{
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly))
+        return -1;
+    for (const QByteArray &line : status.readAll().split('\n'))
+        if (line.startsWith("VmHWM:"))
+            return line.mid(6).trimmed().split(' ').value(0).toLong();
+    return -1;
+}
+
+bool resetPeakResident()
+{
+    QFile clear(QStringLiteral("/proc/self/clear_refs"));
+    return clear.open(QIODevice::WriteOnly) && clear.write("5") == 1;
+}
+
+// A plain blocking client, as a simple program would write one: it sends its
+// whole request, then reads the answer until the server closes. (Qt's socket
+// gives up sending once the server has closed its side, so it cannot be that
+// client.) Every wait is bounded by the socket's time-outs.
+struct BlockingExchange
+{
+    qint64 sent = 0;
+    QByteArray answer;
+    bool closedByServer = false;
+};
+
+BlockingExchange sendWholeThenRead(quint16 port, const QByteArray &head, qint64 bodyBytes)
+{
+    BlockingExchange result;
+    const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
+    if (fd < 0)
+        return result;
+    const timeval bound{10, 0};
+    ::setsockopt(fd, SOL_SOCKET, SO_SNDTIMEO, &bound, sizeof bound);
+    ::setsockopt(fd, SOL_SOCKET, SO_RCVTIMEO, &bound, sizeof bound);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_port = htons(port);
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    if (::connect(fd, reinterpret_cast<sockaddr *>(&address), sizeof address) == 0 &&
+        ::send(fd, head.constData(), size_t(head.size()), MSG_NOSIGNAL) == head.size()) {
+        const QByteArray piece(64 * 1024, 'a');
+        while (result.sent < bodyBytes) {
+            const ssize_t n = ::send(fd, piece.constData(), size_t(piece.size()), MSG_NOSIGNAL);
+            if (n <= 0)
+                break;
+            result.sent += n;
+        }
+        char buffer[4096];
+        ssize_t n = 0;
+        while ((n = ::recv(fd, buffer, sizeof buffer, 0)) > 0)
+            result.answer.append(buffer, n);
+        result.closedByServer = n == 0;
+    }
+    ::close(fd);
+    return result;
+}
+
+TEST_F(TtsEndpointTest, AClientThatSendsAWhole32MBLineBeforeReadingGets414NotAReset)
+{
+    const bool peakKnown = resetPeakResident();
+    const long peakBefore = peakResidentKiB();
+
+    const qint64 line = 32 * 1024 * 1024;
+    const BlockingExchange x = sendWholeThenRead(port, "GET /translate_tts?q=", line);
+
+    EXPECT_EQ(x.sent, line) << "the connection was cut before the client had sent its line";
+    EXPECT_TRUE(x.answer.startsWith("HTTP/1.1 414 ")) << x.answer.left(40).constData();
+    EXPECT_TRUE(x.answer.contains("Connection: close"));
+    EXPECT_TRUE(x.closedByServer);
+    // Holding the line would take 32 MB at least.
+    if (peakKnown) {
+        EXPECT_LT(peakResidentKiB() - peakBefore, 8 * 1024) << "the line was held in memory";
+    }
+}
+
 TEST_F(TtsEndpointTest, ClosesTheConnectionWhenAskedAndKeepsItOtherwise)
 {
     const struct
@@ -335,12 +422,65 @@ TEST_F(TtsEndpointTest, AnswersPipelinedRequestsInTheirOrder)
 // A burst of clients at once: every one is answered, with speech or with 503
 // (busy), never left waiting; no more than two syntheses ever run at once;
 // afterwards nothing is left behind.
+// espeak-ng behind a wrapper that keeps, in a folder, how many of its
+// processes run now and the most that ever ran at once: a count made outside
+// the endpoint, by the processes themselves.
+class SynthesisWitness
+{
+public:
+    SynthesisWitness()
+    {
+        const QString espeak = QStandardPaths::findExecutable(QStringLiteral("espeak-ng"));
+        const QString dir = m_dir.path();
+        writeFile(dir + QStringLiteral("/now"), "0\n");
+        writeFile(dir + QStringLiteral("/most"), "0\n");
+        const QByteArray script =
+            "#!/bin/sh\n"
+            "d='" + dir.toUtf8() + "'\n"
+            "( flock 9; n=$(( $(cat \"$d/now\") + 1 )); echo $n > \"$d/now\"\n"
+            "  [ $n -gt $(cat \"$d/most\") ] && echo $n > \"$d/most\" ) 9> \"$d/lock\"\n"
+            "'" + espeak.toUtf8() + "' \"$@\"; rc=$?\n"
+            "( flock 9; echo $(( $(cat \"$d/now\") - 1 )) > \"$d/now\" ) 9> \"$d/lock\"\n"
+            "exit $rc\n";
+        m_program = dir + QStringLiteral("/espeak-ng");
+        writeFile(m_program, script);
+        QFile(m_program).setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner |
+                                        QFileDevice::ExeOwner);
+        m_ready = !espeak.isEmpty() && m_dir.isValid();
+    }
+
+    bool ready() const { return m_ready; }
+    QString program() const { return m_program; }
+    int running() const { return read(QStringLiteral("/now")); }
+    int mostAtOnce() const { return read(QStringLiteral("/most")); }
+
+private:
+    static void writeFile(const QString &path, const QByteArray &bytes)
+    {
+        QFile file(path);
+        if (file.open(QIODevice::WriteOnly | QIODevice::Truncate))
+            file.write(bytes);
+    }
+    int read(const QString &name) const
+    {
+        QFile file(m_dir.path() + name);
+        return file.open(QIODevice::ReadOnly) ? file.readAll().trimmed().toInt() : -1;
+    }
+
+    QTemporaryDir m_dir;
+    QString m_program;
+    bool m_ready = false;
+};
+
 TEST(TtsEndpointLoad, AHundredClientsAtOnceAreAllAnsweredWithinTheBounds)
 {
+    SynthesisWitness witness;
+    ASSERT_TRUE(witness.ready()) << "espeak-ng is not installed";
     TtsEndpoint::Limits limits;
     limits.connections = 64;
     limits.speech.running = 2;
     limits.speech.waiting = 16;
+    limits.program = witness.program();
     TtsEndpoint endpoint(limits);
     const quint16 port = endpoint.listen(0);
     ASSERT_NE(port, 0);
@@ -375,8 +515,49 @@ TEST(TtsEndpointLoad, AHundredClientsAtOnceAreAllAnsweredWithinTheBounds)
     EXPECT_EQ(load.peakSpeaking, limits.speech.running);
     EXPECT_EQ(load.speaking, 0);
     EXPECT_EQ(load.waiting, 0);
+    // The processes themselves agree: two at once, never more, none left.
+    EXPECT_EQ(witness.mostAtOnce(), limits.speech.running);
+    EXPECT_EQ(witness.running(), 0);
     clients.clear();
     EXPECT_TRUE(QTest::qWaitFor([&] { return endpoint.load().connections == 0; }, 10000));
+    // The burst had no quiet moment before its end, and its end is one.
+    EXPECT_TRUE(QTest::qWaitFor([&] { return endpoint.load().memoryReleases >= 1; }, 10000));
+    EXPECT_EQ(endpoint.load().memoryReleases, 1);
+}
+
+TEST_F(TtsEndpointTest, GivesFreedMemoryBackOnceEachTimeTheLastClientHasGone)
+{
+    EXPECT_EQ(endpoint.load().memoryReleases, 0) << "released before anything was served";
+    const auto releasesReach = [&](int count) {
+        return QTest::qWaitFor([&] { return endpoint.load().memoryReleases >= count; }, 10000);
+    };
+
+    RawClient first(port);
+    ASSERT_TRUE(first.connected);
+    first.send(speechRequest("satu", "Connection: close\r\n"));
+    EXPECT_EQ(first.read().status, 200);
+    EXPECT_TRUE(first.closedByServer());
+    ASSERT_TRUE(releasesReach(1));
+
+    // While a kept-alive client stays, another one leaving is no quiet moment.
+    RawClient staying(port);
+    ASSERT_TRUE(staying.connected);
+    staying.send(speechRequest("dua"));
+    EXPECT_EQ(staying.read().status, 200);
+    RawClient leaving(port);
+    ASSERT_TRUE(leaving.connected);
+    leaving.send(speechRequest("tiga", "Connection: close\r\n"));
+    EXPECT_EQ(leaving.read().status, 200);
+    EXPECT_TRUE(leaving.closedByServer());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return endpoint.load().connections == 1; }, 10000));
+    // Asked after the leaving client's connection was gone, so after whatever
+    // its going set off.
+    EXPECT_EQ(endpoint.load().memoryReleases, 1) << "released while a client stayed";
+    staying.send(speechRequest("empat", "Connection: close\r\n"));
+    EXPECT_EQ(staying.read().status, 200);
+    EXPECT_TRUE(staying.closedByServer());
+    ASSERT_TRUE(releasesReach(2));
+    EXPECT_EQ(endpoint.load().memoryReleases, 2);
 }
 
 TEST(TtsEndpointHost, ServesOnlyWhenTheHostSettingNamesThisComputer)
