@@ -23,8 +23,10 @@
 
 #include <atomic>
 #include <cstdio>
-#include <malloc.h>
+#include <arpa/inet.h>
 #include <map>
+#include <netinet/in.h>
+#include <sys/socket.h>
 #include <memory>
 #include <thread>
 #include <unistd.h>
@@ -197,6 +199,46 @@ LongLine longLine(quint16 port, qint64 lineBytes)
     return result;
 }
 
+// A plain blocking client that sends the whole line before it reads (Qt's
+// socket stops sending once the server has closed its side).
+LongLine wholeLineThenRead(quint16 port, qint64 lineBytes)
+{
+    LongLine result;
+    const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
+    if (fd < 0)
+        return result;
+    const timeval bound{10, 0};
+    ::setsockopt(fd, SOL_SOCKET, SO_SNDTIMEO, &bound, sizeof bound);
+    ::setsockopt(fd, SOL_SOCKET, SO_RCVTIMEO, &bound, sizeof bound);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_port = htons(port);
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    QElapsedTimer clock;
+    clock.start();
+    const QByteArray head = "GET /translate_tts?ie=UTF-8&tl=id-ID&client=tw-ob&q=";
+    if (::connect(fd, reinterpret_cast<sockaddr *>(&address), sizeof address) == 0 &&
+        ::send(fd, head.constData(), size_t(head.size()), MSG_NOSIGNAL) == head.size()) {
+        const QByteArray chunk(64 * 1024, 'a');
+        while (result.sentBytes < lineBytes) {
+            const ssize_t n = ::send(fd, chunk.constData(), size_t(chunk.size()), MSG_NOSIGNAL);
+            if (n <= 0)
+                break;
+            result.sentBytes += n;
+        }
+        QByteArray answer;
+        char buffer[4096];
+        ssize_t n = 0;
+        while ((n = ::recv(fd, buffer, sizeof buffer, 0)) > 0)
+            answer.append(buffer, n);
+        result.answerMs = clock.elapsed();
+        result.status = answer.mid(9, 3).toInt();
+        result.closed = n == 0;
+    }
+    ::close(fd);
+    return result;
+}
+
 // The endpoint's side: listens, prints its port, then prints its load for
 // every line read on its standard input.
 int serve(QCoreApplication &app)
@@ -215,11 +257,9 @@ int serve(QCoreApplication &app)
             app.quit();
             return;
         }
-        if (got >= 4 && qstrncmp(line, "trim", 4) == 0)
-            malloc_trim(0);
         const kiv::TtsEndpoint::Load load = endpoint.load();
-        std::printf("%d %d %d %d\n", load.connections, load.speaking, load.waiting,
-                    load.peakSpeaking);
+        std::printf("%d %d %d %d %d\n", load.connections, load.speaking, load.waiting,
+                    load.peakSpeaking, load.memoryReleases);
         std::fflush(stdout);
     });
     return app.exec();
@@ -231,25 +271,30 @@ kiv::TtsEndpoint::Load loadOf(QProcess &endpoint)
     endpoint.waitForReadyRead(5000);
     const QList<QByteArray> f = endpoint.readLine().trimmed().split(' ');
     kiv::TtsEndpoint::Load load;
-    if (f.size() == 4) {
+    if (f.size() == 5) {
         load.connections = f[0].toInt();
         load.speaking = f[1].toInt();
         load.waiting = f[2].toInt();
         load.peakSpeaking = f[3].toInt();
+        load.memoryReleases = f[4].toInt();
     }
     return load;
 }
 
-// Waits (bounded) until the endpoint has no connection and no synthesis left.
+// Waits (bounded) until the endpoint has no connection and no synthesis left
+// and has given back its freed memory since the last time.
 kiv::TtsEndpoint::Load settle(QProcess &endpoint)
 {
+    static int releases = 0;
     kiv::TtsEndpoint::Load load;
     for (int i = 0; i < 100; ++i) {
         load = loadOf(endpoint);
-        if (load.connections == 0 && load.speaking == 0 && load.waiting == 0)
+        if (load.connections == 0 && load.speaking == 0 && load.waiting == 0 &&
+            load.memoryReleases > releases)
             break;
         QThread::msleep(50);
     }
+    releases = load.memoryReleases;
     return load;
 }
 
@@ -301,26 +346,34 @@ int main(int argc, char **argv)
         for (const auto &[status, count] : b.statuses)
             std::printf(" %d x%d", status, count);
         std::printf("; espeak-ng at once: %d seen, %d counted; RSS peak %ld KiB, after %ld KiB "
-                    "(%+ld vs idle); left: %d connections, %d speaking, %d waiting\n",
+                    "(%+ld vs idle); left: %d connections, %d speaking, %d waiting; memory given back %d times\n",
                     peakChildren, load.peakSpeaking, peak, after, after - idle, load.connections,
-                    load.speaking, load.waiting);
+                    load.speaking, load.waiting, load.memoryReleases);
     }
 
-    endpoint.write("trim\n");
-    endpoint.waitForReadyRead(5000);
-    endpoint.readLine();
-    std::printf("after malloc_trim: RSS %ld KiB\n", statusKiB(pid, "VmRSS:"));
     const qint64 lineBytes = 32 * 1024 * 1024;
     resetPeak(pid);
     const long before = statusKiB(pid, "VmRSS:");
     const LongLine line = longLine(port, lineBytes);
     const long peak = statusKiB(pid, "VmHWM:");
     settle(endpoint);
-    std::printf("32 MB request line: status %d after %lld ms, %lld KiB of it sent, connection %s; "
+    std::printf("32 MB request line, reading between pieces: status %d after %lld ms, %lld KiB of it sent, connection %s; "
                 "RSS before %ld KiB, peak %ld KiB (%+ld)\n",
                 line.status, static_cast<long long>(line.answerMs),
                 static_cast<long long>(line.sentBytes / 1024), line.closed ? "closed" : "open",
                 before, peak, peak - before);
+
+    resetPeak(pid);
+    const long beforeWhole = statusKiB(pid, "VmRSS:");
+    const LongLine whole = wholeLineThenRead(port, lineBytes);
+    const long peakWhole = statusKiB(pid, "VmHWM:");
+    settle(endpoint);
+    std::printf("32 MB request line sent whole before reading: status %d after %lld ms, %lld KiB "
+                "sent, connection %s; RSS before %ld KiB, peak %ld KiB (%+ld)\n",
+                whole.status, static_cast<long long>(whole.answerMs),
+                static_cast<long long>(whole.sentBytes / 1024),
+                whole.closed ? "closed" : "open", beforeWhole, peakWhole,
+                peakWhole - beforeWhole);
 
     endpoint.closeWriteChannel();
     endpoint.waitForFinished(10000);
