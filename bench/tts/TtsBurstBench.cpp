@@ -21,13 +21,14 @@
 #include <QTextStream>
 #include <QThread>
 
+#include <algorithm>
+#include <arpa/inet.h>
 #include <atomic>
 #include <cstdio>
-#include <arpa/inet.h>
 #include <map>
+#include <memory>
 #include <netinet/in.h>
 #include <sys/socket.h>
-#include <memory>
 #include <thread>
 #include <unistd.h>
 #include <vector>
@@ -63,18 +64,25 @@ QByteArray tlsLibrariesMapped(qint64 pid)
     QByteArray found;
     for (const QByteArray &line : maps.readAll().split('\n')) {
         const QByteArray path = line.mid(line.indexOf('/'));
-        if ((path.contains("libssl") || path.contains("tlsbackend") || path.contains("libcrypto")) &&
+        if ((path.contains("libssl") || path.contains("tlsbackend") ||
+             path.contains("libcrypto")) &&
             !found.contains(path))
             found += path + ' ';
     }
     return found.isEmpty() ? QByteArray("none") : found;
 }
 
-// The number of live child processes of pid, from the parent field of every
-// /proc/<n>/stat.
-int childrenOf(qint64 pid)
+// The live child processes of pid, from the parent field of every
+// /proc/<n>/stat, and their resident memory together in KiB.
+struct Children
 {
     int count = 0;
+    long rssKiB = 0;
+};
+
+Children childrenOf(qint64 pid)
+{
+    Children children;
     const QStringList entries = QDir(QStringLiteral("/proc")).entryList(QDir::Dirs);
     for (const QString &entry : entries) {
         bool number = false;
@@ -87,10 +95,12 @@ int childrenOf(qint64 pid)
         const QByteArray line = stat.readAll();
         // pid (comm) state ppid ...: comm may hold blanks, so start after ')'.
         const QList<QByteArray> fields = line.mid(line.lastIndexOf(')') + 2).split(' ');
-        if (fields.size() > 1 && fields[1].toLongLong() == pid && fields[0] != "Z")
-            ++count;
+        if (fields.size() > 1 && fields[1].toLongLong() == pid && fields[0] != "Z") {
+            ++children.count;
+            children.rssKiB += std::max(0L, statusKiB(entry.toLongLong(), "VmRSS:"));
+        }
     }
-    return count;
+    return children;
 }
 
 // Samples the children of pid on a thread of its own until stopped.
@@ -100,9 +110,11 @@ public:
     explicit ChildrenSampler(qint64 pid)
         : m_thread([this, pid] {
               while (!m_stop) {
-                  const int now = childrenOf(pid);
-                  if (now > m_peak)
-                      m_peak = now;
+                  const Children now = childrenOf(pid);
+                  if (now.count > m_peak)
+                      m_peak = now.count;
+                  if (now.rssKiB > m_peakRss)
+                      m_peakRss = now.rssKiB;
                   std::this_thread::sleep_for(std::chrono::milliseconds(2));
               }
           })
@@ -114,10 +126,12 @@ public:
         m_thread.join();
         return m_peak;
     }
+    long peakRssKiB() const { return m_peakRss; }
 
 private:
     std::atomic<bool> m_stop{false};
     std::atomic<int> m_peak{0};
+    std::atomic<long> m_peakRss{0};
     std::thread m_thread;
 };
 
@@ -194,8 +208,8 @@ LongLine longLine(quint16 port, qint64 lineBytes)
     answer += socket.readAll();
     result.answerMs = clock.elapsed();
     result.status = answer.mid(9, 3).toInt();
-    result.closed = socket.state() == QAbstractSocket::UnconnectedState ||
-                    socket.waitForDisconnected(2000);
+    result.closed =
+        socket.state() == QAbstractSocket::UnconnectedState || socket.waitForDisconnected(2000);
     return result;
 }
 
@@ -345,10 +359,13 @@ int main(int argc, char **argv)
         std::printf("round %d: wall %lld ms;", round, static_cast<long long>(b.wallMs));
         for (const auto &[status, count] : b.statuses)
             std::printf(" %d x%d", status, count);
-        std::printf("; espeak-ng at once: %d seen, %d counted; RSS peak %ld KiB, after %ld KiB "
-                    "(%+ld vs idle); left: %d connections, %d speaking, %d waiting; memory given back %d times\n",
-                    peakChildren, load.peakSpeaking, peak, after, after - idle, load.connections,
-                    load.speaking, load.waiting, load.memoryReleases);
+        std::printf("; espeak-ng at once: %d seen (RSS together at most %ld KiB), %d counted; "
+                    "endpoint RSS peak %ld KiB, after %ld KiB "
+                    "(%+ld vs idle); left: %d connections, %d speaking, %d waiting; memory given "
+                    "back %d times\n",
+                    peakChildren, sampler.peakRssKiB(), load.peakSpeaking, peak, after,
+                    after - idle, load.connections, load.speaking, load.waiting,
+                    load.memoryReleases);
     }
 
     const qint64 lineBytes = 32 * 1024 * 1024;
@@ -357,7 +374,8 @@ int main(int argc, char **argv)
     const LongLine line = longLine(port, lineBytes);
     const long peak = statusKiB(pid, "VmHWM:");
     settle(endpoint);
-    std::printf("32 MB request line, reading between pieces: status %d after %lld ms, %lld KiB of it sent, connection %s; "
+    std::printf("32 MB request line, reading between pieces: status %d after %lld ms, %lld KiB of "
+                "it sent, connection %s; "
                 "RSS before %ld KiB, peak %ld KiB (%+ld)\n",
                 line.status, static_cast<long long>(line.answerMs),
                 static_cast<long long>(line.sentBytes / 1024), line.closed ? "closed" : "open",
@@ -371,9 +389,8 @@ int main(int argc, char **argv)
     std::printf("32 MB request line sent whole before reading: status %d after %lld ms, %lld KiB "
                 "sent, connection %s; RSS before %ld KiB, peak %ld KiB (%+ld)\n",
                 whole.status, static_cast<long long>(whole.answerMs),
-                static_cast<long long>(whole.sentBytes / 1024),
-                whole.closed ? "closed" : "open", beforeWhole, peakWhole,
-                peakWhole - beforeWhole);
+                static_cast<long long>(whole.sentBytes / 1024), whole.closed ? "closed" : "open",
+                beforeWhole, peakWhole, peakWhole - beforeWhole);
 
     endpoint.closeWriteChannel();
     endpoint.waitForFinished(10000);

@@ -77,8 +77,9 @@ void TtsEndpoint::acceptConnections()
         const int live = int(m_connections->children().size());
         auto *connection = new TtsConnection(socket, *m_speech, m_connections.get());
         // Queued: by then the connection has left m_connections.
-        connect(connection, &QObject::destroyed, m_server.get(),
-                [this] { releaseMemoryWhenQuiet(); }, Qt::QueuedConnection);
+        connect(
+            connection, &QObject::destroyed, m_server.get(), [this] { releaseMemoryWhenQuiet(); },
+            Qt::QueuedConnection);
         if (live >= m_limits.connections)
             connection->refuse(503);
     }
@@ -86,8 +87,8 @@ void TtsEndpoint::acceptConnections()
 
 void TtsEndpoint::releaseMemoryWhenQuiet()
 {
-    if (!m_servedSinceRelease || !m_connections->children().isEmpty() ||
-        m_speech->running() > 0 || m_speech->waiting() > 0)
+    if (!m_servedSinceRelease || !m_connections->children().isEmpty() || m_speech->running() > 0 ||
+        m_speech->waiting() > 0)
         return;
     m_servedSinceRelease = false;
     // A burst leaves its answers' buffers (up to a few hundred KiB each, on

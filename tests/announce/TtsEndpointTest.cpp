@@ -1,12 +1,12 @@
 #include "announce/TtsEndpoint.h"
 #include "announce/SpokenText.h"
 
+#include <QFile>
 #include <QNetworkAccessManager>
 #include <QNetworkInterface>
 #include <QNetworkReply>
 #include <QNetworkRequest>
 #include <QRegularExpression>
-#include <QFile>
 #include <QSignalSpy>
 #include <QStandardPaths>
 #include <QTcpSocket>
@@ -435,13 +435,16 @@ public:
         writeFile(dir + QStringLiteral("/now"), "0\n");
         writeFile(dir + QStringLiteral("/most"), "0\n");
         const QByteArray script =
-            "#!/bin/sh\n"
-            "d='" + dir.toUtf8() + "'\n"
-            "( flock 9; n=$(( $(cat \"$d/now\") + 1 )); echo $n > \"$d/now\"\n"
-            "  [ $n -gt $(cat \"$d/most\") ] && echo $n > \"$d/most\" ) 9> \"$d/lock\"\n"
-            "'" + espeak.toUtf8() + "' \"$@\"; rc=$?\n"
-            "( flock 9; echo $(( $(cat \"$d/now\") - 1 )) > \"$d/now\" ) 9> \"$d/lock\"\n"
-            "exit $rc\n";
+            QByteArray(
+                "#!/bin/sh\n"
+                "d='@DIR@'\n"
+                "( flock 9; n=$(( $(cat \"$d/now\") + 1 )); echo $n > \"$d/now\"\n"
+                "  [ $n -gt $(cat \"$d/most\") ] && echo $n > \"$d/most\" ) 9> \"$d/lock\"\n"
+                "'@ESPEAK@' \"$@\"; rc=$?\n"
+                "( flock 9; echo $(( $(cat \"$d/now\") - 1 )) > \"$d/now\" ) 9> \"$d/lock\"\n"
+                "exit $rc\n")
+                .replace("@DIR@", dir.toUtf8())
+                .replace("@ESPEAK@", espeak.toUtf8());
         m_program = dir + QStringLiteral("/espeak-ng");
         writeFile(m_program, script);
         QFile(m_program).setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner |
