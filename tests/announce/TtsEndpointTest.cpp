@@ -563,6 +563,43 @@ TEST_F(TtsEndpointTest, GivesFreedMemoryBackOnceEachTimeTheLastClientHasGone)
     EXPECT_EQ(endpoint.load().memoryReleases, 2);
 }
 
+// Clients that hang up while their text is spoken give both places back at
+// once, so that a browser closed mid-announcement does not hold the endpoint.
+TEST(TtsEndpointLoad, ClientsThatHangUpFreeTheirPlacesAtOnce)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString slow = dir.filePath(QStringLiteral("slow-speech"));
+    {
+        QFile script(slow);
+        ASSERT_TRUE(script.open(QIODevice::WriteOnly));
+        script.write("#!/bin/sh\ncat > /dev/null\nexec sleep 30\n"); // would hold 30 s
+    }
+    QFile(slow).setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner |
+                               QFileDevice::ExeOwner);
+    TtsEndpoint::Limits limits;
+    limits.program = slow;
+    TtsEndpoint endpoint(limits);
+    const quint16 port = endpoint.listen(0);
+    ASSERT_NE(port, 0);
+
+    {
+        RawClient first(port), second(port);
+        ASSERT_TRUE(first.connected && second.connected);
+        first.send(speechRequest("satu"));
+        second.send(speechRequest("dua"));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return endpoint.load().speaking == 2; }, 10000));
+        first.socket.abort();
+        second.socket.disconnectFromHost();
+    }
+    EXPECT_TRUE(QTest::qWaitFor(
+        [&] {
+            const TtsEndpoint::Load load = endpoint.load();
+            return load.speaking == 0 && load.connections == 0;
+        },
+        10000));
+}
+
 TEST(TtsEndpointHost, ServesOnlyWhenTheHostSettingNamesThisComputer)
 {
     const struct

@@ -4,4 +4,5 @@ kiv_add_test(tts_tests
     ${CMAKE_CURRENT_LIST_DIR}/TtsEndpointTest.cpp
     ${CMAKE_CURRENT_LIST_DIR}/HttpRequestHeadTest.cpp
     ${CMAKE_CURRENT_LIST_DIR}/LocalTtsServiceTest.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/SpeechJobQueueTest.cpp
   LIBS kiv_announce Qt6::Network Qt6::Gui Qt6::Test)
