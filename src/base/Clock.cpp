@@ -37,7 +37,7 @@ void Interrupt::setWaker(std::function<void()> waker)
     m_waker = std::move(waker);
 }
 
-bool Clock::waitUntil(const QDateTime &deadline, Interrupt *interrupt)
+template <typename Wait> bool Clock::interruptible(Interrupt *interrupt, Wait wait)
 {
     if (interrupt) {
         if (interrupt->isRaised())
@@ -47,17 +47,34 @@ bool Clock::waitUntil(const QDateTime &deadline, Interrupt *interrupt)
     bool reached;
     {
         std::unique_lock<std::mutex> lock(m_mutex);
-        reached =
-            waitLocked(lock, deadline, [interrupt] { return interrupt && interrupt->isRaised(); });
+        reached = wait(lock, [interrupt] { return interrupt && interrupt->isRaised(); });
     }
     if (interrupt)
         interrupt->setWaker(nullptr);
     return reached;
 }
 
+bool Clock::waitUntil(const QDateTime &deadline, Interrupt *interrupt)
+{
+    return interruptible(interrupt, [&](std::unique_lock<std::mutex> &lock,
+                                        const std::function<bool()> &interrupted) {
+        return waitLocked(lock, deadline, interrupted);
+    });
+}
+
 bool Clock::sleep(qint64 ms, Interrupt *interrupt)
 {
-    return waitUntil(now().addMSecs(ms), interrupt);
+    const QDateTime wallDeadline = now().addMSecs(ms);
+    return interruptible(interrupt, [&](std::unique_lock<std::mutex> &lock,
+                                        const std::function<bool()> &interrupted) {
+        return sleepLocked(lock, ms, wallDeadline, interrupted);
+    });
+}
+
+bool Clock::sleepLocked(std::unique_lock<std::mutex> &lock, qint64, const QDateTime &wallDeadline,
+                        const std::function<bool()> &interrupted)
+{
+    return waitLocked(lock, wallDeadline, interrupted);
 }
 
 void Clock::callAt(const QDateTime &deadline, QObject *context, std::function<void()> fn)
@@ -75,20 +92,69 @@ void Clock::notify()
     m_condition.notify_all();
 }
 
+namespace {
+
+using std::chrono::duration_cast;
+using std::chrono::milliseconds;
+using std::chrono::steady_clock;
+using std::chrono::system_clock;
+
+qint64 msSinceEpoch(system_clock::time_point t)
+{
+    return duration_cast<milliseconds>(t.time_since_epoch()).count();
+}
+
+qint64 msOf(steady_clock::time_point t)
+{
+    return duration_cast<milliseconds>(t.time_since_epoch()).count();
+}
+
+} // namespace
+
 QDateTime SystemClock::now() const
 {
     return QDateTime::currentDateTime();
 }
 
+qint64 SystemClock::elapsedMs() const
+{
+    return msOf(steady_clock::now());
+}
+
 bool SystemClock::waitLocked(std::unique_lock<std::mutex> &lock, const QDateTime &deadline,
                              const std::function<bool()> &interrupted)
 {
-    const auto until = std::chrono::system_clock::time_point(
-        std::chrono::milliseconds(deadline.toMSecsSinceEpoch()));
+    // The wait runs on the monotonic clock, aimed at the moment the wall clock
+    // reaches the deadline; a wall clock step is noticed as the two clocks
+    // disagreeing at a wake-up, and ends the wait so the caller can look again.
+    const system_clock::time_point until{milliseconds(deadline.toMSecsSinceEpoch())};
+    qint64 startOffset = 0;
+    bool first = true;
     while (!interrupted()) {
-        if (condition().wait_until(lock, until) == std::cv_status::timeout &&
-            std::chrono::system_clock::now() >= until)
-            return !interrupted();
+        const auto wall = system_clock::now();
+        const auto steady = steady_clock::now();
+        const qint64 offset = msSinceEpoch(wall) - msOf(steady);
+        if (first) {
+            startOffset = offset;
+            first = false;
+        } else if (std::abs(offset - startOffset) > StepToleranceMs) {
+            return true;
+        }
+        if (wall >= until)
+            return true;
+        condition().wait_until(lock, steady + (until - wall));
+    }
+    return false;
+}
+
+bool SystemClock::sleepLocked(std::unique_lock<std::mutex> &lock, qint64 ms, const QDateTime &,
+                              const std::function<bool()> &interrupted)
+{
+    const auto until = steady_clock::now() + milliseconds(ms);
+    while (!interrupted()) {
+        if (steady_clock::now() >= until)
+            return true;
+        condition().wait_until(lock, until);
     }
     return false;
 }
@@ -102,6 +168,12 @@ QDateTime SimulatedClock::now() const
 {
     std::lock_guard<std::mutex> lock(mutex());
     return m_now;
+}
+
+qint64 SimulatedClock::elapsedMs() const
+{
+    std::lock_guard<std::mutex> lock(mutex());
+    return m_elapsed;
 }
 
 void SimulatedClock::setAutoAdvance(bool on)
@@ -128,15 +200,67 @@ void SimulatedClock::advanceTo(const QDateTime &t)
     {
         std::lock_guard<std::mutex> lock(mutex());
         if (t > m_now)
-            m_now = t;
-        postDueCallsLocked();
+            moveLocked(m_now.msecsTo(t));
     }
     notify();
 }
 
 void SimulatedClock::advanceBy(qint64 ms)
 {
-    advanceTo(now().addMSecs(ms));
+    {
+        std::lock_guard<std::mutex> lock(mutex());
+        if (ms > 0)
+            moveLocked(ms);
+    }
+    notify();
+}
+
+void SimulatedClock::stepBy(qint64 deltaMs)
+{
+    {
+        std::lock_guard<std::mutex> lock(mutex());
+        m_now = m_now.addMSecs(deltaMs);
+        ++m_steps;
+        postDueCallsLocked();
+    }
+    notify();
+}
+
+void SimulatedClock::scheduleStep(qint64 atElapsedMs, qint64 deltaMs)
+{
+    {
+        std::lock_guard<std::mutex> lock(mutex());
+        m_plannedSteps.emplace(atElapsedMs, deltaMs);
+    }
+    notify();
+}
+
+void SimulatedClock::pauseAt(qint64 atElapsedMs, std::function<void()> onPause)
+{
+    {
+        std::lock_guard<std::mutex> lock(mutex());
+        m_pauseAt = atElapsedMs;
+        m_pauseAnnounced = false;
+        m_onPause = std::move(onPause);
+    }
+    notify();
+}
+
+void SimulatedClock::resume()
+{
+    {
+        std::lock_guard<std::mutex> lock(mutex());
+        m_pauseAt = -1;
+        m_pauseAnnounced = false;
+        m_onPause = nullptr;
+    }
+    notify();
+}
+
+bool SimulatedClock::isPaused() const
+{
+    std::lock_guard<std::mutex> lock(mutex());
+    return heldLocked();
 }
 
 int SimulatedClock::waiters() const
@@ -151,19 +275,22 @@ void SimulatedClock::awaitWaiters(int n)
     m_waiterChange.wait(lock, [&] { return m_waiters >= n; });
 }
 
-bool SimulatedClock::waitLocked(std::unique_lock<std::mutex> &lock, const QDateTime &deadline,
-                                const std::function<bool()> &interrupted)
+void SimulatedClock::moveLocked(qint64 ms)
 {
-    ++m_waiters;
-    m_waiterChange.notify_all();
-    condition().wait(lock, [&] { return interrupted() || m_autoAdvance || m_now >= deadline; });
-    if (!interrupted() && m_now < deadline) {
-        m_now = deadline; // auto-advance: the wait itself moves time on
-        postDueCallsLocked();
+    const qint64 target = m_elapsed + ms;
+    while (!m_plannedSteps.empty() && m_plannedSteps.begin()->first <= target) {
+        const auto step = m_plannedSteps.begin();
+        if (step->first > m_elapsed) {
+            m_now = m_now.addMSecs(step->first - m_elapsed);
+            m_elapsed = step->first;
+        }
+        m_now = m_now.addMSecs(step->second);
+        ++m_steps;
+        m_plannedSteps.erase(step);
     }
-    --m_waiters;
-    m_waiterChange.notify_all();
-    return !interrupted();
+    m_now = m_now.addMSecs(target - m_elapsed);
+    m_elapsed = target;
+    postDueCallsLocked();
 }
 
 void SimulatedClock::callAt(const QDateTime &deadline, QObject *context, std::function<void()> fn)
@@ -186,6 +313,79 @@ void SimulatedClock::postDueCallsLocked()
             QMetaObject::invokeMethod(context, std::move(it->fn), Qt::QueuedConnection);
         it = m_calls.erase(it);
     }
+}
+
+bool SimulatedClock::heldLocked() const
+{
+    return m_pauseAt >= 0 && m_elapsed >= m_pauseAt;
+}
+
+qint64 SimulatedClock::reachLocked(qint64 wantMs) const
+{
+    qint64 reach = wantMs;
+    if (!m_plannedSteps.empty())
+        reach = std::min(reach, std::max(m_elapsed, m_plannedSteps.begin()->first));
+    if (m_pauseAt >= 0)
+        reach = std::min(reach, std::max(m_elapsed, m_pauseAt));
+    return reach;
+}
+
+bool SimulatedClock::waitFor(std::unique_lock<std::mutex> &lock,
+                             const std::function<bool()> &interrupted,
+                             const std::function<qint64()> &elapsedTarget,
+                             const std::function<bool()> &done)
+{
+    ++m_waiters;
+    m_waiterChange.notify_all();
+    bool reached = false;
+    for (;;) {
+        if (interrupted())
+            break;
+        if (done()) {
+            reached = true;
+            break;
+        }
+        if (m_autoAdvance && !heldLocked()) {
+            const qint64 reach = reachLocked(std::max(m_elapsed, elapsedTarget()));
+            const bool stepDue =
+                !m_plannedSteps.empty() && m_plannedSteps.begin()->first <= m_elapsed;
+            if (reach > m_elapsed || stepDue) {
+                moveLocked(reach - m_elapsed);
+                continue;
+            }
+        }
+        if (heldLocked() && !m_pauseAnnounced) {
+            m_pauseAnnounced = true;
+            if (auto onPause = m_onPause) {
+                lock.unlock();
+                onPause();
+                lock.lock();
+                continue;
+            }
+        }
+        condition().wait(lock);
+    }
+    --m_waiters;
+    m_waiterChange.notify_all();
+    return reached;
+}
+
+bool SimulatedClock::waitLocked(std::unique_lock<std::mutex> &lock, const QDateTime &deadline,
+                                const std::function<bool()> &interrupted)
+{
+    const quint64 stepsAtStart = m_steps;
+    return waitFor(
+        lock, interrupted,
+        [&] { return m_elapsed + std::max<qint64>(0, m_now.msecsTo(deadline)); },
+        [&] { return m_now >= deadline || m_steps != stepsAtStart; });
+}
+
+bool SimulatedClock::sleepLocked(std::unique_lock<std::mutex> &lock, qint64 ms, const QDateTime &,
+                                 const std::function<bool()> &interrupted)
+{
+    const qint64 target = m_elapsed + std::max<qint64>(0, ms);
+    return waitFor(
+        lock, interrupted, [&] { return target; }, [&] { return m_elapsed >= target; });
 }
 
 } // namespace kiv
