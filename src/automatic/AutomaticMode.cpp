@@ -1,24 +1,100 @@
 #include "automatic/AutomaticMode.h"
 
+#include "automatic/AnnouncementJournal.h"
 #include "automatic/AutomaticModeView.h"
 #include "schedule/MilestoneScan.h"
+#include "schedule/Milestones.h"
 
 #include <QMetaObject>
 #include <QPointer>
 
 #include <atomic>
 #include <condition_variable>
+#include <deque>
+#include <set>
+#include <tuple>
 
 namespace kiv {
 
+namespace {
+
+const QString ModeOnNote = QStringLiteral("automatic mode on");
+const QString ModeOffNote = QStringLiteral("automatic mode off");
+
+// A milestone of some room in some minute: (day, minute of the day, index, room).
+using SettledKey = std::tuple<qint64, int, int, int>;
+
+SettledKey settledKey(const QDate &date, const QTime &minute, int index, int room)
+{
+    return {date.toJulianDay(), minute.hour() * 60 + minute.minute(), index, room};
+}
+
+// Rounded down; moving by milliseconds keeps the clock's time zone.
+QDateTime minuteOf(const QDateTime &t)
+{
+    return t.addMSecs(-(t.time().msecsSinceStartOfDay() % 60000));
+}
+
+// A journal's date and time read in the clock's own time zone.
+QDateTime inZoneOf(const QDateTime &clock, const QDate &date, const QTime &time)
+{
+    return QDateTime(date, time, clock.timeSpec(), clock.offsetFromUtc());
+}
+
+QDateTime secondOf(const QDateTime &t)
+{
+    return t.addMSecs(-t.time().msec());
+}
+
+// "30 min 5 s"
+QString durationText(qint64 ms)
+{
+    const qint64 s = std::abs(ms) / 1000;
+    return QStringLiteral("%1 min %2 s").arg(s / 60).arg(s % 60);
+}
+
+} // namespace
+
+// The milestones of rooms that this process or the journal has the last word
+// on: announced, started, failed or reported skipped. Shared by the runs of
+// this object, so a run started while the last one still finishes its step
+// does not announce that step again.
+class AutomaticMode::Settled
+{
+public:
+    // False when it was settled already.
+    bool settle(const QDate &date, const QTime &minute, int index, int room)
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        return m_keys.insert(settledKey(date, minute, index, room)).second;
+    }
+
+private:
+    std::mutex m_mutex;
+    std::set<SettledKey> m_keys;
+};
+
+// Minutes after `from` up to and including `to` that are reported as skipped.
+struct AutomaticMode::SkipRange
+{
+    QDateTime from;
+    QDateTime to;
+    QString reason;
+};
+
 // One run of the worker. A run that was asked to stop never starts another
 // step and never waits for the main thread again, so joining it from the main
-// thread cannot deadlock.
+// thread cannot deadlock. Everything but the two flags belongs to the worker
+// once it has started.
 struct AutomaticMode::Run
 {
     Interrupt stop;
     std::atomic<bool> finished{false};
     QString failure; // written by the worker before finished is set
+    QDateTime cursor; // the last minute scanned or reported: never scanned again
+    std::deque<SkipRange> skips;
+    std::shared_ptr<Settled> settled;
+    bool resuming = false;     // picks up a run that never ended
 };
 
 namespace {
@@ -40,6 +116,7 @@ AutomaticMode::AutomaticMode(Clock &clock, MilestoneScan &scan, ZoneLink &link,
                              AnnouncementOutput &output, ZoneSequence::DelaySource comTxDelay,
                              AutomaticModeView &view, QObject *parent)
     : QObject(parent), m_clock(clock), m_scan(scan), m_link(link), m_output(output), m_view(view),
+      m_settled(std::make_shared<Settled>()),
       m_sequence(clock, link, output, std::move(comTxDelay),
                  [this](const QString &line) { post([this, line] { m_view.appendLog(line); }); })
 {
@@ -54,6 +131,16 @@ AutomaticMode::~AutomaticMode()
     waitForWorker();
 }
 
+void AutomaticMode::setJournal(AnnouncementJournal *journal)
+{
+    m_journal = journal;
+    if (m_journal)
+        m_journal->setProblemSink([this](const QString &message) {
+            qWarning("%s", qPrintable(message));
+            post([this, message] { m_view.appendLog(message); });
+        });
+}
+
 void AutomaticMode::Auto_spB_StartClick(bool down)
 {
     m_scan.Auto_Run = down;
@@ -63,19 +150,84 @@ void AutomaticMode::Auto_spB_StartClick(bool down)
         m_view.setToggle(false, QStringLiteral("Start"));
         requestStop();
         m_view.setRenumberEnabled(true);
+        if (m_journalRunOpen) {
+            m_journalRunOpen = false;
+            note(ModeOffNote);
+        }
         return;
     }
     m_view.setToggle(true, QStringLiteral("Stop"));
     m_scan.Auto_FindNextTime();
     m_view.clearLog();
-    if (m_scan.nothingPending()) {
+    const QDateTime now = m_clock.now();
+    // The day so far stays in sight after a restart.
+    if (m_journal)
+        for (const QString &line : m_journal->lines(now.date()))
+            m_view.appendLog(line);
+    std::shared_ptr<Run> run = planRun(now);
+    if (m_scan.nothingPending() && !run->resuming) {
         m_view.setToggle(false, QStringLiteral("Start"));
         m_scan.Auto_Run = false;
         return;
     }
     m_view.showNextTime(m_scan.nextTime().hhmm());
     m_view.setRenumberEnabled(false);
-    startWorker();
+    if (m_journal && !m_journalRunOpen) {
+        m_journalRunOpen = true;
+        note(ModeOnNote);
+    }
+    startWorker(std::move(run));
+}
+
+std::shared_ptr<AutomaticMode::Run> AutomaticMode::planRun(const QDateTime &now)
+{
+    auto run = std::make_shared<Run>();
+    run->settled = m_settled;
+    // A fresh start scans the current minute only while still in its second 0.
+    run->cursor = now.time().second() == 0 ? minuteOf(now).addSecs(-60) : minuteOf(now);
+    if (!m_journal)
+        return run;
+
+    const QList<JournalEntry> entries = m_journal->entries(now.date());
+    bool open = false;
+    QDateTime leftOff;
+    for (const JournalEntry &e : entries) {
+        if (e.kind != JournalEntry::Kind::Note) {
+            for (int room : e.rooms)
+                run->settled->settle(e.date, e.due, e.index(), room);
+            // The minute is scanned again: its later steps may not have run.
+            const QDateTime before = inZoneOf(now, e.date, e.due).addSecs(-60);
+            if (open && before > leftOff)
+                leftOff = before;
+        } else if (e.text == ModeOnNote) {
+            // An "on" after an unclosed one is a run that picked up where the
+            // crashed one left off: it starts from there, not from its line.
+            if (!open) {
+                const QDateTime on = inZoneOf(now, e.date, e.written);
+                leftOff = e.written.second() == 0 ? minuteOf(on).addSecs(-60) : minuteOf(on);
+            }
+            open = true;
+        } else if (e.text == ModeOffNote) {
+            open = false;
+        }
+    }
+    if (!open)
+        return run; // switched off cleanly: a new start does not look back
+
+    // The last run never ended (a crash, a power cut): pick up where it left
+    // off, announcing what is at most CatchUpLimitMs late. A journal that got
+    // further than the clock now shows (it was set back) is not gone over again.
+    const QDateTime window = minuteOf(now.addMSecs(-CatchUpLimitMs).addSecs(59));
+    if (window.addSecs(-60) > leftOff) {
+        run->skips.push_back({leftOff, window.addSecs(-60),
+                              QStringLiteral("automatic mode was not running")});
+    }
+    run->cursor = leftOff;
+    run->resuming = leftOff < minuteOf(now) || !run->skips.empty();
+    // That run's "on" line was never closed: a new one marks where this run
+    // begins.
+    m_journalRunOpen = false;
+    return run;
 }
 
 void AutomaticMode::requestStop()
@@ -95,11 +247,10 @@ bool AutomaticMode::workerRunning() const
     return m_run && !m_run->finished;
 }
 
-void AutomaticMode::startWorker()
+void AutomaticMode::startWorker(std::shared_ptr<Run> run)
 {
     if (m_run && !m_run->stop.isRaised() && !m_run->finished)
         return; // the component never runs two workers
-    auto run = std::make_shared<Run>();
     m_run = run;
     // The previous worker may still be finishing its step. The new one waits
     // for it on its own thread, so the window stays free and the toggle is
@@ -179,26 +330,75 @@ bool AutomaticMode::runOnMain(const std::shared_ptr<Run> &run, std::function<voi
     return true;
 }
 
+void AutomaticMode::showClock(const QDateTime &now)
+{
+    const QTime t = now.time();
+    post([this, text = TimeOfDay::fromQTime(t).longText(), second = t.second()] {
+        m_view.showClock(text, second);
+    });
+}
+
+void AutomaticMode::record(const JournalEntry &entry, bool showOnLog)
+{
+    if (m_journal)
+        m_journal->append(entry);
+    if (showOnLog)
+        post([this, line = entry.line()] { m_view.appendLog(line); });
+}
+
+void AutomaticMode::note(const QString &text)
+{
+    JournalEntry entry;
+    const QDateTime now = m_clock.now();
+    entry.date = now.date();
+    entry.written = now.time();
+    entry.kind = JournalEntry::Kind::Note;
+    entry.text = text;
+    record(entry, true);
+}
+
 void AutomaticMode::Auto_Thread1Execute(const std::shared_ptr<Run> &run)
 {
-    QDateTime lastMinuteDone;
     try {
+        QDateTime lastWall = m_clock.now();
+        qint64 lastElapsed = m_clock.elapsedMs();
+        QDateTime lastShown;
         while (m_scan.Auto_Run && !run->stop.isRaised()) {
             const QDateTime now = m_clock.now();
-            const QTime t = now.time();
-            post([this, text = TimeOfDay::fromQTime(t).longText(), second = t.second()] {
-                m_view.showClock(text, second);
-            });
-            const QDateTime minute(now.date(), QTime(t.hour(), t.minute()));
-            if (t.second() == 0 && minute != lastMinuteDone) {
-                lastMinuteDone = minute;
-                if (!minuteWork(run))
+            const qint64 elapsed = m_clock.elapsedMs();
+            // How far the wall clock moved beyond the time that passed.
+            const qint64 drift = lastWall.msecsTo(now) - (elapsed - lastElapsed);
+            const QDateTime expected = now.addMSecs(-drift);
+            lastWall = now;
+            lastElapsed = elapsed;
+            if (std::abs(drift) >= StepThresholdMs && !clockStepped(run, drift, expected, now))
+                return;
+
+            const QDateTime second = secondOf(now);
+            if (second != lastShown) {
+                lastShown = second;
+                showClock(now);
+            }
+            // Every minute whose second 0 has come is dealt with once, the
+            // oldest first, however long the work before it took.
+            const QDateTime due = run->cursor.addSecs(60);
+            if (due <= now) {
+                if (!run->skips.empty() && due > run->skips.front().from) {
+                    const SkipRange range = run->skips.front();
+                    run->skips.pop_front();
+                    if (!reportSkipped(run, range))
+                        return;
+                    run->cursor = std::max(run->cursor, range.to);
+                    continue;
+                }
+                run->cursor = due;
+                if (!minuteWork(run, due, due.msecsTo(now) >= 1000))
                     return;
                 continue;
             }
-            const QDateTime nextSecond =
-                QDateTime(now.date(), QTime(t.hour(), t.minute(), t.second())).addSecs(1);
-            m_clock.waitUntil(nextSecond, &run->stop);
+            // The next second boundary, on the wall clock: no drift from
+            // second to second, one wake-up each.
+            m_clock.waitUntil(second.addSecs(1), &run->stop);
         }
     } catch (const std::exception &e) {
         // The window is told once the worker has ended (onWorkerEnded).
@@ -208,24 +408,132 @@ void AutomaticMode::Auto_Thread1Execute(const std::shared_ptr<Run> &run)
     }
 }
 
-bool AutomaticMode::minuteWork(const std::shared_ptr<Run> &run)
+bool AutomaticMode::clockStepped(const std::shared_ptr<Run> &run, qint64 driftMs,
+                                 const QDateTime &expected, const QDateTime &now)
+{
+    const QString step = QStringLiteral("clock stepped %1 %2")
+                             .arg(driftMs > 0 ? QStringLiteral("forward") : QStringLiteral("back"),
+                                  durationText(driftMs));
+    note(step);
+    if (driftMs <= CatchUpLimitMs)
+        return true; // back: the cursor keeps every scanned minute from coming again
+    // The minutes whose second 0 the step jumped over are not announced. Those
+    // that went by before it (a long announcement) are still caught up first.
+    const QDateTime from = std::max(run->cursor, minuteOf(expected));
+    const QDateTime to = minuteOf(now);
+    if (to > from)
+        run->skips.push_back(
+            {from, to, step + QStringLiteral(" at ") + now.time().toString(QStringLiteral("HH:mm:ss"))});
+    return true;
+}
+
+bool AutomaticMode::scanStep(const std::shared_ptr<Run> &run, int index, const QDateTime &scanTime,
+                             std::array<GateSlot, GateSlotCount + 1> &gateSlots)
+{
+    return runOnMain(run, [&, index] {
+        m_scan.ScanIndex = index;
+        m_scan.ScanTime = scanTime;
+        m_scan.SynchroEvent1();
+        gateSlots = m_scan.GateSlots;
+    });
+}
+
+bool AutomaticMode::reportSkipped(const std::shared_ptr<Run> &run, const SkipRange &range)
+{
+    for (QDateTime minute = range.from.addSecs(60); minute <= range.to; minute = minute.addSecs(60)) {
+        for (int index = 1; index <= MilestoneCount; ++index) {
+            if (!m_scan.Auto_Run || run->stop.isRaised())
+                return false;
+            std::array<GateSlot, GateSlotCount + 1> gateSlots;
+            if (!scanStep(run, index, minute, gateSlots))
+                return false;
+            JournalEntry entry;
+            for (int j = 1; j <= GateSlotCount; ++j) {
+                const int room = gateSlots[size_t(j)].room;
+                if (room > 0 && run->settled->settle(minute.date(), minute.time(), index, room))
+                    entry.rooms << room;
+            }
+            if (entry.rooms.isEmpty())
+                continue;
+            const QDateTime now = m_clock.now();
+            entry.date = minute.date();
+            entry.written = now.time();
+            entry.due = minute.time();
+            entry.code = Milestones()[index].f_msg;
+            entry.kind = JournalEntry::Kind::Skipped;
+            entry.text = range.reason;
+            record(entry, true);
+        }
+    }
+    return true;
+}
+
+bool AutomaticMode::minuteWork(const std::shared_ptr<Run> &run, const QDateTime &minute, bool late)
 {
     post([this] { m_view.refreshStatusBar(); });
-    const QDateTime scanTime = m_clock.now();
+    // The scan goes by the hour and minute: a minute caught up late is
+    // scanned as itself.
+    const QDateTime now = m_clock.now();
+    const QDateTime scanTime = minuteOf(now) == minute ? now : minute;
+    // Lateness goes on the clock that is never stepped: a step of the wall
+    // clock during the work must not make an announcement early or later.
+    const qint64 lateAtStart = minute.msecsTo(now);
+    const qint64 elapsedAtStart = m_clock.elapsedMs();
     m_scan.setNextTime(MilestoneScan::noNextTime());
     for (int index = 1; index <= 6; ++index) {
         if (!m_scan.Auto_Run || run->stop.isRaised())
             return false;
         std::array<GateSlot, GateSlotCount + 1> gateSlots;
-        const bool scanned = runOnMain(run, [&, index] {
-            m_scan.ScanIndex = index;
-            m_scan.ScanTime = scanTime;
-            m_scan.SynchroEvent1();
-            gateSlots = m_scan.GateSlots;
-        });
-        if (!scanned)
+        if (!scanStep(run, index, scanTime, gateSlots))
             return false;
-        m_sequence.Auto_ZoneSequence(index, gateSlots, &run->stop);
+
+        // What the journal already shows (a restart in the same minute) is
+        // not announced again.
+        std::array<GateSlot, GateSlotCount + 1> toAnnounce{};
+        JournalEntry entry;
+        for (int j = 1, k = 1; j <= GateSlotCount; ++j) {
+            const GateSlot &slot = gateSlots[size_t(j)];
+            if (slot.room <= 0)
+                continue;
+            if (!run->settled->settle(minute.date(), minute.time(), index, slot.room))
+                continue;
+            toAnnounce[size_t(k++)] = slot;
+            entry.rooms << slot.room;
+        }
+        const QDateTime stepStart = m_clock.now();
+        const qint64 stepElapsed = m_clock.elapsedMs();
+        if (!entry.rooms.isEmpty()) {
+            entry.date = minute.date();
+            entry.written = stepStart.time();
+            entry.due = minute.time();
+            entry.code = Milestones()[index].f_msg;
+            entry.kind = JournalEntry::Kind::Announcing;
+            record(entry, false);
+        }
+        const AnnouncementReport report = m_sequence.Auto_ZoneSequence(index, toAnnounce, &run->stop);
+        if (!entry.rooms.isEmpty()) {
+            entry.written = m_clock.now().time();
+            entry.zonesAsked = report.zonesAsked;
+            entry.zonesConfirmed = report.zonesConfirmed;
+            entry.files = report.files;
+            // The announcement line already told an ordinary success.
+            bool showOnLog = true;
+            if (report.failed()) {
+                entry.kind = JournalEntry::Kind::Error;
+                entry.text = report.error;
+            } else if (!report.announced) {
+                entry.kind = JournalEntry::Kind::Error;
+                entry.text = QStringLiteral("no zone could be switched");
+            } else if (late) {
+                entry.kind = JournalEntry::Kind::Late;
+                entry.lateSeconds =
+                    int((lateAtStart + (stepElapsed - elapsedAtStart)) / 1000);
+            } else {
+                entry.kind = JournalEntry::Kind::Done;
+                showOnLog = false;
+            }
+            record(entry, showOnLog);
+        }
     }
     const QString next = m_scan.nextTime().hhmm();
     post([this, next] { m_view.showNextTime(next); });

@@ -10,6 +10,8 @@
 
 namespace kiv {
 
+class AnnouncementJournal;
+struct JournalEntry;
 class AutomaticModeView;
 class MilestoneScan;
 
@@ -35,18 +37,48 @@ public:
     void waitForWorker();
     bool workerRunning() const;
 
+    // The journal of the day: every announcement and every skip is written
+    // there, and a start does not announce again what it shows as done.
+    // Without one the worker keeps account only in memory.
+    void setJournal(AnnouncementJournal *journal);
+
+    // Minutes whose second 0 went by unscanned because of a wall clock step
+    // forward of at most this much are caught up; after a longer step they
+    // are reported as skipped. A restart after an unclean end catches up this
+    // far back too.
+    static constexpr qint64 CatchUpLimitMs = 10 * 60 * 1000;
+    // Wall and elapsed time disagreeing by this much between two wake-ups
+    // is a step of the wall clock.
+    static constexpr qint64 StepThresholdMs = 1000;
+
 signals:
     // A worker ended, by itself, by a stop request or by an error.
     void workerFinished();
 
 private:
     struct Run;
-    void startWorker();
+    struct SkipRange;
+    class Settled;
+    void startWorker(std::shared_ptr<Run> run);
+    // Where a new run starts: after the current minute, or, when today's
+    // journal shows a run that never ended, where that run left off.
+    std::shared_ptr<Run> planRun(const QDateTime &now);
     // On the main thread once a worker has ended: a worker that ended while
     // automatic mode is still on failed, and the mode is switched off.
     void onWorkerEnded(const std::shared_ptr<Run> &run);
     void Auto_Thread1Execute(const std::shared_ptr<Run> &run);
-    bool minuteWork(const std::shared_ptr<Run> &run);
+    // The six steps for one minute; late when its second 0 went by unscanned.
+    bool minuteWork(const std::shared_ptr<Run> &run, const QDateTime &minute, bool late);
+    bool clockStepped(const std::shared_ptr<Run> &run, qint64 driftMs, const QDateTime &expected,
+                      const QDateTime &now);
+    // Scans the minutes of a range without announcing; what was due there is
+    // written down as skipped, with the reason.
+    bool reportSkipped(const std::shared_ptr<Run> &run, const SkipRange &range);
+    bool scanStep(const std::shared_ptr<Run> &run, int index, const QDateTime &scanTime,
+                  std::array<GateSlot, GateSlotCount + 1> &gateSlots);
+    void record(const JournalEntry &entry, bool showOnLog);
+    void note(const QString &text);
+    void showClock(const QDateTime &now);
     // Runs f on the main thread and waits for it, unless the run is asked to
     // stop first; rethrows what f threw. Returns false when skipped.
     bool runOnMain(const std::shared_ptr<Run> &run, std::function<void()> f);
@@ -57,6 +89,9 @@ private:
     ZoneLink &m_link;
     AnnouncementOutput &m_output;
     AutomaticModeView &m_view;
+    AnnouncementJournal *m_journal = nullptr;
+    bool m_journalRunOpen = false; // an "on" line waits for its "off" line
+    std::shared_ptr<Settled> m_settled;
     ZoneSequence m_sequence;
     std::shared_ptr<Run> m_run;
     std::thread m_worker;

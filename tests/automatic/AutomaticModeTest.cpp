@@ -4,7 +4,12 @@
 #include "schedule/Milestones.h"
 #include "schedule/ScheduleTable.h"
 
+#include "automatic/AnnouncementJournal.h"
+
+#include <QDir>
+#include <QFile>
 #include <QSignalSpy>
+#include <QTemporaryDir>
 #include <QTest>
 #include <gtest/gtest.h>
 
@@ -70,7 +75,8 @@ protected:
         const auto played = output.played();
         size_t next = 0;
         for (const auto &s : controller.sent()) {
-            while (next < played.size() && played[next].at <= s.at) {
+            // Elapsed time orders them even when the wall clock was stepped.
+            while (next < played.size() && played[next].elapsed <= s.elapsed) {
                 out.push_back({played[next].at, open});
                 ++next;
             }
@@ -444,4 +450,333 @@ TEST(CloseAtAnyMoment, TheWorkerEndsAndTheZonesCloseWithoutWaitingForTheClock)
         EXPECT_EQ(view.toggles.last(), QStringLiteral("Start"));
         EXPECT_FALSE(output.overlapped);
     }
+}
+namespace {
+
+// Automatic mode with the day's journal in a folder of its own.
+class JournalledModeTest : public AutomaticModeTest
+{
+protected:
+    JournalledModeTest() : AutomaticModeTest(at(9, 14, 50)) {}
+
+    AutomaticMode &journalledMode()
+    {
+        if (!m_mode) {
+            mode().setJournal(&journal);
+        }
+        return *m_mode;
+    }
+    void runJournalled()
+    {
+        journalledMode();
+        runUntilTheModeEnds();
+    }
+    // Writes lines as an earlier run of the program left them.
+    void writeJournal(const QStringList &lines)
+    {
+        QDir().mkpath(journal.folder());
+        QFile file(journal.pathFor(at(0, 0).date()));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Append));
+        file.write((lines.join('\n') + '\n').toUtf8());
+    }
+    // (code, zones open) of what was played, in order; the journal tells when.
+    std::vector<std::pair<int, std::set<int>>> playedMilestones() const
+    {
+        std::vector<std::pair<int, std::set<int>>> out;
+        const auto zones = announcements();
+        const auto played = output.played();
+        for (size_t k = 0; k < played.size(); ++k)
+            out.emplace_back(played[k].code, zones[k].second);
+        return out;
+    }
+    // "due code rooms: result" of the journal's milestone lines; notes as they are.
+    QStringList journalSummary() const
+    {
+        QStringList out;
+        for (const JournalEntry &e : journal.entries(at(0, 0).date())) {
+            if (e.kind == JournalEntry::Kind::Note) {
+                out << e.text;
+                continue;
+            }
+            if (e.kind == JournalEntry::Kind::Announcing)
+                continue;
+            QStringList rooms;
+            for (int r : e.rooms)
+                rooms << QString::number(r);
+            out << QStringLiteral("%1 %2 %3: %4")
+                       .arg(e.due.toString("HH:mm"))
+                       .arg(e.code)
+                       .arg(rooms.join(','), e.result());
+        }
+        return out;
+    }
+
+    QTemporaryDir folder;
+    AnnouncementJournal journal{folder.path() + "/Journal"};
+};
+
+using Played = std::vector<std::pair<int, std::set<int>>>;
+
+struct CatchUpCase
+{
+    const char *name;
+    std::vector<ScheduleRow> rows;
+    int playMs;
+    Played played;
+    QStringList journal;
+};
+
+} // namespace
+
+namespace {
+
+void PrintTo(const CatchUpCase &c, std::ostream *os)
+{
+    *os << c.name;
+}
+
+class CatchUpTest : public JournalledModeTest, public ::testing::WithParamInterface<CatchUpCase>
+{
+};
+
+} // namespace
+
+TEST_P(CatchUpTest, MissedMinutesAreCaughtUpOldestFirstAndSayTheyAreLate)
+{
+    const CatchUpCase &c = GetParam();
+    for (const ScheduleRow &r : c.rows)
+        table.append(r);
+    output.playMs = c.playMs;
+    runJournalled();
+    EXPECT_EQ(playedMilestones(), c.played);
+    EXPECT_EQ(journalSummary(), c.journal);
+    // A late one says so on the Log page too, as the journal has it; an
+    // ordinary one has its announcement line only.
+    for (const JournalEntry &e : journal.entries(at(0, 0).date())) {
+        const bool shown = e.kind == JournalEntry::Kind::Late || e.kind == JournalEntry::Kind::Note;
+        EXPECT_EQ(view.log.contains(e.line()), shown) << e.line().toStdString();
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, CatchUpTest,
+    ::testing::Values(
+        CatchUpCase{"a 61 s announcement runs past the next minute's second 0",
+                    {room(1, 8, 0, 90, "000100"), room(2, 9, 16, 60, "010000")},
+                    61000,
+                    {{150, {1}}, {100, {2}}},
+                    {"automatic mode on", "09:15 150 1: done", "09:16 100 2: late 1 s",
+                     "automatic mode off"}},
+        CatchUpCase{"two 45 s announcements in one minute",
+                    {room(1, 9, 15, 60, "010000"), room(2, 8, 45, 60, "001000"),
+                     room(3, 8, 20, 60, "000010")},
+                    45000,
+                    {{100, {1}}, {120, {2}}, {160, {3}}},
+                    {"automatic mode on", "09:15 100 1: done", "09:15 120 2: done",
+                     "09:16 160 3: late 31 s", "automatic mode off"}},
+        CatchUpCase{"three 150 s announcements, the minutes after caught up in order",
+                    {room(1, 9, 15, 60, "010000"), room(2, 8, 45, 60, "001000"),
+                     room(3, 8, 30, 60, "000100"), room(4, 9, 18, 60, "110000"),
+                     room(5, 9, 21, 60, "010000")},
+                    150000,
+                    {{100, {1}},
+                     {120, {2}},
+                     {150, {3}},
+                     {99, {4}},
+                     {100, {4}},
+                     {100, {5}}},
+                    {"automatic mode on", "09:15 100 1: done", "09:15 120 2: done",
+                     "09:15 150 3: done", "09:17 99 4: late 332 s", "09:18 100 4: late 422 s",
+                     "09:21 100 5: late 393 s", "automatic mode off"}}));
+
+namespace {
+
+struct ClockStepCase
+{
+    const char *name;
+    std::vector<ScheduleRow> rows;
+    qint64 stepAtElapsedMs; // the clock starts at 09:14:50
+    qint64 stepMs;
+    Played played;
+    QStringList journal;
+};
+
+void PrintTo(const ClockStepCase &c, std::ostream *os)
+{
+    *os << c.name;
+}
+
+class ClockStepTest : public JournalledModeTest,
+                      public ::testing::WithParamInterface<ClockStepCase>
+{
+};
+
+} // namespace
+
+TEST_P(ClockStepTest, MinutesJumpedOverAreCaughtUpOrSkippedAndNoneComesTwice)
+{
+    const ClockStepCase &c = GetParam();
+    for (const ScheduleRow &r : c.rows)
+        table.append(r);
+    clock.scheduleStep(c.stepAtElapsedMs, c.stepMs);
+    runJournalled();
+    EXPECT_EQ(playedMilestones(), c.played);
+    EXPECT_EQ(journalSummary(), c.journal);
+    // What was skipped and why is on the Log page too.
+    for (const JournalEntry &e : journal.entries(at(0, 0).date())) {
+        if (e.kind == JournalEntry::Kind::Skipped || e.kind == JournalEntry::Kind::Note) {
+            EXPECT_TRUE(view.log.contains(e.line())) << e.line().toStdString();
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, ClockStepTest,
+    ::testing::Values(
+        ClockStepCase{"forward 5 min: caught up",
+                      {room(1, 9, 16, 60, "010000"), room(2, 9, 25, 60, "010000")},
+                      40000,
+                      5 * 60000,
+                      {{100, {1}}, {100, {2}}},
+                      {"automatic mode on", "clock stepped forward 5 min 0 s",
+                       "09:16 100 1: late 270 s", "09:25 100 2: done", "automatic mode off"}},
+        ClockStepCase{"forward exactly 10 min: caught up",
+                      {room(1, 9, 16, 60, "010000"), room(2, 9, 25, 60, "010000")},
+                      40000,
+                      10 * 60000,
+                      {{100, {1}}, {100, {2}}},
+                      {"automatic mode on", "clock stepped forward 10 min 0 s",
+                       "09:16 100 1: late 570 s", "09:25 100 2: late 35 s",
+                       "automatic mode off"}},
+        ClockStepCase{"forward 30 min: skipped, with the reason",
+                      {room(1, 9, 16, 60, "010000"), room(2, 9, 50, 60, "010000")},
+                      40000,
+                      30 * 60000,
+                      {{100, {2}}},
+                      {"automatic mode on", "clock stepped forward 30 min 0 s",
+                       "09:16 100 1: skipped: clock stepped forward 30 min 0 s at 09:45:30",
+                       "09:50 100 2: done", "automatic mode off"}},
+        ClockStepCase{"back 10 min after an announcement: its minute does not come again",
+                      {room(1, 9, 15, 20, "010001")},
+                      50000,
+                      -10 * 60000,
+                      {{100, {1}}, {190, {1}}},
+                      {"automatic mode on", "09:15 100 1: done", "clock stepped back 10 min 0 s",
+                       "09:35 190 1: done", "automatic mode off"}},
+        ClockStepCase{"back 30 min while one plays: the rest of its minute still goes on",
+                      {room(1, 9, 15, 20, "010001"), room(2, 8, 45, 60, "001000")},
+                      12000,
+                      -30 * 60000,
+                      {{100, {1}}, {120, {2}}, {190, {1}}},
+                      {"automatic mode on", "09:15 100 1: done", "09:15 120 2: done",
+                       "clock stepped back 30 min 0 s", "09:35 190 1: done",
+                       "automatic mode off"}}));
+
+namespace {
+
+struct RestartCase
+{
+    const char *name;
+    QStringList journalBefore;
+    QDateTime start;
+    std::vector<ScheduleRow> rows;
+    Played played;
+    QStringList journal;
+};
+
+void PrintTo(const RestartCase &c, std::ostream *os)
+{
+    *os << c.name;
+}
+
+class RestartTest : public JournalledModeTest, public ::testing::WithParamInterface<RestartCase>
+{
+};
+
+const QString Done0915 = "09:15:00 | 09:15 | 100 | rooms 1 | asked [1-------] | confirmed "
+                         "[1-------] | files msg100.mp3 | done";
+const QString Done0905 = "09:05:02 | 09:05 | 100 | rooms 3 | asked [--3-----] | confirmed "
+                         "[--3-----] | files msg100.mp3 | done";
+
+} // namespace
+
+TEST_P(RestartTest, WhatTheJournalShowsIsNotAnnouncedAgain)
+{
+    const RestartCase &c = GetParam();
+    writeJournal(c.journalBefore);
+    for (const ScheduleRow &r : c.rows)
+        table.append(r);
+    clock.setNow(c.start);
+    runJournalled();
+    EXPECT_EQ(playedMilestones(), c.played);
+    EXPECT_EQ(journalSummary(), c.journal);
+    // The Log page opens with the day so far.
+    ASSERT_GE(view.log.size(), c.journalBefore.size());
+    EXPECT_EQ(view.log.mid(0, c.journalBefore.size()), c.journalBefore);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, RestartTest,
+    ::testing::Values(
+        RestartCase{"a crash, started again within second 0 of the same minute",
+                    {"09:00:10 | automatic mode on", Done0915},
+                    at(9, 15).addMSecs(500),
+                    {room(1, 9, 15, 60, "010000"), room(2, 8, 45, 60, "001000")},
+                    {{120, {2}}},
+                    {"automatic mode on", "09:15 100 1: done", "automatic mode on",
+                     "09:15 120 2: done", "automatic mode off"}},
+        RestartCase{"a crash, started again later in the same minute",
+                    {"09:00:10 | automatic mode on", Done0915},
+                    at(9, 15, 20),
+                    {room(1, 9, 15, 60, "010000"), room(2, 8, 45, 60, "001000")},
+                    {{120, {2}}},
+                    {"automatic mode on", "09:15 100 1: done", "automatic mode on",
+                     "09:15 120 2: late 20 s", "automatic mode off"}},
+        RestartCase{"a crash 25 minutes ago: the last 10 minutes caught up, older ones skipped",
+                    {"09:00:10 | automatic mode on", Done0905},
+                    at(9, 30, 20),
+                    {room(3, 9, 5, 60, "010000"), room(1, 9, 10, 60, "010000"),
+                     room(2, 9, 25, 60, "010000"), room(4, 9, 35, 60, "010000")},
+                    {{100, {2}}, {100, {4}}},
+                    {"automatic mode on", "09:05 100 3: done", "automatic mode on",
+                     "09:10 100 1: skipped: automatic mode was not running",
+                     "09:25 100 2: late 320 s", "09:35 100 4: done", "automatic mode off"}},
+        RestartCase{"switched off cleanly: a new start does not look back",
+                    {"09:00:10 | automatic mode on", Done0905, "09:06:00 | automatic mode off"},
+                    at(9, 30, 20),
+                    {room(3, 9, 5, 60, "010000"), room(1, 9, 10, 60, "010000"),
+                     room(2, 9, 25, 60, "010000"), room(4, 9, 35, 60, "010000")},
+                    {{100, {4}}},
+                    {"automatic mode on", "09:05 100 3: done", "automatic mode off",
+                     "automatic mode on", "09:35 100 4: done", "automatic mode off"}}));
+
+TEST_F(JournalledModeTest, AnUnwritableJournalIsReportedOnceWhileAnnouncementsGoOn)
+{
+    // A file where the journal's folder should be.
+    {
+        QFile blocker(journal.folder());
+        ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
+    }
+    table.append(room(1, 9, 15, 20, "010101")); // 09:15, 09:20, 09:35
+    runJournalled();
+    EXPECT_EQ(playedMilestones(), (Played{{100, {1}}, {150, {1}}, {190, {1}}}));
+    EXPECT_EQ(view.log.filter("cannot be written").size(), 1) << view.log.join('\n').toStdString();
+    // This process still knows what it announced.
+    EXPECT_EQ(journalSummary(), (QStringList{"automatic mode on", "09:15 100 1: done",
+                                             "09:20 150 1: done", "09:35 190 1: done",
+                                             "automatic mode off"}));
+}
+
+TEST_F(AutomaticModeTest, TheWorkerShowsEverySecondOnceOnItsBoundary)
+{
+    clock.setNow(at(9, 10, 30).addMSecs(250));
+    table.append(room(1, 9, 12, 60, "010000"));
+    runUntilTheModeEnds();
+    // 09:10:30 at the start, then one wake-up per second up to the minute's
+    // work at 09:12:00, and on after the announcement until the mode ends.
+    QStringList expected;
+    for (QTime t(9, 10, 30); t <= QTime(9, 12, 0); t = t.addSecs(1))
+        expected << t.toString("HH:mm:ss");
+    ASSERT_GE(view.clocks.size(), expected.size());
+    EXPECT_EQ(view.clocks.mid(0, expected.size()), expected);
 }

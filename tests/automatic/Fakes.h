@@ -24,6 +24,7 @@ public:
     {
         QDateTime at;
         int code;
+        qint64 elapsed; // on the clock that is never stepped
     };
 
     explicit FakeController(Clock &clock, QString initialState = {})
@@ -36,20 +37,22 @@ public:
         std::lock_guard<std::mutex> lock(m_mutex);
         if (comNo != 1)
             return;
-        m_sent.push_back({m_clock.now(), tag & 0xFF});
+        m_sent.push_back({m_clock.now(), tag & 0xFF, m_clock.elapsedMs()});
         if (tag == 17)
             m_zones.fill(false);
         else if (tag >= 1 && tag <= 8 && tag != stuckZone)
             m_zones[size_t(tag - 1)] = true;
         if (!silent)
+            // The reply comes after a time that passes, whatever the wall
+            // clock is stepped to meanwhile.
             m_pending.push_back(
-                {m_clock.now().addMSecs(replyDelayMs), replyAfterReads, statusLine()});
+                {m_clock.elapsedMs() + replyDelayMs, replyAfterReads, statusLine()});
     }
 
     QString zoneState() const override
     {
         std::lock_guard<std::mutex> lock(m_mutex);
-        const QDateTime now = m_clock.now();
+        const qint64 now = m_clock.elapsedMs();
         for (auto it = m_pending.begin(); it != m_pending.end();) {
             if (it->readsLeft <= 0 && it->due <= now) {
                 m_state = it->line;
@@ -97,7 +100,7 @@ private:
     }
     struct Pending
     {
-        QDateTime due;
+        qint64 due;
         int readsLeft;
         QString line;
     };
@@ -118,6 +121,7 @@ public:
         QDateTime at;
         int code;
         QStringList list;
+        qint64 elapsed;
     };
     explicit FakeOutput(Clock &clock) : m_clock(clock) {}
 
@@ -157,7 +161,7 @@ public:
             overlapped = true;
         {
             std::lock_guard<std::mutex> lock(m_mutex);
-            m_played.push_back({m_clock.now(), m_lastCode, list});
+            m_played.push_back({m_clock.now(), m_lastCode, list, m_clock.elapsedMs()});
         }
         if (onPlay)
             onPlay();
@@ -220,6 +224,7 @@ public:
         clock = t;
         seconds = second;
         ++clockUpdates;
+        clocks << t;
     }
     void showNextTime(const QString &hhmm) override
     {
@@ -261,6 +266,7 @@ public:
     QString clock = QStringLiteral("--");
     int seconds = -1;
     int clockUpdates = 0;
+    QStringList clocks; // every time shown, in order
     int statusRefreshes = 0;
     QStringList nextTimes;
     QStringList log;
