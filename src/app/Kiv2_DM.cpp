@@ -15,6 +15,7 @@
 #include "audio/PulseAudioEndpoint.h"
 #include "audio/SoundServer.h"
 #include "audio/VolumeControl.h"
+#include "automatic/AnnouncementJournal.h"
 #include "automatic/AutomaticMode.h"
 #include "automatic/RecordedAnnouncements.h"
 #include "automatic/RelayZoneLink.h"
@@ -75,6 +76,11 @@ TDM::TDM(kiv::Clock &clock, MonitorWindowView &window, std::unique_ptr<kiv::Audi
     m_automatic = std::make_unique<kiv::AutomaticMode>(
         clock, *m_scan, *m_zoneLink, *m_announcements,
         [delays = m_delays.get()] { return delays->ComTxDelay(); }, window);
+    // After a restart the Log page shows what the day's journal holds.
+    m_journal = std::make_unique<kiv::AnnouncementJournal>(kiv::JournalDir());
+    m_automatic->setJournal(m_journal.get());
+    for (const QString &line : m_journal->lines(clock.now().date()))
+        window.appendLog(line);
 
     // The hourglass while a sound list is built, on the worker's builds too.
     m_builder->setBusyCursor([](bool busy) {

@@ -8,6 +8,7 @@
 #include "audio/AudioEndpoint.h"
 
 namespace kiv {
+class AnnouncementJournal;
 class AnnouncementLock;
 class AutomaticMode;
 class BrowserLauncher;
@@ -133,5 +134,6 @@ private:
 
     std::unique_ptr<kiv::RelayZoneLink> m_zoneLink;
     std::unique_ptr<kiv::RecordedAnnouncements> m_announcements;
+    std::unique_ptr<kiv::AnnouncementJournal> m_journal;
     std::unique_ptr<kiv::AutomaticMode> m_automatic;
 };
