@@ -152,7 +152,7 @@ void AutomaticMode::Auto_spB_StartClick(bool down)
         m_view.setRenumberEnabled(true);
         if (m_journalRunOpen) {
             m_journalRunOpen = false;
-            note(ModeOffNote);
+            note(ModeOffNote, false); // the toggle already says so
         }
         return;
     }
@@ -174,7 +174,7 @@ void AutomaticMode::Auto_spB_StartClick(bool down)
     m_view.setRenumberEnabled(false);
     if (m_journal && !m_journalRunOpen) {
         m_journalRunOpen = true;
-        note(ModeOnNote);
+        note(ModeOnNote, false);
     }
     startWorker(std::move(run));
 }
@@ -346,7 +346,7 @@ void AutomaticMode::record(const JournalEntry &entry, bool showOnLog)
         post([this, line = entry.line()] { m_view.appendLog(line); });
 }
 
-void AutomaticMode::note(const QString &text)
+void AutomaticMode::note(const QString &text, bool showOnLog)
 {
     JournalEntry entry;
     const QDateTime now = m_clock.now();
@@ -354,7 +354,7 @@ void AutomaticMode::note(const QString &text)
     entry.written = now.time();
     entry.kind = JournalEntry::Kind::Note;
     entry.text = text;
-    record(entry, true);
+    record(entry, showOnLog);
 }
 
 void AutomaticMode::Auto_Thread1Execute(const std::shared_ptr<Run> &run)
@@ -414,7 +414,7 @@ bool AutomaticMode::clockStepped(const std::shared_ptr<Run> &run, qint64 driftMs
     const QString step = QStringLiteral("clock stepped %1 %2")
                              .arg(driftMs > 0 ? QStringLiteral("forward") : QStringLiteral("back"),
                                   durationText(driftMs));
-    note(step);
+    note(step, true);
     if (driftMs <= CatchUpLimitMs)
         return true; // back: the cursor keeps every scanned minute from coming again
     // The minutes whose second 0 the step jumped over are not announced. Those

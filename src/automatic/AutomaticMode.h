@@ -77,7 +77,7 @@ private:
     bool scanStep(const std::shared_ptr<Run> &run, int index, const QDateTime &scanTime,
                   std::array<GateSlot, GateSlotCount + 1> &gateSlots);
     void record(const JournalEntry &entry, bool showOnLog);
-    void note(const QString &text);
+    void note(const QString &text, bool showOnLog);
     void showClock(const QDateTime &now);
     // Runs f on the main thread and waits for it, unless the run is asked to
     // stop first; rethrows what f threw. Returns false when skipped.

@@ -553,7 +553,7 @@ TEST_P(CatchUpTest, MissedMinutesAreCaughtUpOldestFirstAndSayTheyAreLate)
     // A late one says so on the Log page too, as the journal has it; an
     // ordinary one has its announcement line only.
     for (const JournalEntry &e : journal.entries(at(0, 0).date())) {
-        const bool shown = e.kind == JournalEntry::Kind::Late || e.kind == JournalEntry::Kind::Note;
+        const bool shown = e.kind == JournalEntry::Kind::Late;
         EXPECT_EQ(view.log.contains(e.line()), shown) << e.line().toStdString();
     }
 }
@@ -624,7 +624,7 @@ TEST_P(ClockStepTest, MinutesJumpedOverAreCaughtUpOrSkippedAndNoneComesTwice)
     EXPECT_EQ(journalSummary(), c.journal);
     // What was skipped and why is on the Log page too.
     for (const JournalEntry &e : journal.entries(at(0, 0).date())) {
-        if (e.kind == JournalEntry::Kind::Skipped || e.kind == JournalEntry::Kind::Note) {
+        if (e.kind == JournalEntry::Kind::Skipped || e.text.startsWith("clock stepped")) {
             EXPECT_TRUE(view.log.contains(e.line())) << e.line().toStdString();
         }
     }

@@ -14,6 +14,7 @@
 #include "announce/SoundList.h"
 #include "announce/SoundListBuilder.h"
 #include "announce/SoundPlayback.h"
+#include "automatic/AnnouncementJournal.h"
 #include "automatic/AutomaticMode.h"
 #include "automatic/AutomaticModeView.h"
 #include "automatic/RecordedAnnouncements.h"
@@ -25,6 +26,7 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QFile>
 #include <QRegularExpression>
 #include <QSignalSpy>
 #include <QTemporaryDir>
@@ -226,6 +228,8 @@ TEST_P(AutomaticModeEndToEnd, StartAnnouncementFromToggleToLoudspeaker)
     WindowView view;
     AutomaticMode mode(
         clock, scan, zoneLink, output, [] { return 300; }, view);
+    AnnouncementJournal journal(root.path() + QStringLiteral("/Journal"));
+    mode.setJournal(&journal);
 
     QSignalSpy finished(&mode, &AutomaticMode::workerFinished);
     clock.startAt(QTime(7, 29, 57));
@@ -253,6 +257,28 @@ TEST_P(AutomaticModeEndToEnd, StartAnnouncementFromToggleToLoudspeaker)
     EXPECT_EQ(played(),
               (QStringList{"begin pagi.mp3", "end pagi.mp3", "begin mulai.mp3", "end mulai.mp3"}));
     EXPECT_EQ(volumeSettings, 1);
+
+    // The day's journal on disk: the run, the announcement with what the
+    // controller confirmed and the files that played, and its result.
+    const QDate today = clock.now().date();
+    QFile file(journal.pathFor(today));
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly)) << file.fileName().toStdString();
+    QStringList lines = QString::fromUtf8(file.readAll()).split('\n', Qt::SkipEmptyParts);
+    ASSERT_EQ(lines.size(), 4) << lines.join('\n').toStdString();
+    EXPECT_TRUE(lines[0].endsWith(" | automatic mode on"));
+    EXPECT_TRUE(lines[3].endsWith(" | automatic mode off"));
+    const auto done = JournalEntry::parse(lines[2], today);
+    ASSERT_TRUE(done.has_value()) << lines[2].toStdString();
+    EXPECT_EQ(done->kind, JournalEntry::Kind::Done);
+    EXPECT_EQ(done->due, QTime(7, 30));
+    EXPECT_EQ(done->code, 100);
+    EXPECT_EQ(done->rooms, c.rooms);
+    const QString asked = c.expectedLog.last().section(QStringLiteral(" | "), 2).section(' ', 0, 0);
+    EXPECT_EQ(done->zonesAsked, asked);
+    EXPECT_EQ(done->zonesConfirmed, c.finalZoneState.isEmpty() ? QString() : asked);
+    EXPECT_EQ(done->files.size(), 2) << lines[2].toStdString();
+    EXPECT_TRUE(done->files.value(0).endsWith("pagi.mp3")) << lines[2].toStdString();
+    EXPECT_TRUE(done->files.value(1).endsWith("mulai.mp3")) << lines[2].toStdString();
 
     EXPECT_EQ(view.nextTimes, (QStringList{"07:30", "23:59"}));
     EXPECT_EQ(view.toggles, (QStringList{"Stop", "Start"}));
