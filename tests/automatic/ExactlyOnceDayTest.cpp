@@ -155,6 +155,7 @@ public:
     void clearLog() override {}
     void setToggle(bool, const QString &) override {}
     void setRenumberEnabled(bool) override {}
+    void showError(const QString &) override {}
 };
 
 struct Step
