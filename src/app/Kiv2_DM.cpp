@@ -77,7 +77,7 @@ TDM::TDM(kiv::Clock &clock, MonitorWindowView &window, std::unique_ptr<kiv::Audi
         clock, *m_scan, *m_zoneLink, *m_announcements,
         [delays = m_delays.get()] { return delays->ComTxDelay(); }, window);
     // After a restart the Log page shows what the day's journal holds.
-    m_journal = std::make_unique<kiv::AnnouncementJournal>(kiv::JournalDir());
+    m_journal = std::make_unique<kiv::AnnouncementJournal>(kiv::JournalFolder());
     m_automatic->setJournal(m_journal.get());
     for (const QString &line : m_journal->lines(clock.now().date()))
         window.appendLog(line);
