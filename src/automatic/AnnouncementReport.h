@@ -14,7 +14,7 @@ struct AnnouncementReport
     QString zonesConfirmed;   // the controller's report when playback started
     QStringList files;        // the sound list that was played
     bool announced = false;   // false when no zone was switched (nothing to say)
-    bool stopped = false;     // a stop request cut the step short
+    bool stopped = false;     // a stop request came before the sound list ended
     QString error;            // empty on success; the cause otherwise
 
     bool failed() const { return !error.isEmpty(); }

@@ -20,6 +20,9 @@ namespace {
 
 const QString ModeOnNote = QStringLiteral("automatic mode on");
 const QString ModeOffNote = QStringLiteral("automatic mode off");
+// An announcement the operator's stop cut short was not heard whole: unlike a
+// crash in the middle of one, a start in the same minute makes it again.
+const QString CutShortByStop = QStringLiteral("cut short by a stop");
 
 // A milestone of some room in some minute: (day, minute of the day, index, room).
 using SettledKey = std::tuple<qint64, int, int, int>;
@@ -56,9 +59,9 @@ QString durationText(qint64 ms)
 } // namespace
 
 // The milestones of rooms that this process or the journal has the last word
-// on: announced, started, failed or reported skipped. Shared by the runs of
-// this object, so a run started while the last one still finishes its step
-// does not announce that step again.
+// on: announced, started, failed or reported skipped (not one a stop cut
+// short). Shared by the runs of this object, so a run started while the last
+// one still finishes its step does not announce that step again.
 class AutomaticMode::Settled
 {
 public:
@@ -67,6 +70,12 @@ public:
     {
         std::lock_guard<std::mutex> lock(m_mutex);
         return m_keys.insert(settledKey(date, minute, index, room)).second;
+    }
+
+    void unsettle(const QDate &date, const QTime &minute, int index, int room)
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        m_keys.erase(settledKey(date, minute, index, room));
     }
 
 private:
@@ -193,8 +202,13 @@ std::shared_ptr<AutomaticMode::Run> AutomaticMode::planRun(const QDateTime &now)
     QDateTime leftOff;
     for (const JournalEntry &e : entries) {
         if (e.kind != JournalEntry::Kind::Note) {
-            for (int room : e.rooms)
-                run->settled->settle(e.date, e.due, e.index(), room);
+            const bool cutShort = e.kind == JournalEntry::Kind::Error && e.text == CutShortByStop;
+            for (int room : e.rooms) {
+                if (cutShort)
+                    run->settled->unsettle(e.date, e.due, e.index(), room);
+                else
+                    run->settled->settle(e.date, e.due, e.index(), room);
+            }
             // The minute is scanned again: its later steps may not have run.
             const QDateTime before = inZoneOf(now, e.date, e.due).addSecs(-60);
             if (open && before > leftOff)
@@ -518,7 +532,12 @@ bool AutomaticMode::minuteWork(const std::shared_ptr<Run> &run, const QDateTime 
             entry.files = report.files;
             // The announcement line already told an ordinary success.
             bool showOnLog = true;
-            if (report.failed()) {
+            if (report.stopped && !report.failed()) {
+                entry.kind = JournalEntry::Kind::Error;
+                entry.text = CutShortByStop;
+                for (int room : entry.rooms)
+                    run->settled->unsettle(minute.date(), minute.time(), index, room);
+            } else if (report.failed()) {
                 entry.kind = JournalEntry::Kind::Error;
                 entry.text = report.error;
             } else if (!report.announced) {

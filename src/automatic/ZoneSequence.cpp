@@ -219,12 +219,15 @@ ZoneSequence::runStep(int index, const std::array<GateSlot, GateSlotCount + 1> &
                 fail(report, QStringLiteral("file not found: ") +
                                  missing.join(QStringLiteral(", ")));
             playUnlessStopped(list);
+            // Only a stop that came before the list ended cut anything short.
+            report.stopped = stopped();
         }
     } catch (...) {
         fail(report, CauseOf(std::current_exception()));
     }
 
-    report.stopped = stopped();
+    if (!report.announced)
+        report.stopped = stopped();
     // All-off goes out while we still hold the lock, so an operator's file
     // that waited for us does not start into rooms that are still open.
     closeZones();

@@ -697,6 +697,10 @@ const QString Done0915 = "09:15:00 | 09:15 | 100 | rooms 1 | asked [1-------] | 
                          "[1-------] | files msg100.mp3 | done";
 const QString Done0905 = "09:05:02 | 09:05 | 100 | rooms 3 | asked [--3-----] | confirmed "
                          "[--3-----] | files msg100.mp3 | done";
+const QString Announcing0915 =
+    "09:15:00 | 09:15 | 100 | rooms 1 | asked | confirmed | files | announcing";
+const QString CutShort0915 = "09:15:00 | 09:15 | 100 | rooms 1 | asked [1-------] | confirmed "
+                             "[1-------] | files msg100.mp3 | error: cut short by a stop";
 
 } // namespace
 
@@ -741,6 +745,22 @@ INSTANTIATE_TEST_SUITE_P(
                     {"automatic mode on", "09:05 100 3: done", "automatic mode on",
                      "09:10 100 1: skipped: automatic mode was not running",
                      "09:25 100 2: late 320 s", "09:35 100 4: done", "automatic mode off"}},
+        RestartCase{"a crash during an announcement: it counts as made, never made twice",
+                    {"09:00:10 | automatic mode on", Announcing0915},
+                    at(9, 15).addMSecs(500),
+                    {room(1, 9, 15, 60, "010000"), room(2, 8, 45, 60, "001000")},
+                    {{120, {2}}},
+                    {"automatic mode on", "automatic mode on", "09:15 120 2: done",
+                     "automatic mode off"}},
+        RestartCase{"a stop cut it short, started again within second 0: made again whole",
+                    {"09:00:10 | automatic mode on", Announcing0915, CutShort0915,
+                     "09:15:00 | automatic mode off"},
+                    at(9, 15).addMSecs(500),
+                    {room(1, 9, 15, 60, "010000"), room(2, 8, 45, 60, "001001")},
+                    {{100, {1}}, {120, {2}}, {190, {2}}},
+                    {"automatic mode on", "09:15 100 1: error: cut short by a stop",
+                     "automatic mode off", "automatic mode on", "09:15 100 1: done",
+                     "09:15 120 2: done", "09:45 190 2: done", "automatic mode off"}},
         RestartCase{"switched off cleanly: a new start does not look back",
                     {"09:00:10 | automatic mode on", Done0905, "09:06:00 | automatic mode off"},
                     at(9, 30, 20),

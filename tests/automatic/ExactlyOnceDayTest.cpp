@@ -17,6 +17,8 @@
 #include "schedule/ScheduleTable.h"
 
 #include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QEventLoop>
 #include <QTemporaryDir>
 #include <QTimer>
@@ -294,6 +296,25 @@ QDateTime highestWall(const DayPlan &plan, qint64 elapsed)
 class ExactlyOnceDays : public ::testing::Test
 {
 protected:
+    static std::map<QString, qint64> journalSizes(const QString &folder)
+    {
+        std::map<QString, qint64> sizes;
+        for (const QFileInfo &f : QDir(folder).entryInfoList(QDir::Files))
+            sizes[f.absoluteFilePath()] = f.size();
+        return sizes;
+    }
+
+    static void cutJournalBackTo(const QString &folder, const std::map<QString, qint64> &sizes)
+    {
+        for (const QFileInfo &f : QDir(folder).entryInfoList(QDir::Files)) {
+            const auto was = sizes.find(f.absoluteFilePath());
+            if (was == sizes.end())
+                QFile::remove(f.absoluteFilePath());
+            else
+                ASSERT_TRUE(QFile::resize(f.absoluteFilePath(), was->second));
+        }
+    }
+
     // Runs one day; returns the restart moments (wall) that happened.
     std::vector<QDateTime> runDay(const DayPlan &plan, unsigned seed, const QString &folder,
                                   Witness &witness)
@@ -320,8 +341,10 @@ protected:
             QEventLoop loop;
             QObject::connect(&mode, &AutomaticMode::workerFinished, &loop, &QEventLoop::quit);
             bool paused = false;
+            std::map<QString, qint64> journalAtCrash;
             if (nextRestart < plan.restarts.size())
                 clock.pauseAt(plan.restarts[nextRestart].atElapsed, [&] {
+                    journalAtCrash = journalSizes(folder);
                     QMetaObject::invokeMethod(
                         &loop,
                         [&] {
@@ -345,11 +368,13 @@ protected:
                 mode.waitForWorker();
                 break; // automatic mode ended by itself
             }
-            // The program goes away at this moment, its step in progress
-            // still finishing, and nothing closes the journal's run.
+            // The program goes away at this moment and nothing closes the
+            // journal's run. Its worker has to be stopped to end this test's
+            // thread; what it writes after the moment never happened.
             mode.requestStop();
             clock.resume();
             mode.waitForWorker();
+            cutJournalBackTo(folder, journalAtCrash);
             clock.advanceBy(plan.restarts[nextRestart].downtimeMs);
             restartedAt.push_back(clock.now());
             ++nextRestart;
@@ -425,10 +450,30 @@ TEST_F(ExactlyOnceDays, EveryMilestoneOnceOrSkippedWithItsReason)
         std::set<std::tuple<int, int, int>> skipped;
         std::pair<int, int> lastStep{-1, 0};
         size_t playNo = 0;
-        for (const JournalEntry &e : entries) {
-            if (e.kind == JournalEntry::Kind::Note || e.kind == JournalEntry::Kind::Announcing)
-                continue;
+        for (qsizetype i = 0; i < entries.size(); ++i) {
+            const JournalEntry &e = entries[i];
             const int minute = e.due.hour() * 60 + e.due.minute();
+            if (e.kind == JournalEntry::Kind::Announcing) {
+                auto next = std::find_if(entries.begin() + i + 1, entries.end(),
+                                         [](const JournalEntry &n) {
+                                             return n.kind != JournalEntry::Kind::Note;
+                                         });
+                if (next != entries.end() && next->kind != JournalEntry::Kind::Announcing &&
+                    next->due == e.due && next->code == e.code)
+                    continue; // its result follows
+                // The program went away during this step: it counts as
+                // announced, whether or not its sound had begun. A milestone's
+                // code and rooms come once a day, so a play that matches is
+                // this one.
+                if (playNo < plays.size() && plays[playNo].code == e.code &&
+                    plays[playNo].zones == std::set<int>(e.rooms.begin(), e.rooms.end()))
+                    ++playNo;
+                for (int room : e.rooms)
+                    ++announced[{minute, e.index(), room}];
+                continue;
+            }
+            if (e.kind == JournalEntry::Kind::Note)
+                continue;
             if (e.kind == JournalEntry::Kind::Skipped) {
                 EXPECT_FALSE(e.text.isEmpty()) << "a skip without its reason";
                 const bool stepReason = e.text.startsWith("clock stepped forward");
