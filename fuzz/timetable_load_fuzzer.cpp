@@ -2,7 +2,8 @@
 // the file holds:
 //  - Data_Load gives the eight rooms, numbered 1..8, names within their
 //    length, and reports bad values only through the error box;
-//  - saving that timetable and loading it again gives the same rows.
+//  - saving that timetable and loading it again gives the same rows (a room
+//    name without the blanks it may end in).
 
 #include "base/Clock.h"
 #include "base/Error.h"
@@ -54,7 +55,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         kiv::ScheduleTable again(clock);
         kiv::Data_Load(again, 0);
         for (int i = 0; i < 8; ++i) {
-            if (again.row(i) != loaded.row(i))
+            // A settings value cannot end in blanks (every reader trims
+            // them), so a name cut at its length limit right after a blank
+            // comes back without it; nothing else may change.
+            kiv::ScheduleRow expected = loaded.row(i);
+            while (expected.ruang.endsWith(QLatin1Char(' ')) ||
+                   expected.ruang.endsWith(QLatin1Char('\t')))
+                expected.ruang.chop(1);
+            if (again.row(i) != expected)
                 std::abort();
         }
     } catch (const kiv::Error &) {
