@@ -25,9 +25,15 @@ void MessageTableModel::open()
         return;
     m_database.connection();
     setTable(QString::fromLatin1(MessageDatabase::TableName));
-    if (primaryKey().isEmpty()) {
-        QSqlIndex key(QString::fromLatin1(MessageDatabase::TableName), QStringLiteral("recno"));
-        key.append(record().field(QStringLiteral("recno")));
+    // A table without a declared key (stores made by hand, or elsewhere) is
+    // addressed by SQLite's own rowid: recno may be empty or repeated there,
+    // and a key that is not unique shows one row in place of several and
+    // edits two rows at once.
+    m_keyedByRowid = primaryKey().isEmpty();
+    if (m_keyedByRowid) {
+        QSqlIndex key(QString::fromLatin1(MessageDatabase::TableName), QStringLiteral("rowid"));
+        key.append(QSqlField(QString::fromLatin1(RowidField), QMetaType(QMetaType::LongLong),
+                             QString::fromLatin1(MessageDatabase::TableName)));
         setPrimaryKey(key);
     }
     if (!select())
@@ -37,7 +43,9 @@ void MessageTableModel::open()
 
 QString MessageTableModel::selectStatement() const
 {
-    return QStringLiteral("SELECT * FROM msg\r\nORDER BY id");
+    // The rowid comes last, so the table's own columns keep their places.
+    return m_keyedByRowid ? QStringLiteral("SELECT *, rowid FROM msg\r\nORDER BY id")
+                          : QStringLiteral("SELECT * FROM msg\r\nORDER BY id");
 }
 
 int MessageTableModel::columnOf(const QString &field) const

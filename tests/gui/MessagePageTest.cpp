@@ -567,6 +567,76 @@ TEST_F(MessagePageTest, NavigatorInsertsPostsEditsCancelsAndDeletesWithConfirmat
     EXPECT_TRUE(exceptions.isEmpty()) << exceptions.join('|').toStdString();
 }
 
+// A store made by hand: no declared key, recno empty on some rows and repeated
+// on others. Every row is still shown once and edited alone.
+TEST_F(MessagePageTest, KeylessStoreIsEditedRowByRowThroughTheGrid)
+{
+    const QString file = folder.filePath(QStringLiteral("Kiv.db3"));
+    RunSqlite(file, "CREATE TABLE msg (recno INTEGER, id INTEGER, wkt INTEGER, msg VARCHAR(400), "
+                    "sfile VARCHAR(400), mp3time INTEGER);\n"
+                    "INSERT INTO msg VALUES (NULL, 1, 100, 'Satu', '', 0);\n"
+                    "INSERT INTO msg VALUES (NULL, 2, 150, 'Dua', '', 0);\n"
+                    "INSERT INTO msg VALUES (7, 3, 160, 'Tiga', '', 0);\n"
+                    "INSERT INTO msg VALUES (7, 4, 190, 'Empat', '', 0);\n");
+    ASSERT_TRUE(QDir().mkpath(soundDir()));
+    auto rows = [&] {
+        return RunSqlite(file, "SELECT rowid, recno, id, msg FROM msg ORDER BY rowid;");
+    };
+    start();
+    ASSERT_TRUE(model().isOpen());
+    EXPECT_TRUE(model().isKeyedByRowid());
+    QTableView *grid = control<QTableView>("msg_dbg");
+    EXPECT_TRUE(grid->isColumnHidden(column("rowid")));
+    QStringList shown;
+    for (int row = 0; row < model().rowCount(); ++row)
+        shown << model().data(model().index(row, column("msg"))).toString();
+    EXPECT_EQ(shown, (QStringList{"Satu", "Dua", "Tiga", "Empat"}));
+
+    Tqor_DBNavigator *nav = control<Tqor_DBNavigator>("msg_dbNav");
+    QStringList asked;
+    auto prompts = std::make_unique<AnsweringPrompts>(asked);
+    prompts->answer = QMessageBox::Yes;
+    nav->setPrompts(std::move(prompts));
+    MessageNavDataSet &ds = page().msg_ds();
+
+    // Typing into a cell of one of the rows without recno, then posting.
+    selectMessage(2);
+    grid->setFocus();
+    QTest::keyClick(grid, Qt::Key_F2);
+    auto *editor = grid->findChild<QLineEdit *>();
+    ASSERT_NE(editor, nullptr);
+    editor->selectAll();
+    QTest::keyClicks(editor, QStringLiteral("Dua diubah"));
+    QTest::keyClick(editor, Qt::Key_Return);
+    EXPECT_TRUE(waitFor([&] { return ds.State() == Tqor_NavDataSet::dsEdit; }));
+    nav->BtnClick(sbPost);
+    EXPECT_EQ(ds.State(), Tqor_NavDataSet::dsBrowse);
+    EXPECT_EQ(rows(), "1||1|Satu\n2||2|Dua diubah\n3|7|3|Tiga\n4|7|4|Empat\n");
+
+    // One of the two rows that share recno 7.
+    selectMessage(3);
+    ASSERT_TRUE(model().setData(model().index(ds.currentRow(), column("msg")),
+                                QStringLiteral("Tiga diubah")));
+    nav->BtnClick(sbPost);
+    EXPECT_EQ(rows(), "1||1|Satu\n2||2|Dua diubah\n3|7|3|Tiga diubah\n4|7|4|Empat\n");
+
+    selectMessage(4);
+    nav->BtnClick(sbDelete);
+    EXPECT_EQ(rows(), "1||1|Satu\n2||2|Dua diubah\n3|7|3|Tiga diubah\n");
+
+    // A new row is posted and the grid stays on it.
+    selectMessage(1);
+    nav->BtnClick(sbInsert);
+    const int newRow = ds.currentRow();
+    ASSERT_TRUE(model().setData(model().index(newRow, column("id")), 9));
+    ASSERT_TRUE(model().setData(model().index(newRow, column("msg")), QStringLiteral("Baru")));
+    nav->BtnClick(sbPost);
+    EXPECT_EQ(rows(), "1||1|Satu\n2||2|Dua diubah\n3|7|3|Tiga diubah\n4||9|Baru\n");
+    EXPECT_EQ(ds.FieldValue(column("msg")).toString(), "Baru");
+    EXPECT_EQ(model().rowCount(), 4);
+    EXPECT_TRUE(exceptions.isEmpty()) << exceptions.join('|').toStdString();
+}
+
 TEST_F(MessagePageTest, RefreshReloadsRowsChangedOutsideAndStaysOnTheRecord)
 {
     createStore("INSERT INTO msg VALUES (1, 1, 100, 'Mulai', '', 0);\n"
