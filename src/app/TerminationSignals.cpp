@@ -11,6 +11,10 @@ namespace {
 
 int pipeFds[2] = {-1, -1};
 
+// SIGHUP comes when the terminal that started the program closes or the
+// operator logs out: an end like any other, with zones off and data saved.
+constexpr int HandledSignals[] = {SIGTERM, SIGINT, SIGHUP};
+
 extern "C" void onTerminationSignal(int signo)
 {
     const unsigned char byte = static_cast<unsigned char>(signo);
@@ -36,8 +40,8 @@ TerminationSignals::TerminationSignals(QObject *parent) : QObject(parent)
     action.sa_handler = onTerminationSignal;
     sigemptyset(&action.sa_mask);
     action.sa_flags = SA_RESTART;
-    ::sigaction(SIGTERM, &action, nullptr);
-    ::sigaction(SIGINT, &action, nullptr);
+    for (int signo : HandledSignals)
+        ::sigaction(signo, &action, nullptr);
 }
 
 TerminationSignals::~TerminationSignals()
@@ -47,8 +51,8 @@ TerminationSignals::~TerminationSignals()
     struct sigaction action = {};
     action.sa_handler = SIG_DFL;
     sigemptyset(&action.sa_mask);
-    ::sigaction(SIGTERM, &action, nullptr);
-    ::sigaction(SIGINT, &action, nullptr);
+    for (int signo : HandledSignals)
+        ::sigaction(signo, &action, nullptr);
     delete m_notifier;
     m_notifier = nullptr;
     ::close(pipeFds[0]);

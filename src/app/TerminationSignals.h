@@ -4,7 +4,7 @@
 
 class QSocketNotifier;
 
-// Turns SIGTERM and SIGINT into a Qt signal on the main thread. The signal
+// Turns SIGTERM, SIGINT and SIGHUP into a Qt signal on the main thread. The signal
 // handler only writes one byte into a pipe; the notifier reads it in the event
 // loop, where closing the window is safe.
 class TerminationSignals : public QObject

@@ -3,10 +3,12 @@
 #include "app/Kiv2_DM.h"
 #include "app/Kiv2_U.h"
 #include "app/ProgramOptions.h"
+#include "app/TerminationCloser.h"
 #include "app/TerminationSignals.h"
 #include "base/Clock.h"
 #include "base/ErrorBox.h"
 #include "base/Formats.h"
+#include "base/InstanceLock.h"
 #include "base/ProgramPaths.h"
 
 #include <QApplication>
@@ -20,6 +22,9 @@
 #include <optional>
 
 namespace {
+
+// The status of a start refused because another program holds the settings.
+constexpr int AlreadyRunningExitCode = 3;
 
 void installMessageBoxes()
 {
@@ -104,21 +109,33 @@ int Kiv2_P(int argc, char **argv)
     kiv::SetIniName(kiv::SettingsFileNameFor(QCoreApplication::applicationFilePath()));
     installMessageBoxes();
 
-    // SIGTERM and SIGINT end the program the way closing the window does; the
-    // handler is in place before anything is written.
+    // SIGTERM, SIGINT and SIGHUP end the program the way closing the window
+    // does; the handler is in place before anything is written.
     TerminationSignals terminationSignals;
+
+    // A second program on the same settings file would overwrite the first
+    // one's settings at its close and fight it for the serial port.
+    kiv::InstanceLock instanceLock(kiv::SettingsPath());
+    if (instanceLock.tryLock() == kiv::InstanceLock::Result::HeldByAnother) {
+        const QString text = kiv::InstanceLock::alreadyRunsText(kiv::SettingsPath());
+        std::fprintf(stderr, "%s\n", qPrintable(text));
+        QMessageBox box(QMessageBox::Warning, QStringLiteral("Kiv Monitor"), text, QMessageBox::Ok);
+        // A termination signal ends the box as it ends the program.
+        QObject::connect(&terminationSignals, &TerminationSignals::terminationRequested, &box,
+                         &QMessageBox::reject);
+        box.exec();
+        return AlreadyRunningExitCode;
+    }
 
     kiv::SystemClock clock;
     TFKiv FKiv;
     TDM DM(clock, FKiv);
 
+    // An open message box has an event loop of its own; once the close has
+    // saved everything, end them all.
+    TerminationCloser closer([&FKiv] { return FKiv.close(); }, [] { QApplication::exit(0); });
     QObject::connect(&terminationSignals, &TerminationSignals::terminationRequested, &FKiv,
-                     [&FKiv](int) {
-                         // An open message box has an event loop of its own;
-                         // once the close has saved everything, end them all.
-                         if (FKiv.close())
-                             QApplication::exit(0);
-                     });
+                     [&closer](int) { closer.request(); });
 
     FKiv.show();
     return app.exec();
