@@ -98,6 +98,8 @@ QByteArray IniDocument::encode(const QString &text) const
 // New lines follow the file's custom: CR LF when most of its lines end so.
 QByteArray IniDocument::newLineEnd() const
 {
+    if (!m_newLineEnd.isEmpty())
+        return m_newLineEnd;
     int crlf = 0;
     int lf = 0;
     for (const Line &line : m_lines) {
@@ -106,7 +108,8 @@ QByteArray IniDocument::newLineEnd() const
         else if (line.end == "\n")
             ++lf;
     }
-    return crlf > lf ? QByteArrayLiteral("\r\n") : QByteArrayLiteral("\n");
+    m_newLineEnd = crlf > lf ? QByteArrayLiteral("\r\n") : QByteArrayLiteral("\n");
+    return m_newLineEnd;
 }
 
 void IniDocument::insertLine(int index, const QString &text)
@@ -117,7 +120,14 @@ void IniDocument::insertLine(int index, const QString &text)
         m_lines[index - 1].end = end;
     const QByteArray bytes = encode(text);
     m_lines.insert(index, Line{bytes, end, decode(bytes)});
-    m_indexValid = false;
+    if (!m_indexValid)
+        return;
+    for (int &line : m_sectionIndex)
+        if (line >= index)
+            ++line;
+    for (int &line : m_keyIndex)
+        if (line >= index)
+            ++line;
 }
 
 QString IniDocument::keyOf(const QString &section, const QString &key)
@@ -185,8 +195,13 @@ void IniDocument::setValue(const QString &section, const QString &key, const QSt
 {
     const int sectionLine = findSection(section);
     if (sectionLine < 0) {
-        insertLine(int(m_lines.size()), QLatin1Char('[') + section + QLatin1Char(']'));
-        insertLine(int(m_lines.size()), key + QLatin1Char('=') + value);
+        const int newSection = int(m_lines.size());
+        insertLine(newSection, QLatin1Char('[') + section + QLatin1Char(']'));
+        insertLine(newSection + 1, key + QLatin1Char('=') + value);
+        if (m_indexValid) {
+            m_sectionIndex.insert(sectionName(m_lines[newSection].text).toLower(), newSection);
+            m_keyIndex.insert(keyOf(sectionName(m_lines[newSection].text), key), newSection + 1);
+        }
         m_modified = true;
         return;
     }
@@ -209,6 +224,8 @@ void IniDocument::setValue(const QString &section, const QString &key, const QSt
         if (!m_lines[i].text.trimmed().isEmpty())
             lastContent = i;
     insertLine(lastContent + 1, key + QLatin1Char('=') + value);
+    if (m_indexValid)
+        m_keyIndex.insert(keyOf(sectionName(m_lines[sectionLine].text), key), lastContent + 1);
     m_modified = true;
 }
 

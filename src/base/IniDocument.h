@@ -45,6 +45,8 @@ private:
     QByteArray encode(const QString &text) const;
     QString decode(const QByteArray &bytes) const;
     QByteArray newLineEnd() const;
+    // Inserts a line and keeps the index in step, so that a batch of new keys
+    // in a large file does not re-read the whole file for each one.
     void insertLine(int index, const QString &text);
     int findSection(const QString &section) const;
     // Index of the key's line in the section opened at sectionLine, or -1.
@@ -55,10 +57,14 @@ private:
 
     QVector<Line> m_lines;
     // First line of each section and of each key in it, by lower-case name;
-    // rebuilt after lines are inserted, so a batch of edits stays linear.
+    // built once, then moved along as lines are inserted, so a batch of edits
+    // stays linear.
     mutable QHash<QString, int> m_sectionIndex;
     mutable QHash<QString, int> m_keyIndex;
     mutable bool m_indexValid = false;
+    // The line end new lines take, found once: the lines added carry it, so
+    // the file's custom cannot change by adding lines.
+    mutable QByteArray m_newLineEnd;
     QByteArray m_bom;
     Encoding m_encoding = Encoding::Utf8;
     bool m_modified = false;

@@ -89,6 +89,35 @@ TEST(IniDocumentTest, NothingChangedIsNotModified)
     EXPECT_TRUE(doc.isModified());
 }
 
+// Keys added to earlier sections move the later ones down: every later read
+// and write must still find its own line, as after a fresh read of the file.
+TEST(IniDocumentTest, ABatchOfNewKeysKeepsEveryLaterKeyInItsPlace)
+{
+    IniDocument doc = IniDocument::fromBytes("[A]\r\na=1\r\n[B]\r\nb=2\r\n[C]\r\nc=3\r\n");
+    EXPECT_EQ(doc.value("B", "b", "-"), QStringLiteral("2"));
+    const struct
+    {
+        const char *section;
+        const char *key;
+        const char *value;
+    } edits[] = {{"A", "x", "9"}, {"b", "B", "20"}, {"A", "y", "8"}, {"D", "d", "4"},
+                 {"c", "C", "30"}, {"B", "z", "7"}, {"d", "e", "5"}, {"A", "a", "10"}};
+    for (const auto &e : edits) {
+        doc.setValue(QString::fromLatin1(e.section), QString::fromLatin1(e.key),
+                     QString::fromLatin1(e.value));
+        EXPECT_EQ(doc.value(QString::fromLatin1(e.section), QString::fromLatin1(e.key), "-"),
+                  QString::fromLatin1(e.value))
+            << e.section << "/" << e.key;
+        const IniDocument reread = IniDocument::fromBytes(doc.toBytes());
+        for (const char *key : {"a", "b", "c", "x", "y", "z"})
+            for (const char *section : {"A", "B", "C", "D"})
+                EXPECT_EQ(doc.value(section, key, "-"), reread.value(section, key, "-"))
+                    << "after " << e.section << "/" << e.key << ": " << section << "/" << key;
+    }
+    EXPECT_EQ(doc.toBytes(), QByteArray("[A]\r\na=10\r\nx=9\r\ny=8\r\n[B]\r\nb=20\r\nz=7\r\n"
+                                        "[C]\r\nc=30\r\n[D]\r\nd=4\r\ne=5\r\n"));
+}
+
 TEST(Windows1252Test, EveryByteSurvivesDecodeAndEncode)
 {
     QByteArray all;
