@@ -16,8 +16,10 @@
 // Needs Xvfb, kiv-monitor and bench-minimal-window in KIV_BIN_DIR or beside
 // this program. The monitor runs from a copy in a private folder with a
 // settings file of three rooms and an empty message store, as an installed
-// program has. Exit status 0 when every target is met, 1 when one is missed,
-// 2 when the run could not be set up.
+// program has. A start whose window is not painted within 30 s is counted
+// and left out of the medians; the stacks of its threads are saved (gdb).
+// Exit status 0 when every target is met, 1 when one is missed, 2 when the
+// run could not be set up.
 
 #include "ProcessFigures.h"
 #include "XvfbDisplay.h"
@@ -58,6 +60,7 @@ struct Sample
     double cpuAtPaintMs = -1;
     double cpuSettledMs = -1;
     double rssMiB = -1;
+    bool noDisplay = false; // the watching connection failed: the program never ran
     bool ok() const { return paintMs >= 0 && mapMs >= 0; }
     double blankMs() const { return paintMs - mapMs; }
 };
@@ -90,6 +93,20 @@ pid_t spawn(const QString &program, const QString &display)
     return pid;
 }
 
+// A start that shows nothing within the bound is kept for whoever looks into
+// it: the stacks of all its threads, taken with gdb when there is one.
+QString dumpStacks(pid_t pid)
+{
+    const QString file = QStringLiteral("%1/bench-startup-stall-%2.txt")
+                             .arg(QDir::tempPath())
+                             .arg(pid);
+    const QByteArray command = QStringLiteral("gdb -batch -p %1 -ex 'thread apply all bt' > %2 2>&1")
+                                   .arg(pid)
+                                   .arg(file)
+                                   .toLocal8Bit();
+    return std::system(command.constData()) == 0 ? file : QString();
+}
+
 void stop(pid_t pid)
 {
     kill(pid, SIGTERM);
@@ -108,7 +125,9 @@ Sample measure(const QString &program, const QString &display, int settleMs)
     Sample sample;
     xcb_connection_t *c = xcb_connect(display.toLocal8Bit().constData(), nullptr);
     if (xcb_connection_has_error(c)) {
+        std::fprintf(stderr, "no connection to the display %s\n", qPrintable(display));
         xcb_disconnect(c);
+        sample.noDisplay = true;
         return sample;
     }
     const xcb_query_extension_reply_t *damageExt = xcb_get_extension_data(c, &xcb_damage_id);
@@ -186,6 +205,13 @@ Sample measure(const QString &program, const QString &display, int settleMs)
         }
     }
     xcb_disconnect(c);
+    if (sample.paintMs < 0) {
+        const QString stacks = dumpStacks(pid);
+        std::fprintf(stderr, "%s: no painted window after %.0f ms (mapped %.0f)%s%s\n",
+                     qPrintable(program), msSince(t0), sample.mapMs,
+                     stacks.isEmpty() ? "" : "; its threads' stacks are in ",
+                     qPrintable(stacks));
+    }
     if (sample.paintMs >= 0) {
         QThread::msleep(settleMs);
         sample.cpuSettledMs = ProcessFigures::cpuMs(pid);
@@ -281,6 +307,7 @@ int main(int argc, char **argv)
 
     std::vector<Sample> programSamples;
     std::vector<Sample> minimalSamples;
+    int stalledStarts = 0;
     std::printf("run  program: paint map cpu@paint cpu rss | minimal: paint map cpu rss\n");
     for (int run = 0; run < runs; ++run) {
         // Alternate which one goes first, so neither always meets a warm cache.
@@ -292,12 +319,19 @@ int main(int argc, char **argv)
             m = measure(minimalProgram, xvfb.name(), settleMs);
             p = measure(program, xvfb.name(), settleMs);
         }
-        if (!p.ok() || !m.ok()) {
-            std::fprintf(stderr,
-                         "run %d: no painted window seen (program: mapped %.0f, painted %.0f; "
-                         "minimal: mapped %.0f, painted %.0f)\n",
-                         run + 1, p.mapMs, p.paintMs, m.mapMs, m.paintMs);
+        if (p.noDisplay || !m.ok()) {
+            std::fprintf(stderr, "run %d: no usable display (no connection, or the minimal window was not painted)\n",
+                         run + 1);
             return 2;
+        }
+        if (!p.ok()) {
+            // A start that shows nothing is a finding, not a broken run: counted, and
+            // left out of the medians.
+            std::printf("%3d  program: no painted window within 30 s | minimal: %7.0f %7.0f %6.0f %6.1f\n",
+                        run + 1, m.paintMs, m.mapMs, m.cpuSettledMs, m.rssMiB);
+            std::fflush(stdout);
+            ++stalledStarts;
+            continue;
         }
         std::printf("%3d  %7.0f %7.0f %6.0f %6.0f %6.1f | %7.0f %7.0f %6.0f %6.1f\n", run + 1,
                     p.paintMs, p.mapMs, p.cpuAtPaintMs, p.cpuSettledMs, p.rssMiB, m.paintMs,
@@ -307,8 +341,12 @@ int main(int argc, char **argv)
         minimalSamples.push_back(m);
     }
 
+    if (programSamples.empty()) {
+        std::printf("\nthe program painted no window in %d runs\n", runs);
+        return 1;
+    }
     std::printf("\nmedians of %d runs (min-max)        program                    minimal window\n",
-                runs);
+                int(programSamples.size()));
     auto paint = [](const Sample &s) { return s.paintMs; };
     auto blank = [](const Sample &s) { return s.blankMs(); };
     auto cpuPaint = [](const Sample &s) { return s.cpuAtPaintMs; };
@@ -337,6 +375,7 @@ int main(int argc, char **argv)
         {"mapped but blank, ms (<= 100)", median(column(programSamples, blank)), 100},
         {"CPU to start, ms (<= 150)", median(column(programSamples, cpu)), 150},
         {"resident memory idle, MiB (<= 40)", median(column(programSamples, rss)), 40},
+        {"starts without a painted window in 30 s (0)", double(stalledStarts), 0},
     };
     bool allMet = true;
     std::printf("\n");

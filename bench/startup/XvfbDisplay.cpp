@@ -41,8 +41,12 @@ bool XvfbDisplay::start(int width, int height)
         const QByteArray display = ":" + QByteArray::number(n);
         const QByteArray screen =
             QByteArray::number(width) + "x" + QByteArray::number(height) + "x24";
+        // -noreset: by default the server resets whenever its last client goes,
+        // and a connection made during that reset fails; the benchmarks connect
+        // and disconnect run after run.
         std::vector<const char *> args{"Xvfb",    display.constData(), "-screen", "0",
-                                       screen.constData(), "-nolisten", "tcp", nullptr};
+                                       screen.constData(), "-nolisten", "tcp", "-noreset",
+                                       nullptr};
         if (posix_spawnp(&m_pid, "Xvfb", nullptr, nullptr, const_cast<char **>(args.data()),
                          environ) != 0) {
             m_error = QStringLiteral("Xvfb could not be started (install xvfb)");
