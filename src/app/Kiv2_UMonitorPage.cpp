@@ -31,9 +31,14 @@
 #include <QTableView>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 namespace {
 
 constexpr int UpcomingRowPx = 16;
+constexpr int StatusBarHeight = 19;
+// What the status bar leaves its widgets: 3 px above them and 2 below.
+constexpr int StatusPanelHeight = StatusBarHeight - 5;
 constexpr int ClockPanelHeight = 69 + kiv::UpcomingMilestonesModel::DefaultRows * UpcomingRowPx + 6;
 
 QFont tahoma(int px, bool bold = false)
@@ -133,16 +138,24 @@ void TFKiv::buildMonitorPage(QWidget *page)
     layout->addWidget(Splitter2, 1);
 
     Systembar1 = named(new QStatusBar(page), "Systembar1");
-    Systembar1->setFixedHeight(19);
+    Systembar1->setFixedHeight(StatusBarHeight);
     Systembar1->setSizeGripEnabled(false);
     static const char *const panelNames[] = {"Systembar1_Memory", "Systembar1_Keys",
                                              "Systembar1_Date", "Systembar1_Time"};
+    // The widest text each panel shows: memory in use up to 999 GB, any date, the time.
+    static const char *const widestTexts[] = {"999.999.999 Kb", "", "Www 00-Www-0000", "00:00"};
     for (size_t i = 0; i < SystembarPanels.size(); ++i) {
         auto *panel = named(new QLabel(Systembar1), panelNames[i]);
         panel->setFrameShape(QFrame::Panel);
         panel->setFrameShadow(QFrame::Sunken);
         panel->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-        panel->setMinimumWidth(i == 1 ? 60 : 110);
+        // Each panel has a fixed size. A label whose size may change asks its
+        // parent for a new layout at every new text, and the status bar's new
+        // layout repainted the whole window once a minute for the clock.
+        const int textWidth = panel->fontMetrics().horizontalAdvance(
+                                  QString::fromLatin1(widestTexts[i])) +
+                              2 * panel->frameWidth() + 4;
+        panel->setFixedSize(std::max(i == 1 ? 60 : 110, textWidth), StatusPanelHeight);
         Systembar1->addPermanentWidget(panel);
         SystembarPanels[i] = panel;
     }

@@ -10,9 +10,12 @@
 #include <QAction>
 #include <QFrame>
 #include <QLabel>
+#include <QPointer>
 #include <QPushButton>
 #include <QTabWidget>
 #include <QTableView>
+
+#include <algorithm>
 
 namespace kiv::test {
 namespace {
@@ -166,6 +169,74 @@ TEST_F(MonitorWindowTest, GateWheelsSitOnThePanelsBackground)
     for (const QPoint corner : {w.topLeft() + QPoint(1, 1), w.topRight() + QPoint(-1, 1),
                                 w.bottomLeft() + QPoint(1, -1), w.bottomRight() + QPoint(-1, -1)})
         EXPECT_EQ(image.pixelColor(corner), between) << corner.x() << "," << corner.y();
+}
+
+// Records which widgets receive a paint event.
+class PaintRecorder : public QObject
+{
+public:
+    QList<QPointer<QWidget>> painted;
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() == QEvent::Paint && watched->isWidgetType())
+            painted << static_cast<QWidget *>(watched);
+        return false;
+    }
+    // Event passes until one paints nothing: what earlier work asked to
+    // repaint is done.
+    void settle()
+    {
+        for (int pass = 0; pass < 100; ++pass) {
+            painted.clear();
+            QCoreApplication::sendPostedEvents();
+            QCoreApplication::processEvents();
+            if (painted.isEmpty())
+                return;
+        }
+    }
+    bool paintedIn(const QWidget *area) const
+    {
+        return std::any_of(painted.begin(), painted.end(), [area](const QPointer<QWidget> &w) {
+            return w && (w == area || area->isAncestorOf(w));
+        });
+    }
+};
+
+// A new minute with nothing running changes the status bar's time (and the
+// memory in use), nothing else: only those panels repaint, not the other
+// panels, the timetable, the wheels or the message grid. A new panel text
+// used to lay out and repaint the whole status bar.
+TEST_F(MonitorWindowTest, ANewMinuteRepaintsOnlyThePanelsThatChanged)
+{
+    writeSettings("[Ruang]\nRuang1=Lab Komputer 1\nStatus1=1111111\n"); // no start, nothing due
+    start();
+    auto *time = control<QLabel>("Systembar1_Time");
+    // The first minute after the start still meets the start-up's own
+    // layout work; the minutes after it are what an idle day is made of.
+    clock.advanceTo(on14Dec(10, 1, 0));
+    ASSERT_TRUE(waitFor([&] { return time->text() == QLatin1String("10:01"); }));
+    PaintRecorder recorder;
+    qApp->installEventFilter(&recorder);
+    recorder.settle();
+    clock.advanceTo(on14Dec(10, 2, 0));
+    EXPECT_TRUE(waitFor([&] { return recorder.paintedIn(time); })) << time->text().toStdString();
+    // One update request repaints all the minute made dirty; anything left is
+    // delivered here.
+    QCoreApplication::processEvents();
+    qApp->removeEventFilter(&recorder);
+
+    EXPECT_EQ(time->text(), QStringLiteral("10:02"));
+    for (const char *name : {"Systembar1_Date", "Systembar1_Keys", "m1_dbg", "msg_dbg", "Shp_pnl",
+                             "ProgressWheel1", "lbl_jam", "NextMilestones_tbl", "msg_pgc",
+                             "m1_btn_Awl"})
+        EXPECT_FALSE(recorder.paintedIn(control<QWidget>(name))) << name << " repainted";
+    // The panels still hold their longest texts.
+    auto *memory = control<QLabel>("Systembar1_Memory");
+    const QString widest = QStringLiteral("999.999.999 Kb");
+    EXPECT_GE(memory->contentsRect().width(), memory->fontMetrics().horizontalAdvance(widest));
+    auto *date = control<QLabel>("Systembar1_Date");
+    EXPECT_GE(date->contentsRect().width(), date->fontMetrics().horizontalAdvance(date->text()));
+    EXPECT_TRUE(exceptions.isEmpty()) << exceptions.join('|').toStdString();
 }
 
 } // namespace
