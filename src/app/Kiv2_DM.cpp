@@ -146,6 +146,11 @@ int TDM::comPortNo() const
     return m_link->portNumber();
 }
 
+QString TDM::comDevice() const
+{
+    return m_link->configuredDevice();
+}
+
 int TDM::comBaudRate() const
 {
     return m_link->baudRate();

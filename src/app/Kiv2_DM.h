@@ -85,6 +85,8 @@ public:
     // the simulator) wins over the port number.
     void setComPort(int portNo, int baudRate, const QString &device = {});
     int comPortNo() const;
+    // The device path in force instead of the port number, or "".
+    QString comDevice() const;
     int comBaudRate() const;
     // Closes the link once the worker of automatic mode has ended, so it no
     // longer uses the link, the message store or the player.

@@ -26,12 +26,15 @@
 #include "automatic/AutomaticMode.h"
 #include "base/BuildVersion.h"
 #include "base/Clock.h"
+#include "base/ErrorBox.h"
 #include "base/Formats.h"
+#include "base/IniFile.h"
 #include "base/IntegerText.h"
 #include "base/MinuteTicker.h"
 #include "base/ProgramPaths.h"
 #include "base/TimeOfDay.h"
 #include "schedule/MilestoneScan.h"
+#include "schedule/ScheduleAutoSave.h"
 #include "schedule/ScheduleCommands.h"
 #include "schedule/ScheduleFile.h"
 #include "schedule/ScheduleTable.h"
@@ -312,16 +315,32 @@ void TFKiv::FormCreate()
     FirstRun = true;
     kiv::SetIniName(kiv::SettingsFileNameFor(m_programFile));
     kiv::App_SetFormats();
+    if (!QFileInfo::exists(kiv::SettingsPath()))
+        kiv::App_Guard([this] { writeFirstRunValues(); });
+    loadSettings();
     kiv::App_Guard([this] {
-        if (!QFileInfo::exists(kiv::SettingsPath()))
-            kiv::WindowSettings::writeFirstRunValues(kiv::IniName());
-        readTerminalColours(kiv::WindowSettings::load(kiv::IniName()));
+        readTerminalColours(m_settings);
         mon_pgc->setCurrentIndex(0);
         m1_dbg->setFixedHeight(243);
         placeWindow();
         uti_pgc->setCurrentIndex(0);
         msg_pgc->setCurrentIndex(0);
     });
+}
+
+void TFKiv::writeFirstRunValues()
+{
+    kiv::IniFileEdit file(kiv::IniName());
+    kiv::WindowSettings::writeFirstRunValues(file);
+    file.commit();
+}
+
+void TFKiv::loadSettings()
+{
+    QStringList problems;
+    m_settings = kiv::WindowSettings::load(kiv::IniName(), &problems);
+    for (const QString &problem : problems)
+        kiv::App_ShowException(problem);
 }
 
 void TFKiv::readTerminalColours(const kiv::WindowSettings &settings)
@@ -375,7 +394,7 @@ void TFKiv::FormActivate()
         FirstRun = false;
         kiv::App_Guard([this] {
             TDM &dm = *m_dm;
-            const kiv::WindowSettings settings = kiv::WindowSettings::load(kiv::IniName());
+            const kiv::WindowSettings &settings = m_settings;
             dm.setPaths(kiv::MessageStorePath(), kiv::SoundFolder());
             dm.kiv_mt_().clear();
             dm.setComPort(kiv::StrToInt(settings.port), kiv::StrToInt(settings.baudRate),
@@ -392,6 +411,11 @@ void TFKiv::FormActivate()
             auto_ckb_Vol->setChecked(settings.autoVolumeOn());
             auto_ckb_VolClick();
             kiv::Data_Load(dm.kiv_mt_(), 0);
+            // From here on every posted edit of the timetable is in the file
+            // at once, not only at the close.
+            new kiv::ScheduleAutoSave(
+                dm.kiv_mt_(), [](const QString &message) { kiv::App_ShowException(message); },
+                &dm);
             dly_ud_mp3->setPosition(kiv::StrToInt(settings.mp3Delay));
             dly_ud_brw->setPosition(kiv::StrToInt(settings.browserDelay));
             dly_ud_CTX->setPosition(kiv::StrToInt(settings.comTxDelay));
@@ -429,19 +453,31 @@ bool TFKiv::FormClose()
         return true;
     m_dm->Com_Close();
     return kiv::App_Guard([this] {
-        kiv::Data_Save(m_dm->kiv_mt_());
-        kiv::WindowSettings settings;
-        settings.port = QString::number(m_dm->comPortNo());
-        settings.baudRate = QString::number(m_dm->comBaudRate());
-        settings.mp3Delay = dly_ed_mp3->text();
-        settings.browserDelay = dly_ed_brw->text();
-        settings.comTxDelay = dly_ed_CTX->text();
-        for (int k = 1; k <= kiv::WindowSettings::VolumeRowCount; ++k)
-            settings.volumes[size_t(k)] = QString::number(VolumeRows[size_t(k)].upDown->position());
-        settings.autoVolume = auto_ckb_Vol->isChecked() ? QStringLiteral("1") : QStringLiteral("0");
-        settings.save(kiv::IniName());
+        // The timetable and every value in one replace of the file: a kill
+        // during the close leaves the old file or the new one, never a mix.
+        kiv::IniFileEdit file(kiv::IniName());
+        kiv::Data_Save(m_dm->kiv_mt_(), file);
+        currentSettings().save(file);
+        file.commit();
         m_dm->Vol_SetLevel(VolumeRows[kiv::VolumeRows::Master].upDown->position());
     });
+}
+
+kiv::WindowSettings TFKiv::currentSettings() const
+{
+    kiv::WindowSettings settings = m_settings;
+    settings.port = QString::number(m_dm->comPortNo());
+    settings.baudRate = QString::number(m_dm->comBaudRate());
+    settings.device = m_dm->comDevice();
+    // The positions, which the delays in force follow; a box being typed
+    // into may be empty.
+    settings.mp3Delay = QString::number(dly_ud_mp3->position());
+    settings.browserDelay = QString::number(dly_ud_brw->position());
+    settings.comTxDelay = QString::number(dly_ud_CTX->position());
+    for (int k = 1; k <= kiv::WindowSettings::VolumeRowCount; ++k)
+        settings.volumes[size_t(k)] = QString::number(VolumeRows[size_t(k)].upDown->position());
+    settings.autoVolume = auto_ckb_Vol->isChecked() ? QStringLiteral("1") : QStringLiteral("0");
+    return settings;
 }
 
 void TFKiv::closeEvent(QCloseEvent *event)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/MonitorWindowView.h"
+#include "app/WindowSettings.h"
 #include "base/TimeOfDay.h"
 
 #include <QByteArray>
@@ -37,7 +38,6 @@ namespace kiv {
 class MinuteTicker;
 class OperatorPlayback;
 class ScheduleGridDelegate;
-struct WindowSettings;
 class UpcomingMilestonesModel;
 } // namespace kiv
 
@@ -154,7 +154,13 @@ private:
     void dly_ud_mp3Changing(TUpDown *sender);
     void msg2_mnu_UmumkanClick(QAction *item);
     void placeWindow();
+    void writeFirstRunValues();
+    // Reads the window's settings once; each value that does not convert is
+    // told once and takes its default.
+    void loadSettings();
     void readTerminalColours(const kiv::WindowSettings &settings);
+    // What the controls and the link hold now, as the close writes it.
+    kiv::WindowSettings currentSettings() const;
     // The information page is built when it is first shown.
     void showPageFirstTime(int index);
 
@@ -236,4 +242,7 @@ private:
     kiv::ScheduleGridDelegate *m_gridDelegate = nullptr;
     kiv::MinuteTicker *m_minuteTicker = nullptr;
     kiv::UpcomingMilestonesModel *m_upcoming = nullptr;
+    // As read at the start-up: the close writes the controls' values over
+    // them, and leaves alone what could not be read and was not changed.
+    kiv::WindowSettings m_settings;
 };

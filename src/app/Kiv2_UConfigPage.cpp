@@ -1,6 +1,7 @@
 // The page "Konfigurasi": serial port, volume rows, browser choice and delays.
 #include "app/Kiv2_U.h"
 
+#include "app/DigitsValidator.h"
 #include "app/RadioGroup.h"
 #include "app/TerminalMemo.h"
 #include "app/UpDown.h"
@@ -158,6 +159,7 @@ void TFKiv::buildVolumePage(QWidget *page)
         controls.box = named(new QLineEdit(parent), QStringLiteral("vol_ed%1").arg(row));
         controls.box->setGeometry(boxAt.x(), boxAt.y(), 40, 22);
         controls.box->setReadOnly(true);
+        controls.box->setValidator(new DigitsValidator(kiv::VolumeRows::Maximum, controls.box));
         controls.box->setAlignment(Qt::AlignRight);
         controls.upDown = named(new TUpDown(parent), QStringLiteral("vol_ud%1").arg(row));
         controls.upDown->setGeometry(boxAt.x() + 40, boxAt.y(), 17, 22);
@@ -240,6 +242,7 @@ void TFKiv::buildMiscPages(QTabWidget *pages)
         label->setGeometry(x, 16, 135, 18);
         auto *edit = named(new QLineEdit(misc), QString::fromLatin1(box.editName));
         edit->setGeometry(x + 137, 14, 45, 22);
+        edit->setValidator(new DigitsValidator(box.max, edit));
         auto *upDown = named(new TUpDown(misc), QString::fromLatin1(box.upDownName));
         upDown->setGeometry(x + 182, 14, 17, 22);
         upDown->setMin(0);

@@ -3,6 +3,7 @@
 #include "base/Error.h"
 #include "base/ErrorBox.h"
 #include "base/IntegerText.h"
+#include "schedule/ScheduleFile.h"
 #include "schedule/ScheduleTable.h"
 
 #include <QColor>
@@ -325,11 +326,21 @@ bool ScheduleGridModel::setData(const QModelIndex &index, const QVariant &value,
     return true;
 }
 
+QString ScheduleGridModel::RoomLimitText()
+{
+    return QStringLiteral("Maksimal 8 ruang (satu ruang per zona)");
+}
+
 bool ScheduleGridModel::insertRows(int row, int count, const QModelIndex &parent)
 {
     if (parent.isValid() || count != 1 || row < 0 || row > m_table.rowCount())
         return false;
     dropUntouchedNewRow();
+    // A room is a zone: a ninth would have no zone, and the file keeps eight.
+    if (m_table.rowCount() >= kiv::ScheduleRoomCount) {
+        kiv::App_ErrorBox(RoomLimitText());
+        return false;
+    }
     row = std::min(row, m_table.rowCount());
     beginInsertRows({}, row, row);
     m_ownChange = true;

@@ -37,7 +37,9 @@ public:
     // A text that does not convert is reported through App_ShowException and
     // the field keeps its value (the call returns false).
     bool setData(const QModelIndex &index, const QVariant &value, int role) override;
+    // Refuses a ninth room with an error box.
     bool insertRows(int row, int count, const QModelIndex &parent = {}) override;
+    static QString RoomLimitText();
     bool removeRows(int row, int count, const QModelIndex &parent = {}) override;
 
     // A row's time field by its name (w_pra, w_awl, w_mid, w_15, w_04, w_akh)

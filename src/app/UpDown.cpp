@@ -96,8 +96,8 @@ void TUpDown::showInAssociate()
 
 void TUpDown::takeFromAssociate(const QString &text)
 {
-    // A typed box keeps its text as typed (it is saved as it stands); only a
-    // number within range moves the position.
+    // A box keeps its text as typed while the operator types; only a number
+    // within range moves the position, which is what the close saves.
     bool ok = false;
     const int value = text.trimmed().toInt(&ok);
     if (!ok || value < FMin || value > FMax || value == FPosition)

@@ -1,6 +1,10 @@
 #include "app/WindowSettings.h"
 
+#include "base/Error.h"
 #include "base/IniFile.h"
+#include "base/IntegerText.h"
+
+#include <QDir>
 
 namespace kiv {
 
@@ -10,11 +14,53 @@ const QString ComPort = QStringLiteral("ComPort");
 const QString Terminal = QStringLiteral("Terminal");
 const QString Speaker = QStringLiteral("Speaker");
 const QString Delay = QStringLiteral("Delay");
+const QString DeviceKey = QStringLiteral("Device");
 
 QString volumeKey(int row)
 {
     return QStringLiteral("Vol_%1").arg(row);
 }
+
+QString unconvertedId(const QString &section, const QString &key)
+{
+    return section + QLatin1Char('/') + key;
+}
+
+// Reads keys of one file into one WindowSettings.
+class SettingsReader
+{
+public:
+    SettingsReader(const IniFileEdit &file, WindowSettings &settings, QStringList *problems)
+        : m_file(file), m_settings(settings), m_problems(problems)
+    {
+    }
+
+    void text(const QString &section, const QString &key, QString &value) const
+    {
+        value = m_file.read(section, key, value);
+    }
+
+    // value holds the default on entry and keeps it when the text does not
+    // convert.
+    void number(const QString &section, const QString &key, QString &value) const
+    {
+        const QString fallback = value;
+        text(section, key, value);
+        try {
+            StrToInt(value);
+        } catch (const Error &e) {
+            if (m_problems)
+                *m_problems << IniValueErrorText(m_file.path(), section, key, e.message());
+            m_settings.unconverted.insert(unconvertedId(section, key), fallback);
+            value = fallback;
+        }
+    }
+
+private:
+    const IniFileEdit &m_file;
+    WindowSettings &m_settings;
+    QStringList *m_problems;
+};
 
 } // namespace
 
@@ -24,45 +70,68 @@ WindowSettings::WindowSettings()
         volumes[size_t(row)] = QStringLiteral("10");
 }
 
-WindowSettings WindowSettings::load(const QString &iniFile)
+WindowSettings WindowSettings::load(const IniFileEdit &file, QStringList *problems)
 {
     WindowSettings s;
-    auto read = [&iniFile](const QString &section, const QString &key, QString &value) {
-        value = Ini_ReadString(iniFile, section, key, value);
-    };
-    read(ComPort, QStringLiteral("Port"), s.port);
-    read(ComPort, QStringLiteral("BaudRate"), s.baudRate);
-    read(ComPort, QStringLiteral("Device"), s.device);
-    read(Terminal, QStringLiteral("BG Colour"), s.backgroundColour);
-    read(Terminal, QStringLiteral("Font Colour"), s.fontColour);
+    const SettingsReader read(file, s, problems);
+    read.number(ComPort, QStringLiteral("Port"), s.port);
+    read.number(ComPort, QStringLiteral("BaudRate"), s.baudRate);
+    read.text(ComPort, DeviceKey, s.device);
+    read.number(Terminal, QStringLiteral("BG Colour"), s.backgroundColour);
+    read.number(Terminal, QStringLiteral("Font Colour"), s.fontColour);
     for (int row = 1; row <= VolumeRowCount; ++row)
-        read(Speaker, volumeKey(row), s.volumes[size_t(row)]);
-    read(Speaker, QStringLiteral("AutoVol"), s.autoVolume);
-    read(Delay, QStringLiteral("Mp3"), s.mp3Delay);
-    read(Delay, QStringLiteral("Browser"), s.browserDelay);
-    read(Delay, QStringLiteral("Com_TX"), s.comTxDelay);
+        read.number(Speaker, volumeKey(row), s.volumes[size_t(row)]);
+    read.text(Speaker, QStringLiteral("AutoVol"), s.autoVolume);
+    read.number(Delay, QStringLiteral("Mp3"), s.mp3Delay);
+    read.number(Delay, QStringLiteral("Browser"), s.browserDelay);
+    read.number(Delay, QStringLiteral("Com_TX"), s.comTxDelay);
     return s;
 }
 
-void WindowSettings::save(const QString &iniFile) const
+WindowSettings WindowSettings::load(const QString &iniFile, QStringList *problems)
 {
-    Ini_WriteString(iniFile, ComPort, QStringLiteral("Port"), port);
-    Ini_WriteString(iniFile, ComPort, QStringLiteral("BaudRate"), baudRate);
-    Ini_WriteString(iniFile, Delay, QStringLiteral("Mp3"), mp3Delay);
-    Ini_WriteString(iniFile, Delay, QStringLiteral("Browser"), browserDelay);
-    Ini_WriteString(iniFile, Delay, QStringLiteral("Com_TX"), comTxDelay);
-    for (int row = 1; row <= VolumeRowCount; ++row)
-        Ini_WriteString(iniFile, Speaker, volumeKey(row), volumes[size_t(row)]);
-    Ini_WriteString(iniFile, Speaker, QStringLiteral("AutoVol"), autoVolume);
+    try {
+        return load(IniFileEdit(iniFile), problems);
+    } catch (const Error &) {
+        // Defaults for everything; the close then refuses to write over the
+        // file, since it cannot have been read.
+        const IniFileEdit unread = IniFileEdit::unreadable(iniFile);
+        if (problems)
+            *problems << QStringLiteral("Unable to read %1")
+                             .arg(QDir::toNativeSeparators(unread.path()));
+        return load(unread, problems);
+    }
 }
 
-void WindowSettings::writeFirstRunValues(const QString &iniFile)
+void WindowSettings::save(IniFileEdit &file) const
 {
-    Ini_WriteString(iniFile, ComPort, QStringLiteral("Port"), QStringLiteral("1"));
-    Ini_WriteString(iniFile, ComPort, QStringLiteral("BaudRate"), QStringLiteral("19200"));
+    auto write = [&](const QString &section, const QString &key, const QString &value) {
+        // A value the start-up could not read and the operator left alone
+        // stays as the file has it.
+        const auto taken = unconverted.constFind(unconvertedId(section, key));
+        if (taken != unconverted.constEnd() && *taken == value)
+            return;
+        file.write(section, key, value);
+    };
+    write(ComPort, QStringLiteral("Port"), port);
+    if (!device.isEmpty() || !file.read(ComPort, DeviceKey, QString()).isEmpty())
+        file.write(ComPort, DeviceKey, device);
+    write(ComPort, QStringLiteral("BaudRate"), baudRate);
+    write(Delay, QStringLiteral("Mp3"), mp3Delay);
+    write(Delay, QStringLiteral("Browser"), browserDelay);
+    write(Delay, QStringLiteral("Com_TX"), comTxDelay);
+    for (int row = 1; row <= VolumeRowCount; ++row)
+        write(Speaker, volumeKey(row), volumes[size_t(row)]);
+    file.write(Speaker, QStringLiteral("AutoVol"), autoVolume);
+}
+
+void WindowSettings::writeFirstRunValues(IniFileEdit &file)
+{
+    file.write(ComPort, QStringLiteral("Port"), QStringLiteral("1"));
+    file.write(ComPort, QStringLiteral("BaudRate"), QStringLiteral("19200"));
     // The terminal's designed colours: black, and the system's window text.
-    Ini_WriteString(iniFile, Terminal, QStringLiteral("BG Colour"), QString::number(0));
-    Ini_WriteString(iniFile, ComPort, QStringLiteral("Font Colour"), QString::number(-16777208));
+    file.write(Terminal, QStringLiteral("BG Colour"), QString::number(0));
+    file.write(ComPort, QStringLiteral("Font Colour"), QString::number(-16777208));
 }
 
 } // namespace kiv

@@ -1,18 +1,25 @@
 #pragma once
 
+#include <QHash>
 #include <QString>
+#include <QStringList>
 
 #include <array>
 
 namespace kiv {
 
+class IniFileEdit;
+
 // Every key of the settings file that the main window reads or writes, with
 // its default, in one place. load() and save() are the only code that names
 // these keys.
 //
-// Values are kept as the file holds them: the start-up converts each one at
-// the step that uses it, so a value that is not a number is reported at that
-// step, after the steps before it have run.
+// The numbers are held as text, as the file writes them. After load() each of
+// them converts: a value that does not is reported once, naming the file, the
+// section and the key, and that value alone takes its default, so one typo
+// costs one setting and never the rest of the start-up. save() then leaves
+// such a value as the file has it unless the operator changed it: what was
+// never read is not written over.
 struct WindowSettings
 {
     static constexpr int VolumeRowCount = 8; // "Vol_1".."Vol_8"
@@ -34,19 +41,31 @@ struct WindowSettings
     QString browserDelay = QStringLiteral("0");
     QString comTxDelay = QStringLiteral("300");
 
+    // "Section/Key" of each value that did not convert at load, with the
+    // default it took instead.
+    QHash<QString, QString> unconverted;
+
     WindowSettings();
 
     bool autoVolumeOn() const { return autoVolume == QLatin1String("1"); }
 
-    // Reads every key; a missing file, section or key gives the default.
-    static WindowSettings load(const QString &iniFile);
-    // What the close writes back, in the close's order: port and rate, the
-    // three delays, the eight volume rows, the automatic volume.
-    void save(const QString &iniFile) const;
+    // Reads every key from the one read of the file; a missing section or key
+    // gives the default. problems receives one line per value that does not
+    // convert, ready for the error report.
+    static WindowSettings load(const IniFileEdit &file, QStringList *problems = nullptr);
+    // The same from the file by name; an absent file gives the defaults, and
+    // so does one that cannot be read, which is then a problem of its own.
+    static WindowSettings load(const QString &iniFile, QStringList *problems = nullptr);
+    // What the close writes back, in the close's order: port, device and rate,
+    // the three delays, the eight volume rows, the automatic volume. The
+    // device is written whenever a device path is in use, and emptied when the
+    // port number names the device again, so an old path cannot win over it.
+    // Nothing is written until the caller commits the edit.
+    void save(IniFileEdit &file) const;
     // The values a first start writes into a new file. "Font Colour" goes
     // into "ComPort", as it always has: the terminal keeps reading it from
     // "Terminal", so a new file shows near-white text on black.
-    static void writeFirstRunValues(const QString &iniFile);
+    static void writeFirstRunValues(IniFileEdit &file);
 };
 
 } // namespace kiv

@@ -2,6 +2,7 @@
 #include "base/Error.h"
 #include "base/IniFile.h"
 
+#include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 
@@ -48,13 +49,16 @@ TEST_F(WindowSettingsTest, AMissingFileGivesTheDefaults)
     EXPECT_FALSE(QFile::exists(path())); // reading creates nothing
 }
 
-TEST_F(WindowSettingsTest, ReadsEveryKeyWhateverTheCaseAndKeepsTextsAsWritten)
+TEST_F(WindowSettingsTest, ReadsEveryKeyWhateverTheCase)
 {
     write("[comport]\r\nPORT=3\r\nBaudRate=38400\r\nDevice=/dev/ttyUSB0\r\n"
           "[Terminal]\r\nBG Colour=255\r\nFont Colour=-16777208\r\n"
-          "[Speaker]\r\nVol_1=15\r\nvol_8=abc\r\nAutoVol=1\r\n"
+          "[Speaker]\r\nVol_1=15\r\nvol_8=35\r\nAutoVol=1\r\n"
           "[Delay]\r\nMp3=2\r\nBrowser=40\r\nCom_TX=500\r\n");
-    const WindowSettings s = WindowSettings::load(path());
+    QStringList problems;
+    const WindowSettings s = WindowSettings::load(path(), &problems);
+    EXPECT_TRUE(problems.isEmpty()) << problems.join('|').toStdString();
+    EXPECT_TRUE(s.unconverted.isEmpty());
     EXPECT_EQ(s.port, QStringLiteral("3"));
     EXPECT_EQ(s.baudRate, QStringLiteral("38400"));
     EXPECT_EQ(s.device, QStringLiteral("/dev/ttyUSB0"));
@@ -62,12 +66,52 @@ TEST_F(WindowSettingsTest, ReadsEveryKeyWhateverTheCaseAndKeepsTextsAsWritten)
     EXPECT_EQ(s.fontColour, QStringLiteral("-16777208"));
     EXPECT_EQ(s.volumes[1], QStringLiteral("15"));
     EXPECT_EQ(s.volumes[2], QStringLiteral("10"));
-    // Not a number: the start-up reports it at the step that converts it.
-    EXPECT_EQ(s.volumes[8], QStringLiteral("abc"));
+    EXPECT_EQ(s.volumes[8], QStringLiteral("35"));
     EXPECT_TRUE(s.autoVolumeOn());
     EXPECT_EQ(s.mp3Delay, QStringLiteral("2"));
     EXPECT_EQ(s.browserDelay, QStringLiteral("40"));
     EXPECT_EQ(s.comTxDelay, QStringLiteral("500"));
+}
+
+// One value that does not convert costs that value only: it is told once with
+// the file, the section and the key, and takes its default; the others load.
+TEST_F(WindowSettingsTest, AValueThatDoesNotConvertIsToldAndTakesItsDefaultAlone)
+{
+    const struct
+    {
+        const char *section;
+        const char *key;
+        const char *text;
+        QString WindowSettings::*field;
+        const char *fallback;
+    } cases[] = {
+        {"ComPort", "Port", "COM3", &WindowSettings::port, "1"},
+        {"ComPort", "BaudRate", "", &WindowSettings::baudRate, "19200"},
+        {"Terminal", "BG Colour", "black", &WindowSettings::backgroundColour, "0"},
+        {"Terminal", "Font Colour", "$00FDFDFG", &WindowSettings::fontColour, "$00FDFDFF"},
+        {"Delay", "Mp3", "2s", &WindowSettings::mp3Delay, "0"},
+        {"Delay", "Browser", "4 0", &WindowSettings::browserDelay, "0"},
+        {"Delay", "Com_TX", "25O", &WindowSettings::comTxDelay, "300"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(std::string(c.section) + "/" + c.key);
+        write(QByteArray("[") + c.section + "]\r\n" + c.key + "=" + c.text +
+              "\r\n[Speaker]\r\nVol_2=abc\r\nVol_3=55\r\n");
+        QStringList problems;
+        const WindowSettings s = WindowSettings::load(path(), &problems);
+        const QString file = QDir::toNativeSeparators(path());
+        const QString bad = QStringLiteral("%1, [%2] %3: '%4' is not a valid integer value")
+                                .arg(file, QString::fromLatin1(c.section),
+                                     QString::fromLatin1(c.key), QString::fromLatin1(c.text));
+        const QString volume = file + ", [Speaker] Vol_2: 'abc' is not a valid integer value";
+        // In the order the keys are read: ComPort, Terminal, Speaker, Delay.
+        EXPECT_EQ(problems, qstrcmp(c.section, "Delay") == 0 ? (QStringList{volume, bad})
+                                                             : (QStringList{bad, volume}));
+        EXPECT_EQ(s.*c.field, QString::fromLatin1(c.fallback));
+        EXPECT_EQ(s.volumes[2], QStringLiteral("10"));
+        EXPECT_EQ(s.volumes[3], QStringLiteral("55"));
+        EXPECT_EQ(s.unconverted.size(), 2);
+    }
 }
 
 TEST_F(WindowSettingsTest, AutoVolumeIsOnForExactlyOne)
@@ -90,7 +134,7 @@ TEST_F(WindowSettingsTest, SaveWritesTheCloseKeysInOrderAndKeepsEverythingElse)
     WindowSettings s;
     s.port = QStringLiteral("4");
     s.baudRate = QStringLiteral("9600");
-    s.device = QStringLiteral("/dev/ignored");
+    s.device = QStringLiteral("/dev/ttyUSB0");
     s.backgroundColour = QStringLiteral("7");
     s.mp3Delay = QStringLiteral("3");
     s.browserDelay = QStringLiteral("41");
@@ -98,10 +142,15 @@ TEST_F(WindowSettingsTest, SaveWritesTheCloseKeysInOrderAndKeepsEverythingElse)
     for (int row = 1; row <= WindowSettings::VolumeRowCount; ++row)
         s.volumes[size_t(row)] = QString::number(row * 5);
     s.autoVolume = QStringLiteral("1");
-    s.save(path());
+    IniFileEdit file(path());
+    s.save(file);
+    EXPECT_EQ(contents(), QByteArray("; operator's note\n[Ruang]\nRuang1=R101\n[ComPort]\n"
+                                     "Device=/dev/pts/7\nPort=1\n[Terminal]\nBG Colour=255\n"))
+        << "nothing is written before the commit";
+    file.commit();
 
     EXPECT_EQ(contents(), QByteArray("; operator's note\n[Ruang]\nRuang1=R101\n"
-                                     "[ComPort]\nDevice=/dev/pts/7\nPort=4\nBaudRate=9600\n"
+                                     "[ComPort]\nDevice=/dev/ttyUSB0\nPort=4\nBaudRate=9600\n"
                                      "[Terminal]\nBG Colour=255\n"
                                      "[Delay]\nMp3=3\nBrowser=41\nCom_TX=600\n"
                                      "[Speaker]\nVol_1=5\nVol_2=10\nVol_3=15\nVol_4=20\n"
@@ -109,12 +158,66 @@ TEST_F(WindowSettingsTest, SaveWritesTheCloseKeysInOrderAndKeepsEverythingElse)
     const WindowSettings back = WindowSettings::load(path());
     EXPECT_EQ(back.port, QStringLiteral("4"));
     EXPECT_EQ(back.volumes[8], QStringLiteral("40"));
-    EXPECT_EQ(back.device, QStringLiteral("/dev/pts/7")); // the close never writes the device
+    EXPECT_EQ(back.device, QStringLiteral("/dev/ttyUSB0")); // the device in use comes back
+}
+
+// The device in use must come back at the next start, and a path left from
+// before must not win over a port number chosen since.
+TEST_F(WindowSettingsTest, TheDeviceInUseIsWrittenAndAnOldOneCleared)
+{
+    const struct
+    {
+        const char *before;
+        const char *device;
+        const char *after;
+    } cases[] = {
+        {"[ComPort]\nPort=1\n", "/dev/ttyUSB0", "[ComPort]\nPort=2\nDevice=/dev/ttyUSB0\n"},
+        {"[ComPort]\nDevice=/dev/ttyUSB0\nPort=1\n", "/dev/ttyACM1",
+         "[ComPort]\nDevice=/dev/ttyACM1\nPort=2\n"},
+        {"[ComPort]\nDevice=/dev/ttyUSB0\nPort=1\n", "", "[ComPort]\nDevice=\nPort=2\n"},
+        {"[ComPort]\nPort=1\n", "", "[ComPort]\nPort=2\n"},
+        {"[ComPort]\nDevice=\nPort=1\n", "", "[ComPort]\nDevice=\nPort=2\n"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(std::string(c.before) + " <- '" + c.device + "'");
+        write(c.before);
+        WindowSettings s = WindowSettings::load(path());
+        s.port = QStringLiteral("2");
+        s.device = QString::fromLatin1(c.device);
+        IniFileEdit file(path());
+        s.save(file);
+        file.commit();
+        EXPECT_TRUE(contents().startsWith(c.after)) << contents().toStdString();
+        EXPECT_EQ(WindowSettings::load(path()).device, QString::fromLatin1(c.device));
+    }
+}
+
+// What the start-up could not read is not written over unless the operator
+// changed it; everything else is written as before.
+TEST_F(WindowSettingsTest, AValueThatDidNotConvertIsLeftAsTheFileHasItUnlessChanged)
+{
+    const QByteArray before = "[Speaker]\r\nVol_1=40\r\nVol_2=abc\r\nVol_3=x\r\n"
+                              "[Delay]\r\nCom_TX=25O\r\nMp3=2\r\n";
+    write(before);
+    WindowSettings s = WindowSettings::load(path());
+    EXPECT_EQ(s.volumes[2], QStringLiteral("10"));
+    EXPECT_EQ(s.comTxDelay, QStringLiteral("300"));
+    s.volumes[3] = QStringLiteral("25"); // the operator moved row 3
+    IniFileEdit file(path());
+    s.save(file);
+    file.commit();
+    EXPECT_EQ(contents(), QByteArray("[Speaker]\r\nVol_1=40\r\nVol_2=abc\r\nVol_3=25\r\n"
+                                     "Vol_4=10\r\nVol_5=10\r\nVol_6=10\r\nVol_7=10\r\n"
+                                     "Vol_8=10\r\nAutoVol=0\r\n"
+                                     "[Delay]\r\nCom_TX=25O\r\nMp3=2\r\nBrowser=0\r\n"
+                                     "[ComPort]\r\nPort=1\r\nBaudRate=19200\r\n"));
 }
 
 TEST_F(WindowSettingsTest, FirstRunValuesGiveANearWhiteOnBlackTerminal)
 {
-    WindowSettings::writeFirstRunValues(path());
+    IniFileEdit file(path());
+    WindowSettings::writeFirstRunValues(file);
+    file.commit();
     EXPECT_EQ(contents(), QByteArray("[ComPort]\nPort=1\nBaudRate=19200\nFont Colour=-16777208\n"
                                      "[Terminal]\nBG Colour=0\n"));
     const WindowSettings s = WindowSettings::load(path());
@@ -124,8 +227,21 @@ TEST_F(WindowSettingsTest, FirstRunValuesGiveANearWhiteOnBlackTerminal)
 
 TEST_F(WindowSettingsTest, AFileThatCannotBeWrittenThrows)
 {
-    const QString inMissingFolder = folder.filePath(QStringLiteral("gone/kiv.ini"));
-    EXPECT_THROW(WindowSettings().save(inMissingFolder), Error);
+    IniFileEdit file(folder.filePath(QStringLiteral("gone/kiv.ini")));
+    WindowSettings().save(file);
+    EXPECT_THROW(file.commit(), Error);
+}
+
+// A folder where the file should be stands for a file that cannot be read:
+// the defaults load, the reason is told, and nothing can be written over it.
+TEST_F(WindowSettingsTest, AFileThatCannotBeReadGivesTheDefaultsAndIsTold)
+{
+    ASSERT_TRUE(QDir(folder.path()).mkdir(QStringLiteral("kiv.ini")));
+    QStringList problems;
+    const WindowSettings s = WindowSettings::load(path(), &problems);
+    EXPECT_EQ(problems, QStringList{"Unable to read " + QDir::toNativeSeparators(path())});
+    EXPECT_EQ(s.comTxDelay, QStringLiteral("300"));
+    EXPECT_THROW(IniFileEdit{path()}, Error);
 }
 
 } // namespace

@@ -16,6 +16,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTabWidget>
+#include <QValidator>
 
 namespace kiv::test {
 namespace {
@@ -107,14 +108,86 @@ TEST_F(MonitorWindowTest, StartWithPreparedSettingsAndTimetable)
     EXPECT_TRUE(exceptions.isEmpty());
 }
 
-TEST_F(MonitorWindowTest, ASettingThatIsNotANumberIsReportedAndTheRestOfTheStartUpSkipped)
+// One unreadable number costs that value only: it is told once with its file,
+// section and key, the start-up goes on, and the close leaves the value as the
+// file has it while writing the rest.
+TEST_F(MonitorWindowTest, ASettingThatIsNotANumberIsToldOnceAndTakesItsDefaultAlone)
 {
-    writeSettings("[Speaker]\nVol_2=abc\n[Ruang]\nRuang1=R101\n");
+    const QByteArray before = "[ComPort]\r\nPort=3\r\nBaudRate=38400\r\n"
+                              "[Speaker]\r\nVol_1=40\r\nVol_2=abc\r\nVol_3=55\r\n"
+                              "[Delay]\r\nCom_TX=25O\r\nMp3=2\r\n"
+                              "[Ruang]\r\nRuang1=R101\r\nDrs1=90\r\nAwl1=07:30:00\r\n"
+                              "Status1=1111111\r\n";
+    writeSettings(before);
+    masterLevel = 0.4f;
     start();
-    ASSERT_EQ(exceptions.size(), 1);
-    EXPECT_EQ(exceptions[0], QStringLiteral("'abc' is not a valid integer value."));
-    EXPECT_EQ(table().rowCount(), 0); // the timetable came after the volume rows
-    EXPECT_EQ(window->windowTitle(), QString());
+    const QString file = QDir::toNativeSeparators(settingsFile());
+    EXPECT_EQ(exceptions,
+              (QStringList{file + ", [Speaker] Vol_2: 'abc' is not a valid integer value.",
+                           file + ", [Delay] Com_TX: '25O' is not a valid integer value."}));
+    // Only those two took their defaults.
+    EXPECT_EQ(window->volumeRows()[1].upDown->position(), 40);
+    EXPECT_EQ(window->volumeRows()[2].upDown->position(), 10);
+    EXPECT_EQ(window->volumeRows()[3].upDown->position(), 55);
+    EXPECT_EQ(dm->delays().ComTxDelay(), 300);
+    EXPECT_EQ(control<QLineEdit>("dly_ed_mp3")->text(), QStringLiteral("2"));
+    EXPECT_EQ(dm->comBaudRate(), 38400);
+    // The rest of the start-up ran: timetable, caption, note page.
+    ASSERT_EQ(table().rowCount(), 8);
+    EXPECT_EQ(table().row(0).ruang, QStringLiteral("R101"));
+    EXPECT_EQ(window->windowTitle(), QStringLiteral("Kiv Monitor  v.1.0.0.1     14-12-2019"));
+    EXPECT_TRUE(control<QPlainTextEdit>("info_mm2")->toPlainText().startsWith("db3   : "));
+
+    exceptions.clear();
+    EXPECT_TRUE(window->close());
+    EXPECT_TRUE(exceptions.isEmpty()) << exceptions.join('|').toStdString();
+    // Nothing the operator did not set is written over: the bad values stay
+    // as they were, the master level stays at 40.
+    EXPECT_EQ(setting("Speaker", "Vol_2"), QStringLiteral("abc"));
+    EXPECT_EQ(setting("Delay", "Com_TX"), QStringLiteral("25O"));
+    EXPECT_EQ(setting("Speaker", "Vol_1"), QStringLiteral("40"));
+    EXPECT_EQ(setting("Speaker", "Vol_3"), QStringLiteral("55"));
+    EXPECT_EQ(setting("Delay", "Mp3"), QStringLiteral("2"));
+    EXPECT_EQ(setting("ComPort", "BaudRate"), QStringLiteral("38400"));
+    EXPECT_EQ(setting("Ruang", "Drs1"), QStringLiteral("90"));
+    EXPECT_EQ(endpoint->levelsSet, QList<int>{40});
+    QFile written(settingsFile());
+    ASSERT_TRUE(written.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(written.readAll().startsWith(
+        "[ComPort]\r\nPort=3\r\nBaudRate=38400\r\n[Speaker]\r\nVol_1=40\r\nVol_2=abc\r\n"
+        "Vol_3=55\r\n"));
+}
+
+TEST_F(MonitorWindowTest, DelayAndVolumeBoxesTakeDigitsWithinTheirRangeOnly)
+{
+    start();
+    struct Typed
+    {
+        const char *box;
+        const char *keys;
+        const char *shown;
+    };
+    const Typed cases[] = {
+        {"dly_ed_mp3", "abc", ""},     {"dly_ed_mp3", "7x", "7"},   {"dly_ed_mp3", "100", "100"},
+        {"dly_ed_mp3", "101", "10"},   {"dly_ed_brw", "-5", "5"},   {"dly_ed_CTX", "1000", "1000"},
+        {"dly_ed_CTX", "1200", "120"}, {"dly_ed_CTX", "2 5", "25"},
+    };
+    for (const Typed &c : cases) {
+        SCOPED_TRACE(std::string(c.box) + " <- " + c.keys);
+        auto *box = control<QLineEdit>(c.box);
+        box->selectAll();
+        box->del();
+        QTest::keyClicks(box, QString::fromLatin1(c.keys));
+        EXPECT_EQ(box->text(), QString::fromLatin1(c.shown));
+    }
+    EXPECT_EQ(dm->delays().ComTxDelay(), 25);
+    for (int k = 0; k <= 8; ++k) {
+        QString text = QStringLiteral("150");
+        int pos = 0;
+        ASSERT_NE(window->volumeRows()[size_t(k)].box->validator(), nullptr);
+        EXPECT_EQ(window->volumeRows()[size_t(k)].box->validator()->validate(text, pos),
+                  QValidator::Invalid);
+    }
 }
 
 TEST_F(MonitorWindowTest, SetAllWithAnEmptyBoxShowsTheErrorAndChangesNothing)
@@ -222,9 +295,10 @@ TEST_F(MonitorWindowTest, ClosingWritesTheTimetableAndTheSettingsBack)
     window->volumeRows()[0].upDown->stepUp(); // the master level applies at once
     auto *mp3 = control<QLineEdit>("dly_ed_mp3");
     mp3->selectAll();
-    QTest::keyClicks(mp3, QStringLiteral("abc")); // saved as typed
+    QTest::keyClicks(mp3, QStringLiteral("7"));
     control<QCheckBox>("auto_ckb_Vol")->click();
     dm->setComPort(4, 9600);
+    dm->nrComm1().setDevice(QStringLiteral("/dev/ttyUSB0")); // chosen in the port list
 
     EXPECT_TRUE(window->close());
 
@@ -236,7 +310,8 @@ TEST_F(MonitorWindowTest, ClosingWritesTheTimetableAndTheSettingsBack)
     EXPECT_EQ(setting("Ruang", "Ruang8"), QString());
     EXPECT_EQ(setting("ComPort", "Port"), QStringLiteral("4"));
     EXPECT_EQ(setting("ComPort", "BaudRate"), QStringLiteral("9600"));
-    EXPECT_EQ(setting("Delay", "Mp3"), QStringLiteral("abc"));
+    EXPECT_EQ(setting("ComPort", "Device"), QStringLiteral("/dev/ttyUSB0"));
+    EXPECT_EQ(setting("Delay", "Mp3"), QStringLiteral("7"));
     EXPECT_EQ(setting("Delay", "Browser"), QStringLiteral("0"));
     EXPECT_EQ(setting("Delay", "Com_TX"), QStringLiteral("300"));
     EXPECT_EQ(setting("Speaker", "Vol_3"), QStringLiteral("15"));
@@ -499,13 +574,14 @@ TEST_F(MonitorWindowTest, EditingInTheGrid)
     EXPECT_EQ(exceptions, QStringList{QStringLiteral("'abc' is not a valid integer value.")});
     EXPECT_EQ(table().row(0).drs, 90);
 
-    // Down on the last row appends a row; left untouched it is dropped again.
+    // Down on the last of eight rooms: a ninth has no zone and is refused.
     grid->setCurrentIndex(model.index(7, 1));
     QTest::keyClick(grid, Qt::Key_Down);
-    EXPECT_EQ(table().rowCount(), 9);
-    EXPECT_FALSE(table().row(8).no.has_value());
-    QTest::keyClick(grid, Qt::Key_Up);
     EXPECT_EQ(table().rowCount(), 8);
+    EXPECT_EQ(errorBoxes, QStringList{ScheduleGridModel::RoomLimitText()});
+    QTest::keyClick(grid, Qt::Key_Insert);
+    EXPECT_EQ(table().rowCount(), 8);
+    EXPECT_EQ(errorBoxes.size(), 2);
 
     // Ctrl+Delete asks first; refused, nothing goes.
     int asked = 0;
@@ -522,6 +598,18 @@ TEST_F(MonitorWindowTest, EditingInTheGrid)
     EXPECT_EQ(asked, 2);
     ASSERT_EQ(table().rowCount(), 7);
     EXPECT_EQ(table().row(2).no, 4);
+    // Deleted at once in the file too: room 3 is empty, room 4 keeps its zone.
+    EXPECT_EQ(setting("Ruang", "Ruang3"), QString());
+    EXPECT_EQ(setting("Ruang", "Ruang1"), QStringLiteral("R101"));
+
+    // With seven rooms, Down on the last row appends one; left untouched it is
+    // dropped again.
+    grid->setCurrentIndex(model.index(6, 1));
+    QTest::keyClick(grid, Qt::Key_Down);
+    EXPECT_EQ(table().rowCount(), 8);
+    EXPECT_FALSE(table().row(7).no.has_value());
+    QTest::keyClick(grid, Qt::Key_Up);
+    EXPECT_EQ(table().rowCount(), 7);
 }
 
 TEST_F(MonitorWindowTest, AMissingMessageStoreIsToldOnceAndTheRestWorks)
