@@ -71,6 +71,8 @@
 #include <QTimer>
 #include <QTreeView>
 
+#include <utility>
+
 namespace {
 
 // The inner colour of a gate wheel while the link reports nothing.
@@ -337,10 +339,8 @@ void TFKiv::writeFirstRunValues()
 
 void TFKiv::loadSettings()
 {
-    QStringList problems;
-    m_settings = kiv::WindowSettings::load(kiv::IniName(), &problems);
-    for (const QString &problem : problems)
-        kiv::App_ShowException(problem);
+    m_settingsProblems.clear();
+    m_settings = kiv::WindowSettings::load(kiv::IniName(), &m_settingsProblems);
 }
 
 void TFKiv::readTerminalColours(const kiv::WindowSettings &settings)
@@ -434,6 +434,13 @@ void TFKiv::FormActivate()
             else
                 m_infoPending = true;
             refreshStatusBar();
+            // Told once the window stands: its box then has the timetable
+            // behind it, and a termination signal already closes the program.
+            // A close that comes first does not wait for the operator's OK.
+            const QStringList problems = std::exchange(m_settingsProblems, {});
+            if (!m_closing)
+                for (const QString &problem : problems)
+                    kiv::App_ShowException(problem);
         });
     }
     if (m_dm)
@@ -444,8 +451,11 @@ bool TFKiv::FormClose()
 {
     // A close that comes before the first activation (a signal right after the
     // start) would write back a timetable that was never loaded.
-    if (FirstRun)
+    if (FirstRun) {
+        m_closing = true;
         FormActivate();
+        m_closing = false;
+    }
     emit autoStopRequested();
     Auto_spB_Start->setChecked(false);
     Auto_spB_StartClick();

@@ -7,6 +7,7 @@
 #include <QByteArray>
 #include <QMainWindow>
 #include <QPointer>
+#include <QStringList>
 
 #include <array>
 
@@ -245,4 +246,7 @@ private:
     // As read at the start-up: the close writes the controls' values over
     // them, and leaves alone what could not be read and was not changed.
     kiv::WindowSettings m_settings;
+    // What could not be read, told once the window stands.
+    QStringList m_settingsProblems;
+    bool m_closing = false;
 };

@@ -206,5 +206,45 @@ TEST(ShutdownSignal, SighupClosesAndSavesAndAStaleLockIsTakenOver)
     EXPECT_FALSE(QFileInfo::exists(f.lock()));
 }
 
+// One value that does not convert is told when the window stands, and a
+// termination signal still closes the program, whether it comes before that
+// box or while it is open. The close keeps the value as the file has it and
+// keeps the device in use; the rest is written back.
+TEST(ShutdownSignal, ABadSettingIsToldAndTheCloseKeepsItAndTheDeviceInUse)
+{
+    ProgramFolder f;
+    f.writeIni("[ComPort]\r\nPort=3\r\nBaudRate=38400\r\nDevice=/dev/ttyUSB0\r\n"
+               "[Speaker]\r\nVol_1=40\r\nVol_3=abc\r\n"
+               "[Delay]\r\nCom_TX=25O\r\nMp3=2\r\n"
+               "[Ruang]\r\nRuang1=R101\r\nDrs1=90\r\nAwl1=07:30:00\r\nStatus1=1111111\r\n");
+    QProcess process;
+    f.start(process);
+    ASSERT_TRUE(waitFor([&] { return holdsLock(f, process); }, 20000));
+    ASSERT_TRUE(waitFor([&] { return catchesSigterm(process.processId()); }, 20000));
+
+    ::kill(pid_t(process.processId()), SIGTERM);
+    ASSERT_TRUE(process.waitForFinished(20000));
+    EXPECT_EQ(process.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(process.exitCode(), 0);
+    QFile written(f.ini());
+    ASSERT_TRUE(written.open(QIODevice::ReadOnly));
+    const QByteArray bytes = written.readAll();
+    EXPECT_TRUE(bytes.startsWith("[ComPort]\r\nPort=3\r\nBaudRate=38400\r\nDevice=/dev/ttyUSB0\r\n"
+                                 "[Speaker]\r\nVol_1=40\r\nVol_3=abc\r\nVol_2=10\r\n"))
+        << bytes.toStdString();
+    auto value = [&](const char *section, const char *key) {
+        return Ini_ReadString(f.ini(), QString::fromLatin1(section), QString::fromLatin1(key),
+                              QStringLiteral("<none>"));
+    };
+    EXPECT_EQ(value("Delay", "Com_TX"), QStringLiteral("25O"));
+    EXPECT_EQ(value("Delay", "Mp3"), QStringLiteral("2"));
+    EXPECT_EQ(value("Delay", "Browser"), QStringLiteral("0"));
+    EXPECT_EQ(value("Speaker", "Vol_8"), QStringLiteral("10"));
+    EXPECT_EQ(value("Ruang", "Ruang1"), QStringLiteral("R101"));
+    EXPECT_EQ(value("Ruang", "Drs1"), QStringLiteral("90"));
+    EXPECT_EQ(value("Ruang", "Status8"), QStringLiteral("0000000"));
+    EXPECT_FALSE(QFileInfo::exists(f.lock()));
+}
+
 } // namespace
 } // namespace kiv::test
