@@ -389,6 +389,8 @@ TEST_F(MessagePageTest, EscEndsTheOperatorsPlaybackAndAClickMadeMeanwhileIsNotRe
     EXPECT_TRUE(stopEnabledWhilePlaying);
     // Far sooner than the file's 30 s: ended by Esc, not by the file.
     EXPECT_LT(endedAt, 15000) << "Esc at " << escAt << " ms, ended at " << endedAt << " ms";
+    // The figure for the benchmark notes (gtest's XML output), not a bound.
+    RecordProperty("escToEndMs", int(endedAt - escAt));
     EXPECT_FALSE(stop->isEnabled());
     QCoreApplication::processEvents();
     EXPECT_EQ(page().msg_ds().FieldValue(column("id")).toInt(), 1) << "the click was replayed";
