@@ -24,6 +24,8 @@
 #include "audio/VolumeControl.h"
 #include "audio/VolumeRows.h"
 #include "automatic/AutomaticMode.h"
+#include "automatic/UnattendedStart.h"
+#include "base/AutostartEntry.h"
 #include "base/BuildVersion.h"
 #include "base/Clock.h"
 #include "base/ErrorBox.h"
@@ -390,11 +392,17 @@ void TFKiv::changeEvent(QEvent *event)
 
 void TFKiv::FormActivate()
 {
+    const bool first = FirstRun && m_dm;
     if (FirstRun && m_dm) {
         FirstRun = false;
         kiv::App_Guard([this] {
             TDM &dm = *m_dm;
             const kiv::WindowSettings &settings = m_settings;
+            // Before any step that may stop the start-up.
+            auto_ckb_OpenPort->setChecked(settings.autoOpenPortOn());
+            auto_ckb_Start->setChecked(settings.autoStartOn());
+            auto_ckb_Autostart->setChecked(
+                kiv::AutostartEntry::ForThisUser(m_programFile).isEnabled());
             dm.setPaths(kiv::MessageStorePath(), kiv::SoundFolder());
             dm.kiv_mt_().clear();
             dm.setComPort(kiv::StrToInt(settings.port), kiv::StrToInt(settings.baudRate),
@@ -434,17 +442,71 @@ void TFKiv::FormActivate()
             else
                 m_infoPending = true;
             refreshStatusBar();
-            // Told once the window stands: its box then has the timetable
-            // behind it, and a termination signal already closes the program.
-            // A close that comes first does not wait for the operator's OK.
-            const QStringList problems = std::exchange(m_settingsProblems, {});
-            if (!m_closing)
-                for (const QString &problem : problems)
-                    kiv::App_ShowException(problem);
         });
     }
     if (m_dm)
         kiv::App_Guard([this] { m_dm->openMessageQuery(); });
+    if (!first)
+        return;
+    if (!m_closing)
+        startUnattended();
+    // Told once the window stands: its box then has the timetable behind it,
+    // and a termination signal already closes the program. A close that comes
+    // first does not wait for the operator's OK, and an unattended start has
+    // already happened: the box holds nobody up.
+    const QStringList problems = std::exchange(m_settingsProblems, {});
+    if (!m_closing)
+        for (const QString &problem : problems)
+            kiv::App_ShowException(problem);
+}
+
+void TFKiv::startUnattended()
+{
+    TDM &dm = *m_dm;
+    kiv::UnattendedStart::Steps steps;
+    steps.portListed = [&dm] { return dm.portManager().selectedIndex() >= 0; };
+    steps.openPort = [this] {
+        Com1_spB_Start->setChecked(true);
+        emit linkToggleClicked(true);
+    };
+    // What enables the Start toggle.
+    steps.linkOpen = [this] { return m_linkOpen; };
+    steps.startAutomatic = [this] {
+        Auto_spB_Start->setChecked(true);
+        Auto_spB_StartClick();
+    };
+    steps.report = [this](const QString &text) {
+        const QString line = logTime() + QStringLiteral(" | ") + text;
+        appendLog(line);
+        showError(line);
+    };
+    kiv::UnattendedStart::run(auto_ckb_OpenPort->isChecked(), auto_ckb_Start->isChecked(), steps);
+}
+
+void TFKiv::auto_ckb_OpenPortClick()
+{
+    // Written at once: the power cut this is for may come before any close.
+    kiv::App_Guard([this] {
+        kiv::WindowSettings settings;
+        settings.setUnattended(auto_ckb_OpenPort->isChecked(), auto_ckb_Start->isChecked());
+        settings.saveUnattended(kiv::IniName());
+    });
+}
+
+void TFKiv::auto_ckb_AutostartClick()
+{
+    const kiv::AutostartEntry entry = kiv::AutostartEntry::ForThisUser(m_programFile);
+    QString error;
+    if (!entry.setEnabled(auto_ckb_Autostart->isChecked(), &error)) {
+        const QString line = logTime() + QStringLiteral(" | Error: the start with log-in cannot be ") +
+                             (auto_ckb_Autostart->isChecked() ? QStringLiteral("switched on: ")
+                                                              : QStringLiteral("switched off: ")) +
+                             error;
+        appendLog(line);
+        showError(line);
+    }
+    // The box shows what the session will do, whatever was written.
+    auto_ckb_Autostart->setChecked(entry.isEnabled());
 }
 
 bool TFKiv::FormClose()
@@ -487,6 +549,7 @@ kiv::WindowSettings TFKiv::currentSettings() const
     for (int k = 1; k <= kiv::WindowSettings::VolumeRowCount; ++k)
         settings.volumes[size_t(k)] = QString::number(VolumeRows[size_t(k)].upDown->position());
     settings.autoVolume = auto_ckb_Vol->isChecked() ? QStringLiteral("1") : QStringLiteral("0");
+    settings.setUnattended(auto_ckb_OpenPort->isChecked(), auto_ckb_Start->isChecked());
     return settings;
 }
 

@@ -159,6 +159,11 @@ private:
     // Reads the window's settings once; each value that does not convert is
     // told once and takes its default.
     void loadSettings();
+    // After the first activation: the port and automatic mode, as the
+    // settings ask ("[Auto] OpenPort", "[Auto] Start").
+    void startUnattended();
+    void auto_ckb_OpenPortClick();
+    void auto_ckb_AutostartClick();
     void readTerminalColours(const kiv::WindowSettings &settings);
     // What the controls and the link hold now, as the close writes it.
     kiv::WindowSettings currentSettings() const;
@@ -224,6 +229,11 @@ private:
     QLineEdit *dly_ed_CTX = nullptr;
     TUpDown *dly_ud_CTX = nullptr;
     QPlainTextEdit *Sound_mm_List = nullptr;
+    // Unattended operation: open the port and start automatic mode after the
+    // start, and start the program with the operator's session.
+    QCheckBox *auto_ckb_OpenPort = nullptr;
+    QCheckBox *auto_ckb_Start = nullptr;
+    QCheckBox *auto_ckb_Autostart = nullptr;
 
     QTabWidget *Info_pgc = nullptr;
     QTableView *Info_DbGrid = nullptr;

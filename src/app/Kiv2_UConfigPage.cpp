@@ -257,6 +257,31 @@ void TFKiv::buildMiscPages(QTabWidget *pages)
         *box.upDown = upDown;
     }
 
+    const struct
+    {
+        QCheckBox **box;
+        const char *name;
+        QString caption;
+        QString tip;
+    } unattended[] = {
+        {&auto_ckb_OpenPort, "auto_ckb_OpenPort", QStringLiteral("Open port at start"),
+         QStringLiteral("Open the serial port when the program starts")},
+        {&auto_ckb_Start, "auto_ckb_Start", QStringLiteral("Start Auto at start"),
+         QStringLiteral("Start automatic mode when the program starts (needs the open port)")},
+        {&auto_ckb_Autostart, "auto_ckb_Autostart", QStringLiteral("Start with log-in"),
+         QStringLiteral("Start this program when this user logs in")},
+    };
+    for (int i = 0; i < 3; ++i) {
+        QCheckBox *box = named(new QCheckBox(unattended[i].caption, misc),
+                               QString::fromLatin1(unattended[i].name));
+        box->setToolTip(unattended[i].tip);
+        box->setGeometry(310 + i * 235, 38, 200, 18);
+        *unattended[i].box = box;
+    }
+    connect(auto_ckb_OpenPort, &QCheckBox::clicked, this, [this] { auto_ckb_OpenPortClick(); });
+    connect(auto_ckb_Start, &QCheckBox::clicked, this, [this] { auto_ckb_OpenPortClick(); });
+    connect(auto_ckb_Autostart, &QCheckBox::clicked, this, [this] { auto_ckb_AutostartClick(); });
+
     auto *playList = named(new QWidget, QStringLiteral("uti_tsPlayList"));
     pages->addTab(playList, QStringLiteral("Play List"));
     auto *layout = new QVBoxLayout(playList);

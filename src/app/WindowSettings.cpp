@@ -14,6 +14,7 @@ const QString ComPort = QStringLiteral("ComPort");
 const QString Terminal = QStringLiteral("Terminal");
 const QString Speaker = QStringLiteral("Speaker");
 const QString Delay = QStringLiteral("Delay");
+const QString Auto = QStringLiteral("Auto");
 const QString DeviceKey = QStringLiteral("Device");
 
 QString volumeKey(int row)
@@ -85,6 +86,8 @@ WindowSettings WindowSettings::load(const IniFileEdit &file, QStringList *proble
     read.number(Delay, QStringLiteral("Mp3"), s.mp3Delay);
     read.number(Delay, QStringLiteral("Browser"), s.browserDelay);
     read.number(Delay, QStringLiteral("Com_TX"), s.comTxDelay);
+    read.text(Auto, QStringLiteral("OpenPort"), s.autoOpenPort);
+    read.text(Auto, QStringLiteral("Start"), s.autoStart);
     return s;
 }
 
@@ -123,6 +126,22 @@ void WindowSettings::save(IniFileEdit &file) const
     for (int row = 1; row <= VolumeRowCount; ++row)
         write(Speaker, volumeKey(row), volumes[size_t(row)]);
     file.write(Speaker, QStringLiteral("AutoVol"), autoVolume);
+    file.write(Auto, QStringLiteral("OpenPort"), autoOpenPort);
+    file.write(Auto, QStringLiteral("Start"), autoStart);
+}
+
+void WindowSettings::setUnattended(bool openPort, bool start)
+{
+    autoOpenPort = openPort ? QStringLiteral("1") : QStringLiteral("0");
+    autoStart = start ? QStringLiteral("1") : QStringLiteral("0");
+}
+
+void WindowSettings::saveUnattended(const QString &iniFile) const
+{
+    IniFileEdit file(iniFile);
+    file.write(Auto, QStringLiteral("OpenPort"), autoOpenPort);
+    file.write(Auto, QStringLiteral("Start"), autoStart);
+    file.commit();
 }
 
 void WindowSettings::writeFirstRunValues(IniFileEdit &file)

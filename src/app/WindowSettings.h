@@ -40,6 +40,10 @@ struct WindowSettings
     QString mp3Delay = QStringLiteral("0");
     QString browserDelay = QStringLiteral("0");
     QString comTxDelay = QStringLiteral("300");
+    // "Auto": unattended start. OpenPort opens the relay port after the
+    // first activation, Start then starts automatic mode; "1" means on.
+    QString autoOpenPort = QStringLiteral("0");
+    QString autoStart = QStringLiteral("0");
 
     // "Section/Key" of each value that did not convert at load, with the
     // default it took instead.
@@ -48,6 +52,9 @@ struct WindowSettings
     WindowSettings();
 
     bool autoVolumeOn() const { return autoVolume == QLatin1String("1"); }
+    bool autoOpenPortOn() const { return autoOpenPort == QLatin1String("1"); }
+    bool autoStartOn() const { return autoStart == QLatin1String("1"); }
+    void setUnattended(bool openPort, bool start);
 
     // Reads every key from the one read of the file; a missing section or key
     // gives the default. problems receives one line per value that does not
@@ -60,8 +67,12 @@ struct WindowSettings
     // the three delays, the eight volume rows, the automatic volume. The
     // device is written whenever a device path is in use, and emptied when the
     // port number names the device again, so an old path cannot win over it.
-    // Nothing is written until the caller commits the edit.
+    // Then the unattended start. Nothing is written until the caller commits
+    // the edit.
     void save(IniFileEdit &file) const;
+    // The unattended start alone, into the file at once: the box is ticked
+    // for a power cut, which may come before any close.
+    void saveUnattended(const QString &iniFile) const;
     // The values a first start writes into a new file. "Font Colour" goes
     // into "ComPort", as it always has: the terminal keeps reading it from
     // "Terminal", so a new file shows near-white text on black.

@@ -46,6 +46,9 @@ TEST_F(WindowSettingsTest, AMissingFileGivesTheDefaults)
     EXPECT_EQ(s.mp3Delay, QStringLiteral("0"));
     EXPECT_EQ(s.browserDelay, QStringLiteral("0"));
     EXPECT_EQ(s.comTxDelay, QStringLiteral("300"));
+    // The unattended start is off unless the operator switched it on.
+    EXPECT_FALSE(s.autoOpenPortOn());
+    EXPECT_FALSE(s.autoStartOn());
     EXPECT_FALSE(QFile::exists(path())); // reading creates nothing
 }
 
@@ -54,7 +57,8 @@ TEST_F(WindowSettingsTest, ReadsEveryKeyWhateverTheCase)
     write("[comport]\r\nPORT=3\r\nBaudRate=38400\r\nDevice=/dev/ttyUSB0\r\n"
           "[Terminal]\r\nBG Colour=255\r\nFont Colour=-16777208\r\n"
           "[Speaker]\r\nVol_1=15\r\nvol_8=35\r\nAutoVol=1\r\n"
-          "[Delay]\r\nMp3=2\r\nBrowser=40\r\nCom_TX=500\r\n");
+          "[Delay]\r\nMp3=2\r\nBrowser=40\r\nCom_TX=500\r\n"
+          "[auto]\r\nopenport=1\r\nStart=1\r\n");
     QStringList problems;
     const WindowSettings s = WindowSettings::load(path(), &problems);
     EXPECT_TRUE(problems.isEmpty()) << problems.join('|').toStdString();
@@ -71,6 +75,8 @@ TEST_F(WindowSettingsTest, ReadsEveryKeyWhateverTheCase)
     EXPECT_EQ(s.mp3Delay, QStringLiteral("2"));
     EXPECT_EQ(s.browserDelay, QStringLiteral("40"));
     EXPECT_EQ(s.comTxDelay, QStringLiteral("500"));
+    EXPECT_TRUE(s.autoOpenPortOn());
+    EXPECT_TRUE(s.autoStartOn());
 }
 
 // One value that does not convert costs that value only: it is told once with
@@ -114,7 +120,7 @@ TEST_F(WindowSettingsTest, AValueThatDoesNotConvertIsToldAndTakesItsDefaultAlone
     }
 }
 
-TEST_F(WindowSettingsTest, AutoVolumeIsOnForExactlyOne)
+TEST_F(WindowSettingsTest, SwitchesAreOnForExactlyOne)
 {
     const struct
     {
@@ -122,8 +128,36 @@ TEST_F(WindowSettingsTest, AutoVolumeIsOnForExactlyOne)
         bool on;
     } cases[] = {{"1", true}, {"0", false}, {"", false}, {"2", false}, {"true", false}};
     for (const auto &c : cases) {
-        write(QByteArray("[Speaker]\nAutoVol=") + c.text + "\n");
-        EXPECT_EQ(WindowSettings::load(path()).autoVolumeOn(), c.on) << c.text;
+        write(QByteArray("[Speaker]\nAutoVol=") + c.text + "\n[Auto]\nOpenPort=" + c.text +
+              "\nStart=" + c.text + "\n");
+        const WindowSettings s = WindowSettings::load(path());
+        EXPECT_EQ(s.autoVolumeOn(), c.on) << c.text;
+        EXPECT_EQ(s.autoOpenPortOn(), c.on) << c.text;
+        EXPECT_EQ(s.autoStartOn(), c.on) << c.text;
+    }
+}
+
+// Ticking a box writes the unattended start at once, beside what is there.
+TEST_F(WindowSettingsTest, TheUnattendedStartIsWrittenOnItsOwn)
+{
+    write("[ComPort]\nPort=2\n");
+    const struct
+    {
+        bool openPort;
+        bool start;
+        const char *written;
+    } cases[] = {{true, true, "[Auto]\nOpenPort=1\nStart=1\n"},
+                 {true, false, "[Auto]\nOpenPort=1\nStart=0\n"},
+                 {false, false, "[Auto]\nOpenPort=0\nStart=0\n"}};
+    for (const auto &c : cases) {
+        WindowSettings s;
+        s.port = QStringLiteral("9"); // not part of it
+        s.setUnattended(c.openPort, c.start);
+        s.saveUnattended(path());
+        EXPECT_EQ(contents(), QByteArray("[ComPort]\nPort=2\n") + c.written);
+        const WindowSettings back = WindowSettings::load(path());
+        EXPECT_EQ(back.autoOpenPortOn(), c.openPort);
+        EXPECT_EQ(back.autoStartOn(), c.start);
     }
 }
 
@@ -142,6 +176,7 @@ TEST_F(WindowSettingsTest, SaveWritesTheCloseKeysInOrderAndKeepsEverythingElse)
     for (int row = 1; row <= WindowSettings::VolumeRowCount; ++row)
         s.volumes[size_t(row)] = QString::number(row * 5);
     s.autoVolume = QStringLiteral("1");
+    s.setUnattended(true, false);
     IniFileEdit file(path());
     s.save(file);
     EXPECT_EQ(contents(), QByteArray("; operator's note\n[Ruang]\nRuang1=R101\n[ComPort]\n"
@@ -154,7 +189,8 @@ TEST_F(WindowSettingsTest, SaveWritesTheCloseKeysInOrderAndKeepsEverythingElse)
                                      "[Terminal]\nBG Colour=255\n"
                                      "[Delay]\nMp3=3\nBrowser=41\nCom_TX=600\n"
                                      "[Speaker]\nVol_1=5\nVol_2=10\nVol_3=15\nVol_4=20\n"
-                                     "Vol_5=25\nVol_6=30\nVol_7=35\nVol_8=40\nAutoVol=1\n"));
+                                     "Vol_5=25\nVol_6=30\nVol_7=35\nVol_8=40\nAutoVol=1\n"
+                                     "[Auto]\nOpenPort=1\nStart=0\n"));
     const WindowSettings back = WindowSettings::load(path());
     EXPECT_EQ(back.port, QStringLiteral("4"));
     EXPECT_EQ(back.volumes[8], QStringLiteral("40"));
