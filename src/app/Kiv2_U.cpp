@@ -498,7 +498,8 @@ void TFKiv::auto_ckb_AutostartClick()
     const kiv::AutostartEntry entry = kiv::AutostartEntry::ForThisUser(m_programFile);
     QString error;
     if (!entry.setEnabled(auto_ckb_Autostart->isChecked(), &error)) {
-        const QString line = logTime() + QStringLiteral(" | Error: the start with log-in cannot be ") +
+        const QString line = logTime() +
+                             QStringLiteral(" | Error: the start with log-in cannot be ") +
                              (auto_ckb_Autostart->isChecked() ? QStringLiteral("switched on: ")
                                                               : QStringLiteral("switched off: ")) +
                              error;

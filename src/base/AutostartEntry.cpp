@@ -138,7 +138,8 @@ AutostartEntry AutostartEntry::ForThisUser(const QString &programFile)
 
 QString AutostartEntry::userFile() const
 {
-    return QDir(m_configHome).filePath(QStringLiteral("autostart/") + QString::fromLatin1(FileName));
+    return QDir(m_configHome)
+        .filePath(QStringLiteral("autostart/") + QString::fromLatin1(FileName));
 }
 
 QString AutostartEntry::systemFile() const

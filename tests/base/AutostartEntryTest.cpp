@@ -116,7 +116,8 @@ TEST_F(AutostartEntryTest, WithoutAnInstalledEntryTheRunningProgramIsStarted)
         {QStringLiteral("/opt/kiv/kiv-monitor"), "Exec=/opt/kiv/kiv-monitor\n"},
         {QStringLiteral("/home/ujian/Kiv Monitor/kiv-monitor"),
          "Exec=\"/home/ujian/Kiv Monitor/kiv-monitor\"\n"},
-        {QStringLiteral("/srv/$kiv/100%/kiv-monitor"), "Exec=\"/srv/\\\\$kiv/100%%/kiv-monitor\"\n"},
+        {QStringLiteral("/srv/$kiv/100%/kiv-monitor"),
+         "Exec=\"/srv/\\\\$kiv/100%%/kiv-monitor\"\n"},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.program.toStdString());
@@ -184,8 +185,9 @@ TEST(AutostartEntrySwitch, KeysAreSetInTheMainGroupOnly)
               QByteArray("[Desktop Entry]\nType=Application\nHidden=false\nExec=kiv-monitor\n"
                          "X-GNOME-Autostart-enabled=true\n"
                          "\n[Desktop Action Quiet]\nHidden=true\nExec=kiv-monitor\n"));
-    EXPECT_EQ(AutostartEntry::WithSwitch("[Desktop Entry]\nExec=k\n", false),
-              QByteArray("[Desktop Entry]\nExec=k\nX-GNOME-Autostart-enabled=false\nHidden=true\n"));
+    EXPECT_EQ(
+        AutostartEntry::WithSwitch("[Desktop Entry]\nExec=k\n", false),
+        QByteArray("[Desktop Entry]\nExec=k\nX-GNOME-Autostart-enabled=false\nHidden=true\n"));
 }
 
 // For this process the user's file follows $XDG_CONFIG_HOME, or ~/.config.

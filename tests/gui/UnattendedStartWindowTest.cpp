@@ -197,10 +197,10 @@ TEST_F(UnattendedStartWindow, PortOpensAndTheFirstDueMilestoneIsAnnouncedWithout
         // The rest of the minute and into the next: nothing more to announce.
         // (Quicker steps: whatever the worker sent would show.)
         const QDateTime until(ExamDay, QTime(10, 2, 5));
-        EXPECT_TRUE(runClockUntil(clock, [&] { return clock.now() >= until; }, 100))
+        EXPECT_TRUE(runClockUntil(
+            clock, [&] { return clock.now() >= until; }, 100))
             << clock.now().toString().toStdString();
-        EXPECT_FALSE(sim.receivedBytes().mid(before.size()).contains(1))
-            << run.log().toStdString();
+        EXPECT_FALSE(sim.receivedBytes().mid(before.size()).contains(1)) << run.log().toStdString();
         // The day so far stays in sight, from the journal.
         EXPECT_EQ(startAnnouncedLines(run.log()), 1) << run.log().toStdString();
     }
@@ -225,8 +225,9 @@ TEST_F(UnattendedStartWindow, APortThatWillNotOpenLeavesAutomaticModeOffAndSaysS
     const QString log = run.log();
     EXPECT_TRUE(log.contains(QStringLiteral("The port cannot be opened"))) << log.toStdString();
     EXPECT_EQ(log.count(UnattendedStart::NotStartedText()), 1) << log.toStdString();
-    EXPECT_TRUE(run.control<QLabel>("Systembar1_Error")->text().contains(
-        UnattendedStart::NotStartedText()));
+    EXPECT_TRUE(run.control<QLabel>("Systembar1_Error")
+                    ->text()
+                    .contains(UnattendedStart::NotStartedText()));
     EXPECT_TRUE(boxes.isEmpty()) << boxes.join('\n').toStdString();
 }
 
