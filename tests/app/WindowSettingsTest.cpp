@@ -246,7 +246,8 @@ TEST_F(WindowSettingsTest, AValueThatDidNotConvertIsLeftAsTheFileHasItUnlessChan
                                      "Vol_4=10\r\nVol_5=10\r\nVol_6=10\r\nVol_7=10\r\n"
                                      "Vol_8=10\r\nAutoVol=0\r\n"
                                      "[Delay]\r\nCom_TX=25O\r\nMp3=2\r\nBrowser=0\r\n"
-                                     "[ComPort]\r\nPort=1\r\nBaudRate=19200\r\n"));
+                                     "[ComPort]\r\nPort=1\r\nBaudRate=19200\r\n"
+                                     "[Auto]\r\nOpenPort=0\r\nStart=0\r\n"));
 }
 
 TEST_F(WindowSettingsTest, FirstRunValuesGiveANearWhiteOnBlackTerminal)
