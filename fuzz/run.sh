@@ -5,11 +5,14 @@
 #   TARGET: zone_line (default), settings_file, time_of_day, timetable_load, or
 #           "all" to run each in turn; SECONDS per target (default 180).
 # KIV_FUZZ_BUILD names the build folder (default: build-fuzz beside fuzz/).
+# KIV_FUZZ_SEED fixes libFuzzer's random seed (default: a new one each run), so
+# a run can be repeated; CI uses a fixed one that has been run longer by hand.
 set -eu
 here=$(cd "$(dirname "$0")" && pwd)
 build=${KIV_FUZZ_BUILD:-$here/../build-fuzz}
 target=${1:-zone_line}
 seconds=${2:-180}
+seed=${KIV_FUZZ_SEED:-0}
 all="zone_line settings_file time_of_day timetable_load"
 
 if [ "$target" = all ]; then
@@ -34,5 +37,5 @@ cmake --build "$build" --target "${target}_fuzzer"
 # keeping.
 work=$(mktemp -d)
 echo "fuzz/run.sh: $target for ${seconds}s; scratch corpus and artifacts: $work"
-"$build/${target}_fuzzer" -max_total_time="$seconds" -max_len=4096 -timeout=10 \
+"$build/${target}_fuzzer" -max_total_time="$seconds" -max_len=4096 -timeout=10 -seed="$seed" \
     -artifact_prefix="$work/" "$work" "$here/corpus/$target"

@@ -68,10 +68,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
             std::abort();
         file.write(bytes);
     }
-    // Lines with a lone CR or NUL bytes are beyond the classic layout; the
+    // Lines with a lone CR, NUL bytes or a byte-order mark after the file's
+    // start (two files run together) are beyond the classic layout; the
     // routines must survive them, but what counts as a key there is open.
     const QString text = QString::fromUtf8(bytes);
-    const bool plain = !bytes.contains('\0') && !text.contains(QChar::ReplacementCharacter);
+    const bool plain = !bytes.contains('\0') && !text.contains(QChar::ReplacementCharacter) &&
+                       !text.mid(1).contains(QChar(0xFEFF));
 
     const std::vector<Key> keys = keysOf(text);
     const QString none = QStringLiteral("\x01none");

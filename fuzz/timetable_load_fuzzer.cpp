@@ -59,8 +59,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
             // them), so a name cut at its length limit right after a blank
             // comes back without it; nothing else may change.
             kiv::ScheduleRow expected = loaded.row(i);
-            while (expected.ruang.endsWith(QLatin1Char(' ')) ||
-                   expected.ruang.endsWith(QLatin1Char('\t')))
+            while (!expected.ruang.isEmpty() && expected.ruang.back().isSpace())
                 expected.ruang.chop(1);
             if (again.row(i) != expected)
                 std::abort();
