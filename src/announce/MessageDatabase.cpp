@@ -55,8 +55,9 @@ QString MessageDatabase::filePath() const
 QString MessageDatabase::MissingFileText(const QString &filePath)
 {
     return QStringLiteral("The message database %1 does not exist, so the table msg cannot be "
-                          "read")
-        .arg(filePath);
+                          "read. Put the message store there, or lay the demo one there with: "
+                          "kiv-monitor --demo \"%2\"")
+        .arg(filePath, QFileInfo(filePath).absolutePath());
 }
 
 QString MessageDatabase::ReadFailureText(const QString &filePath, const QString &cause)

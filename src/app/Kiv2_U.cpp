@@ -429,9 +429,13 @@ void TFKiv::FormActivate()
             dly_ud_CTX->setPosition(kiv::StrToInt(settings.comTxDelay));
             for (TUpDown *box : {dly_ud_mp3, dly_ud_brw, dly_ud_CTX})
                 dly_ud_mp3Changing(box);
+            // Where this copy keeps its files: beside the program, per user,
+            // or the folder named with --data.
             info_mm2->appendPlainText(QStringLiteral("db3   : ") + dm.databaseName +
                                       QStringLiteral("\n") + QStringLiteral("Sound : ") +
-                                      dm.SoundDir);
+                                      dm.SoundDir + QStringLiteral("\nIni   : ") +
+                                      kiv::SettingsPath() + QStringLiteral("\nLog   : ") +
+                                      kiv::JournalFolder());
             Sound_mm_List->clear();
             setWindowTitle(QStringLiteral("Kiv Monitor  v.") + kiv::FileVersion() +
                            QStringLiteral("     ") + kiv::FormatShortDate(dm.clock().now().date()));

@@ -57,7 +57,8 @@ TEST_F(MonitorWindowTest, FirstStartInAnEmptyFolder)
     const QString dir = QDir(folder.path()).absolutePath() + QLatin1Char('/');
     EXPECT_EQ(control<QPlainTextEdit>("info_mm2")->toPlainText(),
               QStringLiteral("db3   : ") + dir + QStringLiteral("Kiv.db3\nSound : ") + dir +
-                  QStringLiteral("Sound"));
+                  QStringLiteral("Sound\nIni   : ") + dir + kiv::IniName() +
+                  QStringLiteral("\nLog   : ") + dir + QStringLiteral("Journal"));
     EXPECT_EQ(window->frameGeometry().size(), QSize(1042, 734));
     EXPECT_EQ(control<QWidget>("m1_dbg")->height(), 243);
     EXPECT_EQ(control<QTabWidget>("mon_pgc")->currentIndex(), 0);
