@@ -3,7 +3,9 @@
 # and UndefinedBehaviorSanitizer.
 #   Usage: fuzz/run.sh [TARGET] [SECONDS]
 #   TARGET: zone_line (default), settings_file, time_of_day, timetable_load, or
-#           "all" to run each in turn; SECONDS per target (default 180).
+#           "all" to run each in turn; SECONDS per target (default 180); 0 runs
+#           each input of the target's corpus once and nothing else (what CI
+#           does: a check that cannot fail by luck).
 # KIV_FUZZ_BUILD names the build folder (default: build-fuzz beside fuzz/).
 # KIV_FUZZ_SEED fixes libFuzzer's random seed (default: a new one each run), so
 # a run can be repeated; CI uses a fixed one that has been run longer by hand.
@@ -31,6 +33,12 @@ esac
 
 cmake -S "$here" -B "$build" -G Ninja -DCMAKE_CXX_COMPILER=clang++ >/dev/null
 cmake --build "$build" --target "${target}_fuzzer"
+
+if [ "$seconds" = 0 ]; then
+    echo "fuzz/run.sh: $target over its corpus"
+    "$build/${target}_fuzzer" "$here/corpus/$target"/*
+    exit 0
+fi
 
 # New inputs and crash files go to a scratch folder, so the corpus in the
 # repository stays small; copy a finding into corpus/ by hand if it is worth
