@@ -1,5 +1,6 @@
 #include "../integration/zones/RelaySimProcess.h"
 #include "AnnounceFixtures.h"
+#include "PulseAudioServer.h"
 #include "QtPrinters.h"
 #include "ShiftedClock.h"
 #include "app/Kiv2_DM.h"
@@ -23,25 +24,11 @@
 using namespace kiv;
 using namespace kiv::test;
 
-namespace {
-
-bool pulseAudioAnswers()
-{
-    return QProcess::execute(QStringLiteral("pactl"), {QStringLiteral("info")}) == 0;
-}
-
-} // namespace
-
 // The operator's road through the real window: port on, "Now-00", "Start";
 // the start announcement reaches kiv-relay-sim and plays on the sound server.
 TEST(StartFromWindow, NowZeroThenStartAnnouncesThroughTheController)
 {
-    if (!pulseAudioAnswers()) {
-        if (qEnvironmentVariable("CI") == QLatin1String("true"))
-            FAIL() << "No PulseAudio server (CI=true)";
-        GTEST_SKIP()
-            << "No PulseAudio server reachable; start one with scripts/start-pulseaudio.sh";
-    }
+    KIV_REQUIRE_PULSEAUDIO();
     RelaySimProcess sim;
     ASSERT_TRUE(sim.start()) << sim.log().toStdString();
     QTemporaryDir folder;

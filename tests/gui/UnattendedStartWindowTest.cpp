@@ -7,6 +7,7 @@
 
 #include "../integration/zones/RelaySimProcess.h"
 #include "AnnounceFixtures.h"
+#include "PulseAudioServer.h"
 #include "QtPrinters.h"
 #include "app/Kiv2_DM.h"
 #include "app/Kiv2_U.h"
@@ -24,7 +25,6 @@
 #include <QFile>
 #include <QLabel>
 #include <QPlainTextEdit>
-#include <QProcess>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
@@ -37,11 +37,6 @@ using namespace kiv;
 using namespace kiv::test;
 
 namespace {
-
-bool pulseAudioAnswers()
-{
-    return QProcess::execute(QStringLiteral("pactl"), {QStringLiteral("info")}) == 0;
-}
 
 const QDate ExamDay(2026, 12, 15);
 
@@ -142,12 +137,7 @@ protected:
 
 TEST_F(UnattendedStartWindow, PortOpensAndTheFirstDueMilestoneIsAnnouncedWithoutAClick)
 {
-    if (!pulseAudioAnswers()) {
-        if (qEnvironmentVariable("CI") == QLatin1String("true"))
-            FAIL() << "No PulseAudio server (CI=true)";
-        GTEST_SKIP()
-            << "No PulseAudio server reachable; start one with scripts/start-pulseaudio.sh";
-    }
+    KIV_REQUIRE_PULSEAUDIO();
     RelaySimProcess sim;
     ASSERT_TRUE(sim.start()) << sim.log().toStdString();
     writeSettings(sim.linkPath(), "[Auto]\r\nOpenPort=1\r\nStart=1\r\n");
