@@ -11,6 +11,7 @@
 #include "app/ColorSetting.h"
 #include "app/ErrorPanel.h"
 #include "app/InfoPage.h"
+#include "app/GateProgressFeed.h"
 #include "app/Kiv2_DM.h"
 #include "app/MessagePage.h"
 #include "app/ScheduleGridDelegate.h"
@@ -135,7 +136,7 @@ TFKiv::TFKiv(QWidget *parent, const QString &programFile)
 
 TFKiv::~TFKiv()
 {
-    // The grid paints through the scan and the wheels: detach it first.
+    // The grid's model lives in the data module: detach it first.
     if (m1_dbg)
         m1_dbg->setModel(nullptr);
 }
@@ -149,6 +150,13 @@ void TFKiv::attachDataModule(TDM &dm)
 {
     m_dm = &dm;
     m1_dbg->setModel(&dm.kiv_ds());
+    // The gate wheels follow the timetable's progress, painted or not.
+    auto *gateFeed = new kiv::GateProgressFeed(dm.kiv_ds(), &dm.kiv_ds());
+    connect(gateFeed, &kiv::GateProgressFeed::roomProgress, this, [this](int room, int prog) {
+        if (TProgressWheel *wheel = gateWheel(room))
+            wheel->setPosition(prog);
+    });
+    gateFeed->announceAll();
     const auto &columns = kiv::TimetableColumns();
     for (int i = 0; i < kiv::GridColumnCount; ++i)
         m1_dbg->horizontalHeader()->resizeSection(i, columns[size_t(i)].width);
@@ -584,7 +592,7 @@ void TFKiv::showNextTime(const QString &hhmm)
     if (lbl_NextTime->text() != hhmm)
         lbl_NextTime->setText(hhmm);
     if (m_dm) {
-        m_dm->kiv_ds().refreshTimeMarks(); // the yellow marks follow NextTime
+        m_dm->kiv_ds().setNextTime(m_dm->scan().nextTime()); // the yellow marks
         m_dm->kiv_ds().refresh();
     }
     if (m_upcoming)

@@ -10,7 +10,6 @@
 #include "app/ScheduleGridModel.h"
 #include "app/TimetableGrid.h"
 #include "app/UpcomingMilestonesModel.h"
-#include "schedule/MilestoneScan.h"
 #include "widgets/ProgressWheel.h"
 #include "widgets/qor_dbNavigator.h"
 
@@ -110,12 +109,6 @@ void TFKiv::buildMonitorPage(QWidget *page)
     m1_dbg->setPalette(gridPalette);
     m1_dbg->setAlternatingRowColors(false);
     m_gridDelegate = new kiv::ScheduleGridDelegate(m1_dbg);
-    m_gridDelegate->setNextTimeSource(
-        [this] { return m_dm ? m_dm->scan().nextTime() : kiv::MilestoneScan::noNextTime(); });
-    m_gridDelegate->setGateProgressSink([this](int room, int prog) {
-        if (TProgressWheel *wheel = gateWheel(room))
-            wheel->setPosition(prog);
-    });
     m1_dbg->setItemDelegate(m_gridDelegate);
     m1_dbg->setFixedHeight(243);
     layout->addWidget(m1_dbg);

@@ -2,11 +2,8 @@
 
 #include "app/ScheduleGridColumns.h"
 #include "app/ScheduleGridModel.h"
-#include "schedule/MilestoneScan.h"
-#include "schedule/Milestones.h"
 #include "schedule/ScheduleRow.h"
 
-#include <QApplication>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QPainter>
@@ -41,13 +38,6 @@ QRect CellBarRect(const QRect &cell, int prog)
     return QRect(left, top, right - left, bottom - top);
 }
 
-bool IsNextTimeMark(const QVariant &cellTimeMs, TimeOfDay nextTime)
-{
-    if (!cellTimeMs.isValid() || nextTime == MilestoneScan::noNextTime() || !nextTime.isSet())
-        return false;
-    return cellTimeMs.toInt() == nextTime.ms();
-}
-
 ScheduleGridDelegate::ScheduleGridDelegate(QObject *parent) : QStyledItemDelegate(parent) {}
 
 void ScheduleGridDelegate::paint(QPainter *painter, const QStyleOptionViewItem &option,
@@ -71,25 +61,6 @@ void ScheduleGridDelegate::m1_dbgDrawColumnCell(QPainter *painter,
         const int prog = index.data(ScheduleGridModel::ProgRole).toInt();
         const QColor colour = index.data(Qt::ForegroundRole).value<QColor>();
         DrawCellBar(painter, option.rect, prog, colour.isValid() ? colour : QColor(0, 128, 0));
-        const int room = index.data(ScheduleGridModel::RoomRole).toInt();
-        if (room >= 1 && room <= 8 && m_gateProgress)
-            m_gateProgress(room, prog);
-    }
-
-    if (column >= 4 && column <= 8 && m_nextTime) {
-        // Columns 4..8 show the time fields of milestones 2..6.
-        const rec_kiv &milestone = Milestones()[column - 2];
-        const auto *grid = qobject_cast<const ScheduleGridModel *>(model);
-        const QVariant value = grid ? grid->timeFieldValue(index.row(), milestone.f_wkt)
-                                    : index.data(ScheduleGridModel::TimeMsRole);
-        if (IsNextTimeMark(value, m_nextTime())) {
-            QStyleOptionViewItem opt = option;
-            initStyleOption(&opt, index);
-            opt.backgroundBrush = QBrush(Qt::yellow);
-            const QWidget *widget = option.widget;
-            QStyle *style = widget ? widget->style() : QApplication::style();
-            style->drawControl(QStyle::CE_ItemViewItem, &opt, painter, widget);
-        }
     }
 }
 

@@ -1,12 +1,8 @@
 #pragma once
 
-#include "base/TimeOfDay.h"
-
 #include <QColor>
 #include <QRect>
 #include <QStyledItemDelegate>
-
-#include <functional>
 
 namespace kiv {
 
@@ -15,23 +11,15 @@ namespace kiv {
 // even neighbour), less one pixel on every side. Empty below 1 %.
 QRect CellBarRect(const QRect &cell, int prog);
 
-// Whether a time cell gets the yellow mark: its time is exactly NextTime, and
-// NextTime is neither "nothing pending" (23:59) nor midnight.
-bool IsNextTimeMark(const QVariant &cellTimeMs, TimeOfDay nextTime);
-
-// Paints the timetable grid's cells the ordinary way, then m1_dbgDrawColumnCell
-// over them; edits the stored fields with text editors.
+// Paints the timetable grid's cells the ordinary way (the yellow NextTime
+// mark is the model's background), then m1_dbgDrawColumnCell over them; edits
+// the stored fields with text editors. Painting changes nothing outside the
+// grid: the gate wheels follow the model through GateProgressFeed.
 class ScheduleGridDelegate : public QStyledItemDelegate
 {
     Q_OBJECT
 public:
-    using NextTimeSource = std::function<TimeOfDay()>;
-    using GateProgressSink = std::function<void(int room, int prog)>;
-
     explicit ScheduleGridDelegate(QObject *parent = nullptr);
-
-    void setNextTimeSource(NextTimeSource source) { m_nextTime = std::move(source); }
-    void setGateProgressSink(GateProgressSink sink) { m_gateProgress = std::move(sink); }
 
     void paint(QPainter *painter, const QStyleOptionViewItem &option,
                const QModelIndex &index) const override;
@@ -49,10 +37,6 @@ public:
 protected:
     // Enter in an editor commits and moves on to the next cell, as Tab does.
     bool eventFilter(QObject *object, QEvent *event) override;
-
-private:
-    NextTimeSource m_nextTime;
-    GateProgressSink m_gateProgress;
 };
 
 // The text of a masked time box as the operator sees it, with blanks for the

@@ -3,9 +3,11 @@
 #include "base/Error.h"
 #include "base/ErrorBox.h"
 #include "base/IntegerText.h"
+#include "schedule/MilestoneScan.h"
 #include "schedule/ScheduleFile.h"
 #include "schedule/ScheduleTable.h"
 
+#include <QBrush>
 #include <QColor>
 #include <QFont>
 
@@ -26,8 +28,6 @@ const GridColumn *columnAt(int section)
 
 // The columns whose values move with the clock.
 const int DerivedColumns[] = {5, 6, 7, 8, 9, 10, ProgressBarColumn};
-constexpr int FirstMarkColumn = 4;
-constexpr int LastMarkColumn = 8;
 
 bool *flagOf(GridField field, ScheduleRow &row)
 {
@@ -95,13 +95,26 @@ int durationFrom(const QString &text)
 
 } // namespace
 
+bool IsNextTimeMark(const QVariant &cellTimeMs, TimeOfDay nextTime)
+{
+    if (!cellTimeMs.isValid() || nextTime == MilestoneScan::noNextTime() || !nextTime.isSet())
+        return false;
+    return cellTimeMs.toInt() == nextTime.ms();
+}
+
 ScheduleGridModel::ScheduleGridModel(ScheduleTable &table, QObject *parent)
-    : QAbstractTableModel(parent), m_table(table)
+    : QAbstractTableModel(parent), m_table(table), m_nextTime(MilestoneScan::noNextTime())
 {
     setObjectName(QStringLiteral("kiv_ds"));
+    connect(&m_table, &ScheduleTable::rowsAboutToBeInserted, this,
+            &ScheduleGridModel::onRowsAboutToBeInserted);
     connect(&m_table, &ScheduleTable::rowsInserted, this, &ScheduleGridModel::onRowsInserted);
+    connect(&m_table, &ScheduleTable::rowsAboutToBeRemoved, this,
+            &ScheduleGridModel::onRowsAboutToBeRemoved);
     connect(&m_table, &ScheduleTable::rowsRemoved, this, &ScheduleGridModel::onRowsRemoved);
     connect(&m_table, &ScheduleTable::rowChanged, this, &ScheduleGridModel::onRowChanged);
+    connect(&m_table, &ScheduleTable::tableAboutToBeReset, this,
+            &ScheduleGridModel::onTableAboutToBeReset);
     connect(&m_table, &ScheduleTable::tableReset, this, &ScheduleGridModel::onTableReset);
     // Whatever else repainted cells, the view shows their current values now.
     connect(this, &QAbstractItemModel::dataChanged, this,
@@ -167,6 +180,10 @@ QVariant ScheduleGridModel::data(const QModelIndex &index, int role) const
             return *flag ? Qt::Checked : Qt::Unchecked;
         return {};
     }
+    case Qt::BackgroundRole:
+        if (isNextTimeMarked(index.row(), index.column(), m_nextTime))
+            return QBrush(Qt::yellow);
+        return {};
     default:
         break;
     }
@@ -341,13 +358,8 @@ bool ScheduleGridModel::insertRows(int row, int count, const QModelIndex &parent
         kiv::App_ErrorBox(RoomLimitText());
         return false;
     }
-    row = std::min(row, m_table.rowCount());
-    beginInsertRows({}, row, row);
-    m_ownChange = true;
-    m_table.insert(row, ScheduleRow{});
-    m_ownChange = false;
-    endInsertRows();
-    m_untouchedRow = row;
+    // The table's own signals bracket the change for the views.
+    m_untouchedRow = m_table.insert(row, ScheduleRow{});
     return true;
 }
 
@@ -355,16 +367,8 @@ bool ScheduleGridModel::removeRows(int row, int count, const QModelIndex &parent
 {
     if (parent.isValid() || count < 1 || row < 0 || row + count > m_table.rowCount())
         return false;
-    beginRemoveRows({}, row, row + count - 1);
-    m_ownChange = true;
     for (int i = row + count - 1; i >= row; --i)
         m_table.remove(i);
-    m_ownChange = false;
-    endRemoveRows();
-    if (m_untouchedRow >= row + count)
-        m_untouchedRow -= count;
-    else if (m_untouchedRow >= row)
-        m_untouchedRow = -1;
     return true;
 }
 
@@ -422,36 +426,59 @@ void ScheduleGridModel::refresh()
     m_refreshing = false;
 }
 
-void ScheduleGridModel::refreshTimeMarks()
+bool ScheduleGridModel::isNextTimeMarked(int row, int column, TimeOfDay nextTime) const
 {
-    m_refreshing = true;
+    const GridColumn *c = columnAt(column);
+    if (!c || row < 0 || row >= m_table.rowCount())
+        return false;
+    // Only the time columns hold a time; the others are never marked.
+    const std::optional<TimeOfDay> t = timeOf(c->field, m_table.row(row), m_table.derived(row));
+    return t && IsNextTimeMark(QVariant(t->ms()), nextTime);
+}
+
+void ScheduleGridModel::setNextTime(TimeOfDay nextTime)
+{
+    const TimeOfDay previous = m_nextTime;
+    if (nextTime == previous)
+        return;
+    m_nextTime = nextTime;
+    m_refreshing = true; // a mark changes no shown value
     for (int r = 0; r < m_table.rowCount(); ++r)
-        for (int column = FirstMarkColumn; column <= LastMarkColumn; ++column) {
-            const QModelIndex cell = index(r, column);
-            emit dataChanged(cell, cell);
-        }
+        for (int column = 0; column < GridColumnCount; ++column)
+            if (isNextTimeMarked(r, column, previous) != isNextTimeMarked(r, column, nextTime)) {
+                const QModelIndex cell = index(r, column);
+                emit dataChanged(cell, cell, {Qt::BackgroundRole});
+            }
     m_refreshing = false;
 }
 
-// The table tells of a change after it happened; changes made through the
-// model are announced by the model itself.
-void ScheduleGridModel::onRowsInserted(int first, int last)
+// The table tells of each change before and after it happens: the model opens
+// the bracket in the first handler and closes it in the second. Changes made
+// through the model take the same way.
+void ScheduleGridModel::onRowsAboutToBeInserted(int first, int last)
 {
-    if (m_ownChange)
-        return;
     beginInsertRows({}, first, last);
-    endInsertRows();
-    if (m_untouchedRow >= first)
-        m_untouchedRow += last - first + 1;
 }
 
-void ScheduleGridModel::onRowsRemoved(int, int)
+void ScheduleGridModel::onRowsInserted(int first, int last)
 {
-    if (m_ownChange)
-        return;
-    m_untouchedRow = -1;
-    beginResetModel();
-    endResetModel();
+    if (m_untouchedRow >= first)
+        m_untouchedRow += last - first + 1;
+    endInsertRows();
+}
+
+void ScheduleGridModel::onRowsAboutToBeRemoved(int first, int last)
+{
+    beginRemoveRows({}, first, last);
+}
+
+void ScheduleGridModel::onRowsRemoved(int first, int last)
+{
+    if (m_untouchedRow > last)
+        m_untouchedRow -= last - first + 1;
+    else if (m_untouchedRow >= first)
+        m_untouchedRow = -1;
+    endRemoveRows();
 }
 
 void ScheduleGridModel::onRowChanged(int index)
@@ -459,10 +486,14 @@ void ScheduleGridModel::onRowChanged(int index)
     emit dataChanged(this->index(index, 0), this->index(index, GridColumnCount - 1));
 }
 
+void ScheduleGridModel::onTableAboutToBeReset()
+{
+    beginResetModel();
+}
+
 void ScheduleGridModel::onTableReset()
 {
     m_untouchedRow = -1;
-    beginResetModel();
     endResetModel();
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/ScheduleGridColumns.h"
+#include "base/TimeOfDay.h"
 
 #include <QAbstractTableModel>
 #include <QVector>
@@ -10,9 +11,15 @@ namespace kiv {
 class ScheduleTable;
 struct ScheduleRow;
 
+// Whether a time cell gets the yellow mark: its time is exactly NextTime, and
+// NextTime is neither "nothing pending" (23:59) nor midnight.
+bool IsNextTimeMark(const QVariant &cellTimeMs, TimeOfDay nextTime);
+
 // kiv_ds: the timetable as the grid m1_dbg sees it. Derived columns are
 // computed on every read with the table's clock, so refresh() is all it takes
-// to bring the remaining minutes and the progress up to date.
+// to bring the remaining minutes and the progress up to date. The table tells
+// of every change before and after it; the model brackets it for its views.
+// A time cell equal to NextTime carries a yellow Qt::BackgroundRole.
 class ScheduleGridModel : public QAbstractTableModel
 {
     Q_OBJECT
@@ -55,15 +62,21 @@ public:
     // view only of the cells whose shown value changed: once a minute a
     // handful of cells repaint instead of the whole grid.
     void refresh();
-    // The yellow marks follow NextTime: the time cells are painted again.
-    void refreshTimeMarks();
+    // The yellow marks follow NextTime: the cells whose mark comes or goes
+    // are told to the view, for their background only.
+    void setNextTime(TimeOfDay nextTime);
+    TimeOfDay nextTime() const { return m_nextTime; }
 
 private:
     void applyText(GridField field, const QString &text, ScheduleRow &row) const;
+    void onRowsAboutToBeInserted(int first, int last);
     void onRowsInserted(int first, int last);
+    void onRowsAboutToBeRemoved(int first, int last);
     void onRowsRemoved(int first, int last);
     void onRowChanged(int index);
+    void onTableAboutToBeReset();
     void onTableReset();
+    bool isNextTimeMarked(int row, int column, TimeOfDay nextTime) const;
 
     // What a derived cell shows: its text, and its bar.
     QVariant shownValue(int row, int column) const;
@@ -73,8 +86,8 @@ private:
     // The derived cells as last told to the view, by row; empty when unknown.
     QVector<QVector<QVariant>> m_shown;
     bool m_refreshing = false;
-    bool m_ownChange = false;
     int m_untouchedRow = -1;
+    TimeOfDay m_nextTime;
 };
 
 } // namespace kiv

@@ -29,6 +29,7 @@ int ScheduleTable::append(const ScheduleRow &r)
 int ScheduleTable::insert(int index, const ScheduleRow &r)
 {
     index = std::clamp(index, 0, rowCount());
+    emit rowsAboutToBeInserted(index, index);
     m_rows.insert(index, r);
     m_rows[index].ruang.truncate(RoomNameMaxLength);
     emit rowsInserted(index, index);
@@ -39,6 +40,7 @@ int ScheduleTable::insert(int index, const ScheduleRow &r)
 void ScheduleTable::remove(int index)
 {
     row(index);
+    emit rowsAboutToBeRemoved(index, index);
     m_rows.remove(index);
     emit rowsRemoved(index, index);
     if (m_current >= rowCount())
@@ -47,6 +49,7 @@ void ScheduleTable::remove(int index)
 
 void ScheduleTable::clear()
 {
+    emit tableAboutToBeReset();
     m_rows.clear();
     m_current = -1;
     emit tableReset();

@@ -45,9 +45,15 @@ public:
     bool boolField(int index, const QString &name) const;
 
 signals:
+    // Each change of the rows is told twice: before it, while the rows are
+    // still as they were, and after it. A Qt model over the table brackets
+    // the change between the two, as its views require.
+    void rowsAboutToBeInserted(int first, int last);
     void rowsInserted(int first, int last);
+    void rowsAboutToBeRemoved(int first, int last);
     void rowsRemoved(int first, int last);
     void rowChanged(int index);
+    void tableAboutToBeReset();
     void tableReset();
     void currentChanged(int index);
 

@@ -1,4 +1,5 @@
 #include "app/ScheduleGridDelegate.h"
+#include "app/ScheduleGridModel.h"
 
 #include <gtest/gtest.h>
 

@@ -4,10 +4,15 @@
 #include "base/ErrorBox.h"
 #include "schedule/ScheduleTable.h"
 
+#include <QAbstractItemModelTester>
+#include <QBrush>
 #include <QColor>
 #include <QFont>
 
 #include <gtest/gtest.h>
+
+#include <functional>
+#include <memory>
 
 namespace {
 
@@ -21,6 +26,10 @@ protected:
     ScheduleGridModelTest()
         : clock(QDateTime(QDate(2019, 12, 14), QTime(8, 0, 20))), table(clock), model(table)
     {
+        // Every test runs under Qt's model checker: a broken promise to the
+        // views ends the test program.
+        tester = std::make_unique<QAbstractItemModelTester>(
+            &model, QAbstractItemModelTester::FailureReportingMode::Fatal);
         previous = kiv::SetExceptionHandler([this](const QString &t) { reports << t; });
         ScheduleRow r;
         r.no = 1;
@@ -42,6 +51,7 @@ protected:
     kiv::SimulatedClock clock;
     kiv::ScheduleTable table;
     ScheduleGridModel model;
+    std::unique_ptr<QAbstractItemModelTester> tester;
     QStringList reports;
     kiv::MessageHandler previous;
 };
@@ -98,22 +108,142 @@ TEST_F(ScheduleGridModelTest, DerivedValuesFollowTheClockOnRefresh)
     EXPECT_EQ(text(1, 10), QStringLiteral("100"));
 }
 
-TEST_F(ScheduleGridModelTest, NextTimeMarksRepaintTheTimeCellsOneByOne)
+TEST_F(ScheduleGridModelTest, NextTimeMarksAreTheBackgroundOfExactlyTheCellsThatChange)
 {
+    // A second room whose start is the first room's end.
+    ScheduleRow second;
+    second.no = 2;
+    second.sts = true;
+    second.drs = 30;
+    second.w_awl = TimeOfDay::fromHms(9, 0);
+    table.post(1, second);
+
+    // Each mark that comes or goes is told for its own cell and its background.
     QStringList changed;
-    QObject::connect(&model, &ScheduleGridModel::dataChanged,
-                     [&](const QModelIndex &topLeft, const QModelIndex &bottomRight) {
-                         QString cells = QStringLiteral("%1,%2").arg(topLeft.row()).arg(topLeft.column());
-                         if (bottomRight != topLeft)
-                             cells += QStringLiteral("-%1,%2").arg(bottomRight.row()).arg(bottomRight.column());
-                         changed << cells;
-                     });
-    model.refreshTimeMarks();
-    QStringList expected;
-    for (int row = 0; row < 2; ++row)
-        for (int column = 4; column <= 8; ++column)
-            expected << QStringLiteral("%1,%2").arg(row).arg(column);
-    EXPECT_EQ(changed, expected);
+    const QMetaObject::Connection onChange = QObject::connect(
+        &model, &ScheduleGridModel::dataChanged,
+        [&](const QModelIndex &topLeft, const QModelIndex &bottomRight, const QList<int> &roles) {
+            EXPECT_EQ(topLeft, bottomRight);
+            EXPECT_EQ(roles, QList<int>{Qt::BackgroundRole});
+            changed << QStringLiteral("%1,%2").arg(topLeft.row()).arg(topLeft.column());
+        });
+    auto marked = [&] {
+        QStringList cells;
+        for (int row = 0; row < model.rowCount(); ++row)
+            for (int column = 0; column < model.columnCount(); ++column) {
+                const QVariant background = model.index(row, column).data(Qt::BackgroundRole);
+                if (!background.isValid())
+                    continue;
+                EXPECT_EQ(background.value<QBrush>().color(), QColor(Qt::yellow));
+                cells << QStringLiteral("%1,%2").arg(row).arg(column);
+            }
+        return cells;
+    };
+    EXPECT_TRUE(marked().isEmpty()); // nothing pending before automatic mode ran
+
+    struct Step
+    {
+        TimeOfDay nextTime;
+        QStringList changed; // the cells told to the view
+        QStringList marked;  // the cells marked afterwards
+    };
+    const Step steps[] = {
+        {TimeOfDay::fromHms(8, 15), {"0,5"}, {"0,5"}},
+        {TimeOfDay::fromHms(9, 0), {"0,5", "0,8", "1,4"}, {"0,8", "1,4"}},
+        {TimeOfDay::fromHms(9, 0), {}, {"0,8", "1,4"}}, // unchanged: nothing told
+        {TimeOfDay::fromHms(9, 1), {"0,8", "1,4"}, {}}, // no cell holds 09:01
+        {TimeOfDay::fromHms(8, 56), {"0,7"}, {"0,7"}},
+        {kiv::TimeOfDay::fromHms(23, 59), {"0,7"}, {}}, // nothing pending
+    };
+    for (const Step &step : steps) {
+        SCOPED_TRACE(step.nextTime.hhmm().toStdString());
+        changed.clear();
+        model.setNextTime(step.nextTime);
+        EXPECT_EQ(changed, step.changed);
+        EXPECT_EQ(marked(), step.marked);
+    }
+
+    // An edit that moves a time onto NextTime marks it through the row's change.
+    QObject::disconnect(onChange);
+    model.setNextTime(TimeOfDay::fromHms(9, 30));
+    EXPECT_EQ(marked(), QStringList{"1,8"});
+    ASSERT_TRUE(model.setData(model.index(0, 3), QStringLiteral("120"), Qt::EditRole));
+    EXPECT_EQ(marked(), (QStringList{"0,8", "1,8"}));
+}
+
+TEST_F(ScheduleGridModelTest, EveryChangeOfTheTableIsBracketedForTheViews)
+{
+    // What the views see, and how many rows the model has when they see it:
+    // "before" signals come while the rows are as they were.
+    QStringList seen;
+    auto log = [&](const char *what) {
+        return [&, what](const QModelIndex &, int first, int last) {
+            seen << QStringLiteral("%1 %2-%3 rows=%4")
+                        .arg(QLatin1String(what))
+                        .arg(first)
+                        .arg(last)
+                        .arg(model.rowCount());
+        };
+    };
+    QObject::connect(&model, &QAbstractItemModel::rowsAboutToBeInserted, log("before insert"));
+    QObject::connect(&model, &QAbstractItemModel::rowsInserted, log("inserted"));
+    QObject::connect(&model, &QAbstractItemModel::rowsAboutToBeRemoved, log("before remove"));
+    QObject::connect(&model, &QAbstractItemModel::rowsRemoved, log("removed"));
+    QObject::connect(&model, &QAbstractItemModel::modelAboutToBeReset,
+                     [&] { seen << QStringLiteral("before reset rows=%1").arg(model.rowCount()); });
+    QObject::connect(&model, &QAbstractItemModel::modelReset,
+                     [&] { seen << QStringLiteral("reset rows=%1").arg(model.rowCount()); });
+
+    struct Change
+    {
+        const char *what;
+        std::function<void()> change;
+        QStringList seen;
+    };
+    const Change changes[] = {
+        {"the table appends", [&] { table.append(ScheduleRow{}); },
+         {"before insert 2-2 rows=2", "inserted 2-2 rows=3"}},
+        {"the table inserts", [&] { table.insert(0, ScheduleRow{}); },
+         {"before insert 0-0 rows=3", "inserted 0-0 rows=4"}},
+        {"the table removes", [&] { table.remove(1); },
+         {"before remove 1-1 rows=4", "removed 1-1 rows=3"}},
+        {"the grid inserts", [&] { ASSERT_TRUE(model.insertRows(1, 1)); },
+         {"before insert 1-1 rows=3", "inserted 1-1 rows=4"}},
+        {"the grid removes two", [&] { ASSERT_TRUE(model.removeRows(2, 2)); },
+         {"before remove 3-3 rows=4", "removed 3-3 rows=3", "before remove 2-2 rows=3",
+          "removed 2-2 rows=2"}},
+        {"the table is emptied", [&] { table.clear(); }, {"before reset rows=2", "reset rows=0"}},
+        {"the grid inserts into an empty table", [&] { ASSERT_TRUE(model.insertRows(0, 1)); },
+         {"before insert 0-0 rows=0", "inserted 0-0 rows=1"}},
+    };
+    for (const Change &c : changes) {
+        SCOPED_TRACE(c.what);
+        seen.clear();
+        c.change();
+        EXPECT_EQ(seen, c.seen);
+        EXPECT_EQ(model.rowCount(), table.rowCount());
+    }
+}
+
+TEST_F(ScheduleGridModelTest, TheNewRowIsFollowedWhileOtherRowsComeAndGo)
+{
+    ASSERT_TRUE(model.insertRows(1, 1)); // between the two rows
+    ASSERT_EQ(model.untouchedNewRow(), 1);
+    table.insert(0, ScheduleRow{});
+    EXPECT_EQ(model.untouchedNewRow(), 2);
+    table.remove(3);
+    EXPECT_EQ(model.untouchedNewRow(), 2);
+    table.remove(0);
+    EXPECT_EQ(model.untouchedNewRow(), 1);
+    model.dropUntouchedNewRow();
+    ASSERT_EQ(table.rowCount(), 1);
+    EXPECT_EQ(table.row(0).ruang, QStringLiteral("R101"));
+
+    ASSERT_TRUE(model.insertRows(1, 1));
+    table.remove(1); // the new row itself goes: nothing is left to drop
+    EXPECT_EQ(model.untouchedNewRow(), -1);
+    table.clear();
+    EXPECT_EQ(model.untouchedNewRow(), -1);
 }
 
 TEST_F(ScheduleGridModelTest, TheRoomNameIsItsOwnTooltip)

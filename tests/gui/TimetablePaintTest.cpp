@@ -16,6 +16,21 @@ namespace {
 const QColor Green(0, 128, 0);
 const QColor Yellow(255, 255, 0);
 
+// Counts the paint events of the widget it watches.
+class PaintCounter : public QObject
+{
+public:
+    int count = 0;
+
+protected:
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        if (event->type() == QEvent::Paint)
+            ++count;
+        return false;
+    }
+};
+
 class TimetablePaintTest : public MonitorWindowTest
 {
 protected:
@@ -104,7 +119,9 @@ TEST_F(TimetablePaintTest, TimesEqualToNextTimeAreMarkedYellow)
         for (int column = 4; column <= 8; ++column)
             EXPECT_FALSE(yellowAt(image, row, column)) << row << "," << column;
 
+    // Automatic mode shows each NextTime it finds; the marks follow it.
     dm->scan().setNextTime(TimeOfDay::fromHms(10, 15));
+    window->showNextTime(QStringLiteral("10:15"));
     image = render();
     EXPECT_TRUE(yellowAt(image, 0, 6));  // room 1's 15" mark at 10:15
     EXPECT_TRUE(yellowAt(image, 1, 4));  // room 2 starts at 10:15
@@ -115,9 +132,36 @@ TEST_F(TimetablePaintTest, TimesEqualToNextTimeAreMarkedYellow)
     EXPECT_FALSE(yellowAt(image, 0, 9)); // only the time columns are marked
 
     dm->scan().setNextTime(TimeOfDay::fromHms(23, 59));
+    window->showNextTime(QStringLiteral("23:59"));
     image = render();
     EXPECT_FALSE(yellowAt(image, 0, 6));
     EXPECT_FALSE(yellowAt(image, 1, 4));
+}
+
+TEST_F(TimetablePaintTest, GateWheelsFollowTheTimetableWhileTheGridIsNotPainted)
+{
+    writeSettings("[Ruang]\n");
+    start(); // at 10:00:40
+    TimetableGrid *grid = control<TimetableGrid>("m1_dbg");
+    auto *pages = control<QTabWidget>("mon_pgc");
+    pages->setCurrentIndex(pages->indexOf(control<QWidget>("TabSheet3")));
+    ASSERT_FALSE(grid->isVisible());
+    PaintCounter paints;
+    grid->viewport()->installEventFilter(&paints);
+
+    // Room 3 started at 09:36 for 100 minutes: 24 % now, 34 % at 10:10.
+    const int row = 2; // the row that carries number 3
+    ScheduleRow r = table().row(row);
+    ASSERT_EQ(r.no, 3);
+    r.sts = true;
+    r.w_awl = TimeOfDay::fromHms(9, 36);
+    r.drs = 100;
+    table().post(row, r);
+    EXPECT_EQ(window->gateWheel(3)->position(), 24);
+    clock.advanceTo(QDateTime(QDate(2019, 12, 14), QTime(10, 10, 0)));
+    EXPECT_TRUE(waitFor([&] { return window->gateWheel(3)->position() == 34; }))
+        << window->gateWheel(3)->position();
+    EXPECT_EQ(paints.count, 0);
 }
 
 TEST_F(TimetablePaintTest, TheHeaderShowsTheBandsOverTheirColumns)
