@@ -4,6 +4,7 @@
 #include "announce/MessageCommands.h"
 #include "announce/MessageDatabase.h"
 #include "announce/MessageTableModel.h"
+#include "ModelChecker.h"
 #include "base/Error.h"
 
 #include <QFile>
@@ -31,7 +32,9 @@ protected:
     {
         file = kiv::test::CreateMessageStore(dir.path(), sql);
         db = std::make_unique<kiv::MessageDatabase>(file);
+        checker.reset();
         grid = std::make_unique<kiv::MessageTableModel>(*db);
+        checker = kiv::test::CheckModel(grid.get());
         grid->open();
     }
 
@@ -53,6 +56,7 @@ protected:
     QString file;
     std::unique_ptr<kiv::MessageDatabase> db;
     std::unique_ptr<kiv::MessageTableModel> grid;
+    std::unique_ptr<QAbstractItemModelTester> checker; // on grid
     QStringList asked;
     QStringList suffixes;
 };

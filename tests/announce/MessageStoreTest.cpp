@@ -4,6 +4,7 @@
 #include "announce/MessageQuery.h"
 #include "announce/MessageSql.h"
 #include "announce/MessageTableModel.h"
+#include "ModelChecker.h"
 #include "base/Error.h"
 
 #include <QFile>
@@ -62,6 +63,7 @@ TEST_F(MessageStoreTest, MissingTableIsNamedAndNothingIsCreated)
     EXPECT_EQ(kiv::test::RunSqlite(file, ".tables").trimmed(), "other");
 
     kiv::MessageTableModel grid(db);
+    const auto checker = kiv::test::CheckModel(&grid);
     EXPECT_THROW(grid.open(), kiv::Error);
     EXPECT_FALSE(grid.isOpen());
 }
@@ -208,6 +210,7 @@ TEST_F(MessageStoreTest, GridShowsTheTableInIdOrderAndDecodesWindowsText)
                     "TEXT), 'a.mp3', 1);");
     MessageDatabase db(file);
     kiv::MessageTableModel grid(db);
+    const auto checker = kiv::test::CheckModel(&grid);
     grid.open();
     grid.open(); // a second opening changes nothing
 

@@ -1,10 +1,10 @@
 #include "app/GateProgressFeed.h"
 #include "app/ScheduleGridModel.h"
+#include "ModelChecker.h"
 #include "QtPrinters.h"
 #include "base/Clock.h"
 #include "schedule/ScheduleTable.h"
 
-#include <QAbstractItemModelTester>
 
 #include <gtest/gtest.h>
 
@@ -39,8 +39,7 @@ class GateProgressFeedTest : public ::testing::Test
 protected:
     GateProgressFeedTest() : clock(at(8, 0)), table(clock), model(table)
     {
-        tester = std::make_unique<QAbstractItemModelTester>(
-            &model, QAbstractItemModelTester::FailureReportingMode::Fatal);
+        tester = kiv::test::CheckModel(&model);
         table.append(room(1, TimeOfDay::fromHms(7, 30), 90)); // 30 of 90 minutes: 34 %
         table.append(ScheduleRow{});
         feed = new GateProgressFeed(model, &model);

@@ -1,10 +1,10 @@
 #include "app/ScheduleGridModel.h"
+#include "ModelChecker.h"
 #include "QtPrinters.h"
 #include "base/Clock.h"
 #include "base/ErrorBox.h"
 #include "schedule/ScheduleTable.h"
 
-#include <QAbstractItemModelTester>
 #include <QBrush>
 #include <QColor>
 #include <QFont>
@@ -26,10 +26,7 @@ protected:
     ScheduleGridModelTest()
         : clock(QDateTime(QDate(2019, 12, 14), QTime(8, 0, 20))), table(clock), model(table)
     {
-        // Every test runs under Qt's model checker: a broken promise to the
-        // views ends the test program.
-        tester = std::make_unique<QAbstractItemModelTester>(
-            &model, QAbstractItemModelTester::FailureReportingMode::Fatal);
+        tester = kiv::test::CheckModel(&model);
         previous = kiv::SetExceptionHandler([this](const QString &t) { reports << t; });
         ScheduleRow r;
         r.no = 1;

@@ -1,5 +1,6 @@
 #include "AnnounceFixtures.h"
 #include "MonitorWindowFixture.h"
+#include "ModelChecker.h"
 #include "PulseAudioServer.h"
 
 #include "announce/AnnouncementLock.h"
@@ -460,6 +461,7 @@ TEST_F(MessagePageTest, CancelAfterInsertReturnsToTheRecordThatWasCurrent)
                 "INSERT INTO msg VALUES (2, 2, 150, 'Lima belas', '', 0);\n"
                 "INSERT INTO msg VALUES (3, 3, 190, 'Habis', '', 0);\n");
     start();
+    const auto checker = CheckModel(&model()); // through the navigator's operations
     Tqor_DBNavigator *nav = control<Tqor_DBNavigator>("msg_dbNav");
     MessageNavDataSet &ds = page().msg_ds();
     for (qint64 id : {2, 3, 1}) {
@@ -515,6 +517,7 @@ TEST_F(MessagePageTest, NavigatorInsertsPostsEditsCancelsAndDeletesWithConfirmat
     createStore("INSERT INTO msg VALUES (1, 1, 100, 'Mulai', '', 0);\n"
                 "INSERT INTO msg VALUES (2, 2, 190, 'Habis', '', 0);\n");
     start();
+    const auto checker = CheckModel(&model()); // through the navigator's operations
     Tqor_DBNavigator *nav = control<Tqor_DBNavigator>("msg_dbNav");
     QStringList asked;
     auto prompts = std::make_unique<AnsweringPrompts>(asked);
@@ -585,6 +588,7 @@ TEST_F(MessagePageTest, KeylessStoreIsEditedRowByRowThroughTheGrid)
         return RunSqlite(file, "SELECT rowid, recno, id, msg FROM msg ORDER BY rowid;");
     };
     start();
+    const auto checker = CheckModel(&model()); // through the navigator's operations
     ASSERT_TRUE(model().isOpen());
     EXPECT_TRUE(model().isKeyedByRowid());
     QTableView *grid = control<QTableView>("msg_dbg");

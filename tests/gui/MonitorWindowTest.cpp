@@ -1,4 +1,5 @@
 #include "MonitorWindowFixture.h"
+#include "ModelChecker.h"
 
 #include "app/ScheduleGridModel.h"
 #include "app/TimetableGrid.h"
@@ -547,6 +548,7 @@ TEST_F(MonitorWindowTest, EditingInTheGrid)
     start();
     TimetableGrid *grid = control<TimetableGrid>("m1_dbg");
     auto &model = dm->kiv_ds();
+    const auto checker = CheckModel(&model); // through the grid's edits, inserts and deletes
     grid->setFocus();
 
     // The start through its mask; Enter commits and moves on to the next cell.

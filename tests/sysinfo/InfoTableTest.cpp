@@ -1,10 +1,12 @@
 #include "sysinfo/InfoTable.h"
+#include "ModelChecker.h"
 #include "base/Error.h"
 
 #include <QSignalSpy>
 #include <gtest/gtest.h>
 
 using namespace kiv;
+using kiv::test::CheckModel;
 
 namespace {
 
@@ -28,6 +30,7 @@ TEST(InfoTable, GroupColourIsTheOriginalPurple)
 TEST(InfoTable, GroupRowsCarryColoursAndFontItemRowsDoNot)
 {
     InfoTable t;
+    const auto checker = CheckModel(&t);
     fill(t);
     for (int col = 0; col < t.columnCount(); ++col) {
         const QModelIndex group = t.index(0, col);
@@ -47,6 +50,7 @@ TEST(InfoTable, GroupRowsCarryColoursAndFontItemRowsDoNot)
 TEST(InfoTable, ShowsItemAndValueWithCentredTitles)
 {
     InfoTable t;
+    const auto checker = CheckModel(&t);
     fill(t);
     ASSERT_EQ(t.columnCount(), 2);
     EXPECT_EQ(t.headerData(0, Qt::Horizontal).toString(), "Item");
@@ -61,6 +65,7 @@ TEST(InfoTable, ShowsItemAndValueWithCentredTitles)
 TEST(InfoTable, IsReadOnlyBetweenRebuilds)
 {
     InfoTable t;
+    const auto checker = CheckModel(&t);
     fill(t);
     const QModelIndex value = t.index(1, 1);
     EXPECT_FALSE(t.flags(value) & Qt::ItemIsEditable);
@@ -74,6 +79,7 @@ TEST(InfoTable, IsReadOnlyBetweenRebuilds)
 TEST(InfoTable, CutsEachFieldToItsSize)
 {
     InfoTable t;
+    const auto checker = CheckModel(&t);
     t.beginRebuild();
     t.append("123", QString(30, 'n'), QString(41, 'v') + "tail", "456");
     t.endRebuild();
@@ -87,6 +93,7 @@ TEST(InfoTable, CutsEachFieldToItsSize)
 TEST(InfoTable, RebuildEmptiesAndResetsViews)
 {
     InfoTable t;
+    const auto checker = CheckModel(&t);
     fill(t);
     QSignalSpy resets(&t, &QAbstractItemModel::modelReset);
     fill(t);

@@ -3,6 +3,7 @@
 #include "base/Error.h"
 #include "base/Formats.h"
 #include "sysinfo/InfoTable.h"
+#include "ModelChecker.h"
 #include "sysinfo/SysInfoRefresher.h"
 
 #include <gtest/gtest.h>
@@ -53,6 +54,8 @@ protected:
 
     FakeSystemFacts facts;
     InfoTable table;
+    // The program's one operation on the list, a rebuild, under Qt's checker.
+    std::unique_ptr<QAbstractItemModelTester> checker = kiv::test::CheckModel(&table);
     SysInfoRefresher refresher{facts, table};
 };
 
@@ -152,6 +155,7 @@ TEST_F(SysInfoRefresh, FallbacksAndEdgeValues)
         FakeSystemFacts f = facts;
         c.set(f);
         InfoTable t;
+        const auto checker = kiv::test::CheckModel(&t);
         SysInfoRefresher(f, t).SysInfo_Refresh();
         ASSERT_EQ(t.size(), 30) << c.label;
         EXPECT_EQ(valueOf(t, c.label), QString::fromLatin1(c.shown)) << c.label;

@@ -1,4 +1,5 @@
 #include "FakeBytePort.h"
+#include "ModelChecker.h"
 
 #include "base/ErrorBox.h"
 #include "base/Formats.h"
@@ -60,6 +61,7 @@ protected:
         link->setPortNumber(1);
         link->setBaudRate(19200);
         manager = std::make_unique<PortManager>(*link, catalog);
+        checker = kiv::test::CheckModel(manager->properties());
     }
     ~PortManagerTest() override { SetErrorBoxHandler(previousBox); }
 
@@ -75,6 +77,7 @@ protected:
     FakeBytePort *fake = nullptr;
     std::unique_ptr<RelayLink> link;
     std::unique_ptr<PortManager> manager;
+    std::unique_ptr<QAbstractItemModelTester> checker; // on the property list
 };
 
 QVector<Row> osRows()
@@ -310,6 +313,7 @@ TEST_F(PortManagerTest, BlankFactsLeaveTheirRowsOutAndValuesStayUntrimmed)
 TEST_F(PortManagerTest, AddDeviceInfoAppendsAndDoesNothingWithoutARecord)
 {
     PropertyListModel list;
+    const auto listChecker = kiv::test::CheckModel(&list);
     list.addRow(QStringLiteral("kept"), QStringLiteral("x"));
     manager->Com_AddDeviceInfo(std::nullopt, list);
     ASSERT_EQ(list.rows().size(), 1);
