@@ -8,6 +8,14 @@ namespace {
 
 const QByteArray Utf8Bom = QByteArrayLiteral("\xEF\xBB\xBF");
 
+bool isAscii(const QByteArray &bytes)
+{
+    for (const char c : bytes)
+        if (static_cast<unsigned char>(c) >= 0x80)
+            return false;
+    return true;
+}
+
 // The section name of a "[name]" line, or a null string for any other line.
 QString sectionName(const QString &line)
 {
@@ -72,14 +80,22 @@ IniDocument IniDocument::fromBytes(const QByteArray &bytes)
 
 QByteArray IniDocument::toBytes() const
 {
-    qsizetype size = m_bom.size();
-    for (const Line &line : m_lines)
-        size += line.bytes.size() + line.end.size();
-    QByteArray bytes;
-    bytes.reserve(size);
-    bytes += m_bom;
+    QByteArray bytes = joinLines([](const Line &line) { return line.bytes; });
+    // A file is read as Windows-1252 only because it is not valid UTF-8. When
+    // the values written here replace every byte that made it invalid, the
+    // next read would take the rest for UTF-8 and change every other name
+    // holding a byte above 0x7F; such a file is written in UTF-8, same text.
+    if (m_encoding == Encoding::Windows1252 && !isAscii(bytes) && IsValidUtf8(bytes.mid(m_bom.size())))
+        bytes = joinLines([](const Line &line) { return line.text.toUtf8(); });
+    return bytes;
+}
+
+template<typename LineBytes>
+QByteArray IniDocument::joinLines(LineBytes lineBytes) const
+{
+    QByteArray bytes = m_bom;
     for (const Line &line : m_lines) {
-        bytes += line.bytes;
+        bytes += lineBytes(line);
         bytes += line.end;
     }
     return bytes;

@@ -11,7 +11,8 @@ namespace kiv {
 // turned back into bytes. Lines the caller does not change keep their bytes
 // exactly: their encoding, their line end (LF or CR LF, per line, as editors
 // leave them mixed) and their spacing. A file that is not valid UTF-8 is read
-// as Windows-1252 and its changed lines are written in Windows-1252 again.
+// as Windows-1252 and its changed lines are written in Windows-1252 again,
+// unless the file would then pass for UTF-8: it is written in UTF-8 instead.
 //
 // Section and key names match without regard to case; values read lose their
 // surrounding blanks and stop at IniValueMaxLength characters.
@@ -43,6 +44,8 @@ private:
     };
 
     QByteArray encode(const QString &text) const;
+    template<typename LineBytes>
+    QByteArray joinLines(LineBytes lineBytes) const;
     QString decode(const QByteArray &bytes) const;
     QByteArray newLineEnd() const;
     // Inserts a line and keeps the index in step, so that a batch of new keys

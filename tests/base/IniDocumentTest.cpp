@@ -89,6 +89,25 @@ TEST(IniDocumentTest, NothingChangedIsNotModified)
     EXPECT_TRUE(doc.isModified());
 }
 
+// A file read as Windows-1252 whose only bytes that are not UTF-8 are
+// overwritten must not pass for UTF-8 at the next read: "\xC3\xA9" would then
+// read as "é" instead of the "Ã©" the file held.
+TEST(IniDocumentTest, AWindows1252FileThatWouldPassForUtf8KeepsItsText)
+{
+    IniDocument doc = IniDocument::fromBytes("[Ruang]\r\nRuang1=\xC3\xA9\r\nRuang2=\xFF\r\n");
+    ASSERT_EQ(doc.encoding(), IniDocument::Encoding::Windows1252);
+    doc.setValue("Ruang", "Ruang2", "B");
+    const IniDocument reread = IniDocument::fromBytes(doc.toBytes());
+    EXPECT_EQ(reread.value("Ruang", "Ruang1", "-"), QString::fromUtf8("\u00C3\u00A9"));
+    EXPECT_EQ(reread.value("Ruang", "Ruang2", "-"), QStringLiteral("B"));
+    EXPECT_EQ(doc.toBytes(), QByteArray("[Ruang]\r\nRuang1=\xC3\x83\xC2\xA9\r\nRuang2=B\r\n"));
+
+    // While a byte that is not UTF-8 stays, the file stays in Windows-1252.
+    IniDocument kept = IniDocument::fromBytes("[Ruang]\nRuang1=\xC3\xA9\nRuang2=\xFF\nRuang3=\xE9\n");
+    kept.setValue("Ruang", "Ruang2", "B");
+    EXPECT_EQ(kept.toBytes(), QByteArray("[Ruang]\nRuang1=\xC3\xA9\nRuang2=B\nRuang3=\xE9\n"));
+}
+
 // Keys added to earlier sections move the later ones down: every later read
 // and write must still find its own line, as after a fresh read of the file.
 TEST(IniDocumentTest, ABatchOfNewKeysKeepsEveryLaterKeyInItsPlace)
