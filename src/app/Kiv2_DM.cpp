@@ -138,7 +138,8 @@ void TDM::setComPort(int portNo, int baudRate, const QString &device)
     m_link->setBaudRate(baudRate);
     if (!device.isEmpty())
         m_link->setDevice(device);
-    m_ports->reloadDevices();
+    // The devices were read when the port page was made, a moment ago.
+    m_ports->listDevices();
 }
 
 int TDM::comPortNo() const

@@ -25,13 +25,18 @@ QImage AverageDown(const QImage &big, int width, int height)
 {
     // Premultiplied channels average like plain ones, so the disc's edge
     // fades into whatever lies behind the wheel.
+    // The wheel of the seconds repaints every second: the rows are looked up
+    // once per output row, not once per pixel.
     QImage small(width, height, QImage::Format_ARGB32_Premultiplied);
     for (int y = 0; y < height; ++y) {
         auto *out = reinterpret_cast<QRgb *>(small.scanLine(y));
+        const QRgb *rows[Scale];
+        for (int dy = 0; dy < Scale; ++dy)
+            rows[dy] = reinterpret_cast<const QRgb *>(big.constScanLine(y * Scale + dy));
         for (int x = 0; x < width; ++x) {
             int r = 0, g = 0, b = 0, a = 0;
             for (int dy = 0; dy < Scale; ++dy) {
-                const auto *in = reinterpret_cast<const QRgb *>(big.constScanLine(y * Scale + dy));
+                const QRgb *in = rows[dy];
                 for (int dx = 0; dx < Scale; ++dx) {
                     const QRgb p = in[x * Scale + dx];
                     r += qRed(p);

@@ -44,8 +44,8 @@ bool naturalLess(const QString &a, const QString &b)
 QStringList SystemDeviceCatalog::presentDevices() const
 {
     QStringList devices;
-    const auto ports = QSerialPortInfo::availablePorts();
-    for (const QSerialPortInfo &info : ports)
+    m_lastReading = QSerialPortInfo::availablePorts();
+    for (const QSerialPortInfo &info : std::as_const(m_lastReading))
         devices.append(info.systemLocation());
     std::sort(devices.begin(), devices.end(), naturalLess);
     devices.removeDuplicates();
@@ -63,9 +63,14 @@ std::optional<DeviceRecord> SystemDeviceCatalog::deviceRecord(const QString &dev
     // Symlinks (/dev/serial/by-id/..., the simulator's link) are matched by
     // the device they point to.
     const QString canonical = file.canonicalFilePath();
-    const auto ports = QSerialPortInfo::availablePorts();
-    for (const QSerialPortInfo &info : ports) {
-        if (info.systemLocation() != device && info.systemLocation() != canonical)
+    const auto isTheDevice = [&](const QSerialPortInfo &info) {
+        return info.systemLocation() == device || info.systemLocation() == canonical;
+    };
+    QList<QSerialPortInfo> ports = m_lastReading;
+    if (std::none_of(ports.cbegin(), ports.cend(), isTheDevice))
+        ports = QSerialPortInfo::availablePorts();
+    for (const QSerialPortInfo &info : std::as_const(ports)) {
+        if (!isTheDevice(info))
             continue;
         record.Description = info.description();
         record.Manufacturer = info.manufacturer();

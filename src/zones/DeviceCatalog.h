@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QSerialPortInfo>
 #include <QString>
 #include <QStringList>
 
@@ -34,7 +35,12 @@ class SystemDeviceCatalog : public DeviceCatalog
 {
 public:
     QStringList presentDevices() const override;
+    // From the last reading of the devices when it lists the device: each
+    // reading walks every tty of the machine in sysfs.
     std::optional<DeviceRecord> deviceRecord(const QString &device) const override;
+
+private:
+    mutable QList<QSerialPortInfo> m_lastReading;
 };
 
 } // namespace kiv

@@ -141,7 +141,13 @@ void PortManager::selectDevice(int index)
 
 void PortManager::reloadDevices()
 {
-    QStringList devices = m_catalog.presentDevices();
+    m_presentDevices = m_catalog.presentDevices();
+    listDevices();
+}
+
+void PortManager::listDevices()
+{
+    QStringList devices = m_presentDevices;
     // A device named in the settings (a USB adapter by its path, the relay
     // simulator's link) is offered even when enumeration does not list it.
     const QString configured = m_link.configuredDevice();

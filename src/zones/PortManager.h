@@ -56,6 +56,10 @@ public:
     void selectDevice(int index);
     // Reads the present devices again and selects the link's device.
     void reloadDevices();
+    // The devices of the last reading plus the configured device, the link's
+    // selected: for a new configured device, without reading the machine's
+    // serial devices again (a reading costs tens of milliseconds).
+    void listDevices();
 
     // Com1_lvProperties.
     PropertyListModel *properties() { return &m_properties; }
@@ -111,6 +115,7 @@ private:
     const DeviceCatalog &m_catalog;
     ConfigDialogHandler m_configDialog;
 
+    QStringList m_presentDevices;
     QStringList m_devices;
     QStringListModel m_deviceModel;
     int m_selectedIndex = -1;

@@ -22,7 +22,11 @@ namespace {
 class FakeDeviceCatalog : public DeviceCatalog
 {
 public:
-    QStringList presentDevices() const override { return present; }
+    QStringList presentDevices() const override
+    {
+        ++readings;
+        return present;
+    }
     std::optional<DeviceRecord> deviceRecord(const QString &device) const override
     {
         const auto it = records.find(device);
@@ -32,6 +36,7 @@ public:
     }
 
     QStringList present;
+    mutable int readings = 0;
     std::map<QString, DeviceRecord> records;
 };
 
@@ -358,6 +363,21 @@ TEST_F(PortManagerTest, TheConfiguredDeviceJoinsThePresentOnes)
     EXPECT_EQ(manager->selectedIndex(), 2);
     ASSERT_EQ(selection.count(), 1);
     EXPECT_EQ(selection.at(0).at(0).toInt(), 2);
+}
+
+// The start-up hands over the configured device a moment after the page read
+// the devices: a second reading would only cost time.
+TEST_F(PortManagerTest, AConfiguredDeviceHandedOverLaterIsListedWithoutAnotherReading)
+{
+    ASSERT_EQ(catalog.readings, 1);
+    catalog.present = {QStringLiteral("/dev/ttyACM0")}; // not read again: not seen
+    link->setDevice(QStringLiteral("/tmp/kiv/ttyKIV"));
+    manager->listDevices();
+    EXPECT_EQ(catalog.readings, 1);
+    EXPECT_EQ(manager->deviceModel()->stringList(),
+              (QStringList{QStringLiteral("/dev/ttyS0"), QStringLiteral("/dev/ttyUSB0"),
+                           QStringLiteral("/tmp/kiv/ttyKIV")}));
+    EXPECT_EQ(manager->selectedIndex(), 2);
 }
 
 TEST_F(PortManagerTest, ReloadReadsTheDevicesAgain)
