@@ -301,6 +301,14 @@ long peakResidentKiB()
     return -1;
 }
 
+// AddressSanitizer keeps freed blocks in quarantine and maps shadow memory of
+// its own: there the process's peak says nothing about what the server held.
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool PeakIsTheProgramsOwn = false;
+#else
+constexpr bool PeakIsTheProgramsOwn = true;
+#endif
+
 bool resetPeakResident()
 {
     QFile clear(QStringLiteral("/proc/self/clear_refs"));
@@ -352,7 +360,7 @@ BlockingExchange sendWholeThenRead(quint16 port, const QByteArray &head, qint64 
 
 TEST_F(TtsEndpointTest, AClientThatSendsAWhole32MBLineBeforeReadingGets414NotAReset)
 {
-    const bool peakKnown = resetPeakResident();
+    const bool peakKnown = PeakIsTheProgramsOwn && resetPeakResident();
     const long peakBefore = peakResidentKiB();
 
     const qint64 line = 32 * 1024 * 1024;
