@@ -10,15 +10,40 @@
 #include <QDir>
 #include <QFileInfo>
 
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
+
 namespace kiv {
 
+namespace {
+
+// A playback's pipeline, decoders and streaming threads allocate and free a
+// few MiB, spread over the allocator's per-thread arenas; the allocator keeps
+// those pages, so without this the program's resident memory creeps up with
+// the announcements of the day although nothing is kept. Nothing plays at
+// this point; the trim takes a millisecond or two (6 ms at worst measured
+// on a loaded two-core machine).
+void ReleaseFreedHeap()
+{
+#ifdef __GLIBC__
+    malloc_trim(0);
+#endif
+}
+
+} // namespace
+
 SoundPlayback::SoundPlayback(SoundList &soundList, AnnouncementLock &lock,
-                             VolumeAdjust volAutoAjust, PlayerFactory makePlayer)
+                             VolumeAdjust volAutoAjust, PlayerFactory makePlayer,
+                             MemoryRelease releaseMemory)
     : m_soundList(soundList), m_lock(lock), m_volAutoAjust(std::move(volAutoAjust)),
-      m_makePlayer(std::move(makePlayer)), m_soundDir(SoundFolder())
+      m_makePlayer(std::move(makePlayer)), m_releaseMemory(std::move(releaseMemory)),
+      m_soundDir(SoundFolder())
 {
     if (!m_makePlayer)
         m_makePlayer = [] { return std::make_unique<GaplessListPlayer>(); };
+    if (!m_releaseMemory)
+        m_releaseMemory = ReleaseFreedHeap;
 }
 
 void SoundPlayback::setSoundDir(const QString &soundDir)
@@ -69,6 +94,12 @@ bool SoundPlayback::Msg_SoundPlayList(Interrupt *interrupt)
             paths << path;
     }
 
+    // Declared before the player, so it runs after the player has gone.
+    struct ReleaseMemoryAtEnd
+    {
+        const MemoryRelease &releaseMemory;
+        ~ReleaseMemoryAtEnd() { releaseMemory(); }
+    } releaseMemoryAtEnd{m_releaseMemory};
     std::unique_ptr<SoundListPlayer> player = m_makePlayer();
     {
         std::lock_guard<std::mutex> playerGuard(m_playerMutex);

@@ -25,9 +25,13 @@ public:
     using VolumeAdjust = std::function<void()>;
     // Makes the player for one playback, on the playing thread.
     using PlayerFactory = std::function<std::unique_ptr<SoundListPlayer>()>;
+    // Hands the memory a playback freed back to the system; by default the
+    // C library's heap trim.
+    using MemoryRelease = std::function<void()>;
 
     SoundPlayback(SoundList &soundList, AnnouncementLock &lock, VolumeAdjust volAutoAjust,
-                  PlayerFactory makePlayer = PlayerFactory());
+                  PlayerFactory makePlayer = PlayerFactory(),
+                  MemoryRelease releaseMemory = MemoryRelease());
 
     // soundDir empty: SoundFolder().
     void setSoundDir(const QString &soundDir);
@@ -35,7 +39,9 @@ public:
 
     // Nothing for an empty list; otherwise the volume first, then every line
     // that names an existing file inside the sound folder, back to back. An
-    // error from the player stops the rest and is thrown to the caller.
+    // error from the player stops the rest and is thrown to the caller. Once
+    // the player is gone, however the list ended, the memory it freed is
+    // released.
     // Returns false when a stop request ended the list early (stop(), or
     // `interrupt` raised before or during the call), true otherwise.
     bool Msg_SoundPlayList(Interrupt *interrupt = nullptr);
@@ -54,6 +60,7 @@ private:
     AnnouncementLock &m_lock;
     VolumeAdjust m_volAutoAjust;
     PlayerFactory m_makePlayer;
+    MemoryRelease m_releaseMemory;
     mutable std::mutex m_dirMutex;
     // The player of the list being played, for stop() from another thread.
     std::mutex m_playerMutex;

@@ -87,7 +87,8 @@ protected:
                                ++volumeCalls;
                                log.events << "volume";
                            },
-                           [this] { return std::make_unique<RecordingPlayer>(log); }};
+                           [this] { return std::make_unique<RecordingPlayer>(log); },
+                           [this] { log.events << "release memory"; }};
 };
 
 TEST_F(SoundPlaybackTest, EmptyListReturnsAtOnceWithoutTouchingTheVolume)
@@ -103,7 +104,7 @@ TEST_F(SoundPlaybackTest, VolumeFirstThenEveryExistingFileInOrderAgainAndAgain)
                    "sub", "a.mp3 "});
     playback.Msg_SoundPlayList();
     EXPECT_EQ(log.events, (QStringList{"volume", "play b.mp3", "play a.mp3", "play d.mp3",
-                                       "play b.mp3", "free"}));
+                                       "play b.mp3", "free", "release memory"}));
     EXPECT_EQ(list.count(), 9) << "playing leaves the list as it was";
 }
 
@@ -111,7 +112,7 @@ TEST_F(SoundPlaybackTest, NoExistingFileStillSetsTheVolume)
 {
     list.setLines({"x.mp3", "y.mp3"});
     playback.Msg_SoundPlayList();
-    EXPECT_EQ(log.events, (QStringList{"volume", "free"}));
+    EXPECT_EQ(log.events, (QStringList{"volume", "free", "release memory"}));
 }
 
 TEST_F(SoundPlaybackTest, NamesInAnotherCaseArePlayedAndLinksOutOfTheFolderAreNot)
@@ -122,7 +123,7 @@ TEST_F(SoundPlaybackTest, NamesInAnotherCaseArePlayedAndLinksOutOfTheFolderAreNo
     playback.Msg_SoundPlayList();
     // The link inside the folder plays under its real name.
     EXPECT_EQ(log.events,
-              (QStringList{"volume", "play a.mp3", "play d.mp3", "play c.mp3", "free"}));
+              (QStringList{"volume", "play a.mp3", "play d.mp3", "play c.mp3", "free", "release memory"}));
 }
 
 TEST_F(SoundPlaybackTest, LinesLeadingOutOfTheSoundFolderAreSkipped)
@@ -130,7 +131,7 @@ TEST_F(SoundPlaybackTest, LinesLeadingOutOfTheSoundFolderAreSkipped)
     list.setLines(
         {"../outside.mp3", root.path() + "/outside.mp3", "sub/../../outside.mp3", "sub/../a.mp3"});
     playback.Msg_SoundPlayList();
-    EXPECT_EQ(log.events, (QStringList{"volume", "free"}));
+    EXPECT_EQ(log.events, (QStringList{"volume", "free", "release memory"}));
 }
 
 TEST_F(SoundPlaybackTest, AnErrorStopsTheRestFreesThePlayerAndReachesTheCaller)
@@ -143,7 +144,7 @@ TEST_F(SoundPlaybackTest, AnErrorStopsTheRestFreesThePlayerAndReachesTheCaller)
     } catch (const kiv::Error &e) {
         EXPECT_EQ(e.message(), "Could not determine type of stream.");
     }
-    EXPECT_EQ(log.events, (QStringList{"volume", "play a.mp3", "free"}));
+    EXPECT_EQ(log.events, (QStringList{"volume", "play a.mp3", "free", "release memory"}));
     EXPECT_FALSE(lock.isHeldByThisThread());
 }
 
@@ -153,7 +154,7 @@ TEST_F(SoundPlaybackTest, StopDuringAFileStopsThePlayerAndStartsNoFurtherFile)
     log.duringFile = "b.mp3";
     log.during = [this] { playback.stop(); };
     EXPECT_FALSE(playback.Msg_SoundPlayList());
-    EXPECT_EQ(log.events, (QStringList{"volume", "play a.mp3", "play b.mp3", "stop", "free"}));
+    EXPECT_EQ(log.events, (QStringList{"volume", "play a.mp3", "play b.mp3", "stop", "free", "release memory"}));
 }
 
 TEST_F(SoundPlaybackTest, AStopWhileNothingPlaysIsForgotten)
@@ -161,7 +162,7 @@ TEST_F(SoundPlaybackTest, AStopWhileNothingPlaysIsForgotten)
     playback.stop();
     list.setLines({"a.mp3"});
     EXPECT_TRUE(playback.Msg_SoundPlayList());
-    EXPECT_EQ(log.events, (QStringList{"volume", "play a.mp3", "free"}));
+    EXPECT_EQ(log.events, (QStringList{"volume", "play a.mp3", "free", "release memory"}));
 }
 
 TEST_F(SoundPlaybackTest, AnInterruptRaisedDuringTheListStopsIt)
@@ -171,7 +172,7 @@ TEST_F(SoundPlaybackTest, AnInterruptRaisedDuringTheListStopsIt)
     log.duringFile = "a.mp3";
     log.during = [&] { interrupt.raise(); };
     EXPECT_FALSE(playback.Msg_SoundPlayList(&interrupt));
-    EXPECT_EQ(log.events, (QStringList{"volume", "play a.mp3", "stop", "free"}));
+    EXPECT_EQ(log.events, (QStringList{"volume", "play a.mp3", "stop", "free", "release memory"}));
 
     // The waker is gone with the call: a later raise reaches no player.
     interrupt.clear();
