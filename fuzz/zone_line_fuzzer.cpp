@@ -80,9 +80,9 @@ Outcome run(const QByteArray &stream, uint32_t seed, int maxChunk)
         const int size = 1 + int((seed >> 8) % uint32_t(maxChunk));
         raw->deliver(stream.mid(at, size));
         at += size;
-        check(validZoneState(link.zoneState()));
+        check(validZoneState(link.zoneState().text()));
     }
-    outcome.zoneState = link.zoneState();
+    outcome.zoneState = link.zoneState().text();
     outcome.pending = link.lineAssembler().pendingLine();
     check(link.lineAssembler().matchPos() == 2);
     return outcome;

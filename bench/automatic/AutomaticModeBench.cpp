@@ -77,7 +77,7 @@ public:
         }
         m_link.Com_SendTag(comNo, tag);
     }
-    QString zoneState() const override { return m_link.zoneState(); }
+    kiv::ZoneStatus zoneState() const override { return m_link.zoneState(); }
 
     // Milliseconds since the epoch of the first zone code sent in the minute
     // starting at minuteStartMs, or -1.

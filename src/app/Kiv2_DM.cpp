@@ -113,7 +113,7 @@ void TDM::DataModuleCreate()
     if (!m_endpoint)
         m_endpoint = std::make_unique<kiv::PulseAudioEndpoint>();
     m_volume = std::make_unique<kiv::VolumeControl>(
-        *m_endpoint, [link = m_link.get()] { return link->zoneState(); });
+        *m_endpoint, [link = m_link.get()] { return link->zoneState().openCount(); });
     m_playback = std::make_unique<kiv::SoundPlayback>(
         *m_soundList, *m_announcementLock, [volume = m_volume.get()] { volume->Vol_AutoAjust(); });
 

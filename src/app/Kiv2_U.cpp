@@ -48,6 +48,7 @@
 #include "widgets/qor_dbNavigator.h"
 #include "zones/PortManager.h"
 #include "zones/RelayLink.h"
+#include "zones/ZoneStatus.h"
 #include "zones/dialogs/PortConfigDialog.h"
 
 #include <QAction>
@@ -191,7 +192,7 @@ void TFKiv::bindZones(TDM &dm)
     // A link that closed or vanished reports nothing: the wheels say "unknown"
     // rather than keep a state the controller may no longer have.
     connect(&link, &kiv::RelayLink::zoneStateChanged, this, [this](const QString &state) {
-        if (!state.isEmpty())
+        if (kiv::ZoneStatus::fromText(state).isKnown())
             return;
         for (int zone = 1; zone <= 8; ++zone)
             if (TProgressWheel *wheel = gateWheel(zone))
@@ -720,7 +721,7 @@ void TFKiv::dly_ud_mp3Changing(TUpDown *sender)
 void TFKiv::msg2_mnu_UmumkanClick(QAction *item)
 {
     switch (item->data().toInt()) {
-    case 0: {
+    case InstantUmumkanTag: {
         // The lines run together: a line break is not a blank.
         QString text;
         for (QTextBlock block = msg2_mm->document()->begin(); block.isValid(); block = block.next())
@@ -728,7 +729,7 @@ void TFKiv::msg2_mnu_UmumkanClick(QAction *item)
         emit instantMessageAnnounceRequested(text);
         break;
     }
-    case 1:
+    case InstantClearTag:
         msg2_mm->clear();
         break;
     default:

@@ -153,6 +153,8 @@ private:
     void vol_pw0Click();
     void auto_ckb_VolClick();
     void dly_ud_mp3Changing(TUpDown *sender);
+    // The tags of msg2_pmnu's items, kept as each action's data.
+    enum InstantMessageMenuTag { InstantUmumkanTag = 0, InstantClearTag = 1 };
     void msg2_mnu_UmumkanClick(QAction *item);
     void placeWindow();
     void writeFirstRunValues();

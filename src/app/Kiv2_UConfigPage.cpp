@@ -1,12 +1,15 @@
 // The page "Konfigurasi": serial port, volume rows, browser choice and delays.
 #include "app/Kiv2_U.h"
 
+#include "announce/Delays.h"
 #include "app/DigitsValidator.h"
 #include "app/RadioGroup.h"
 #include "app/TerminalMemo.h"
 #include "app/UpDown.h"
+#include "app/WidgetHelpers.h"
 #include "audio/VolumeRows.h"
 #include "widgets/ProgressWheel.h"
+#include "zones/PortManager.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -25,27 +28,8 @@
 
 namespace {
 
-QFont fontOf(const QString &family, int px, bool bold = false)
-{
-    QFont font(family);
-    font.setPixelSize(px);
-    font.setBold(bold);
-    return font;
-}
-
-template <typename W> W *named(W *widget, const QString &name)
-{
-    widget->setObjectName(name);
-    return widget;
-}
-
-QAction *menuItem(QMenu *menu, const char *name, const QString &caption, int tag)
-{
-    QAction *action = menu->addAction(caption);
-    action->setObjectName(QString::fromLatin1(name));
-    action->setData(tag);
-    return action;
-}
+using kiv::menuItem;
+using kiv::named;
 
 // The wheel of volume row k: rows 0 and 2 are spelled with a small "w".
 QString volumeWheelName(int row)
@@ -121,7 +105,7 @@ void TFKiv::buildPortTab(QWidget *tab)
     Com1_lvProperties->setSelectionBehavior(QAbstractItemView::SelectRows);
     Com1_lvProperties->setEditTriggers(QAbstractItemView::NoEditTriggers);
     Com1_mm = named(new TerminalMemo(splitter), QStringLiteral("Com1_mm"));
-    Com1_mm->setFont(fontOf(QStringLiteral("MS Sans Serif"), 11));
+    Com1_mm->setFont(kiv::pixelFont(QStringLiteral("MS Sans Serif"), 11));
     Com1_mm->setLineWrapMode(QPlainTextEdit::NoWrap);
     Com1_mm->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     Com1_mm->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
@@ -133,11 +117,14 @@ void TFKiv::buildPortTab(QWidget *tab)
     layout->addWidget(splitter, 1);
 
     com_pMnu = named(new QMenu(this), QStringLiteral("com_pMnu"));
-    menuItem(com_pMnu, "Com_mnu_ReloadDevice", QStringLiteral("Reload Device"), 0);
-    menuItem(com_pMnu, "Com_mnu_Config", QStringLiteral("Config"), 1);
+    menuItem(com_pMnu, "Com_mnu_ReloadDevice", QStringLiteral("Reload Device"),
+             kiv::PortManager::MenuReloadDevice);
+    menuItem(com_pMnu, "Com_mnu_Config", QStringLiteral("Config"), kiv::PortManager::MenuConfig);
     com_pMnu->addSeparator();
-    menuItem(com_pMnu, "Com_mnu_ClearMemo", QStringLiteral("Terminal Clear Memo"), 2);
-    menuItem(com_pMnu, "erminalCopyMemo1", QStringLiteral("Terminal Copy Memo"), 3);
+    menuItem(com_pMnu, "Com_mnu_ClearMemo", QStringLiteral("Terminal Clear Memo"),
+             kiv::PortManager::MenuClearMemo);
+    menuItem(com_pMnu, "erminalCopyMemo1", QStringLiteral("Terminal Copy Memo"),
+             kiv::PortManager::MenuCopyMemo);
     connect(com_pMnu, &QMenu::triggered, this,
             [this](QAction *item) { emit comMenuTriggered(item->data().toInt()); });
     Com1_nrDeviceBox->setContextMenuPolicy(Qt::CustomContextMenu);
@@ -147,7 +134,7 @@ void TFKiv::buildPortTab(QWidget *tab)
 
 void TFKiv::buildVolumePage(QWidget *page)
 {
-    const QFont wheelFont = fontOf(QStringLiteral("Tahoma"), 13, true);
+    const QFont wheelFont = kiv::tahoma(13, true);
     auto makeRow = [&](int row, QWidget *parent, const QRect &wheelRect, const QPoint &boxAt,
                        const QString &text) {
         VolumeRowControls &controls = VolumeRows[size_t(row)];
@@ -224,18 +211,19 @@ void TFKiv::buildMiscPages(QTabWidget *pages)
         QString label;
         int max;
         int step;
+        kiv::Delays::Tag tag; // the delay the box sets
     };
     const DelayBox boxes[] = {
         {&dly_ed_mp3, &dly_ud_mp3, "dly_ed_mp3", "dly_ud_mp3",
-         QStringLiteral("Delay MP3 (detik) :"), 100, 1},
+         QStringLiteral("Delay MP3 (detik) :"), 100, 1, kiv::Delays::Mp3Tag},
         {&dly_ed_brw, &dly_ud_brw, "dly_ed_brw", "dly_ud_brw",
-         QStringLiteral("Delay Browser (detik) :"), 100, 1},
+         QStringLiteral("Delay Browser (detik) :"), 100, 1, kiv::Delays::BrowserTag},
         {&dly_ed_CTX, &dly_ud_CTX, "dly_ed_CTX", "dly_ud_CTX",
-         QStringLiteral("Delay Com-TX (mDtk) :"), 1000, 100},
+         QStringLiteral("Delay Com-TX (mDtk) :"), 1000, 100, kiv::Delays::ComTxTag},
     };
-    for (int tag = 0; tag < 3; ++tag) {
-        const DelayBox &box = boxes[tag];
-        const int x = 310 + tag * 235;
+    for (int place = 0; place < 3; ++place) {
+        const DelayBox &box = boxes[place];
+        const int x = 310 + place * 235;
         auto *label = named(new QLabel(box.label, misc),
                             QString::fromLatin1(box.editName)
                                 .replace(QStringLiteral("_ed_"), QStringLiteral("_lbl_")));
@@ -249,7 +237,7 @@ void TFKiv::buildMiscPages(QTabWidget *pages)
         upDown->setMax(box.max);
         upDown->setIncrement(box.step);
         upDown->setThousands(false);
-        upDown->setTag(tag);
+        upDown->setTag(box.tag);
         upDown->setAssociate(edit);
         connect(upDown, &TUpDown::positionChanged, this,
                 [this, upDown] { dly_ud_mp3Changing(upDown); });

@@ -10,6 +10,8 @@
 #include "app/ScheduleGridModel.h"
 #include "app/TimetableGrid.h"
 #include "app/UpcomingMilestonesModel.h"
+#include "app/WidgetHelpers.h"
+#include "schedule/ScheduleCommands.h"
 #include "widgets/ProgressWheel.h"
 #include "widgets/qor_dbNavigator.h"
 
@@ -34,25 +36,15 @@
 
 namespace {
 
+using kiv::menuItem;
+using kiv::named;
+using kiv::tahoma;
+
 constexpr int UpcomingRowPx = 16;
 constexpr int StatusBarHeight = 19;
 // What the status bar leaves its widgets: 3 px above them and 2 below.
 constexpr int StatusPanelHeight = StatusBarHeight - 5;
 constexpr int ClockPanelHeight = 69 + kiv::UpcomingMilestonesModel::DefaultRows * UpcomingRowPx + 6;
-
-QFont tahoma(int px, bool bold = false)
-{
-    QFont font(QStringLiteral("Tahoma"));
-    font.setPixelSize(px);
-    font.setBold(bold);
-    return font;
-}
-
-template <typename W> W *named(W *widget, const char *name)
-{
-    widget->setObjectName(QString::fromLatin1(name));
-    return widget;
-}
 
 // The Start toggle's picture: a green "play" triangle.
 QIcon startPicture()
@@ -70,14 +62,6 @@ QIcon startPicture()
     painter.setPen(QColor(0, 96, 0));
     painter.drawPath(triangle);
     return QIcon(pixmap);
-}
-
-QAction *menuItem(QMenu *menu, const char *name, const QString &caption, int tag)
-{
-    QAction *action = menu->addAction(caption);
-    action->setObjectName(QString::fromLatin1(name));
-    action->setData(tag);
-    return action;
 }
 
 } // namespace
@@ -236,11 +220,11 @@ void TFKiv::buildClockPanel(QWidget *panel)
     connect(m1_btn_Awl, &QPushButton::clicked, this, [this] { m1_btn_AwlClick(); });
 
     SetTime_pmnu = named(new QMenu(this), "SetTime_pmnu");
-    menuItem(SetTime_pmnu, "Now21", QStringLiteral("Now-2"), 0);
-    menuItem(SetTime_pmnu, "set_mnu_Now", QStringLiteral("Now"), 1);
-    menuItem(SetTime_pmnu, "Now01", QStringLiteral("Now-00"), 2);
-    menuItem(SetTime_pmnu, "Set_mnu_15", QStringLiteral("Now-15"), 3);
-    menuItem(SetTime_pmnu, "Set_mnu_04", QStringLiteral("Now-04"), 4);
+    menuItem(SetTime_pmnu, "Now21", QStringLiteral("Now-2"), kiv::TrialStartsInTwoMinutes);
+    menuItem(SetTime_pmnu, "set_mnu_Now", QStringLiteral("Now"), kiv::TrialJustStarted);
+    menuItem(SetTime_pmnu, "Now01", QStringLiteral("Now-00"), kiv::TrialEndsInTwoMinutes);
+    menuItem(SetTime_pmnu, "Set_mnu_15", QStringLiteral("Now-15"), kiv::TrialFifteenLeftInAMinute);
+    menuItem(SetTime_pmnu, "Set_mnu_04", QStringLiteral("Now-04"), kiv::TrialFourLeftInAMinute);
     connect(SetTime_pmnu, &QMenu::triggered, this,
             [this](QAction *item) { set_mnu_NowClick(item); });
     m1_btn_Awl->setContextMenuPolicy(Qt::CustomContextMenu);
@@ -303,9 +287,9 @@ void TFKiv::buildMessageArea(QTabWidget *area)
     layout->addWidget(msg_pgc);
 
     msg2_pmnu = named(new QMenu(this), "msg2_pmnu");
-    menuItem(msg2_pmnu, "msg2_mnu_Umumkan", QStringLiteral("Umumkan"), 0);
+    menuItem(msg2_pmnu, "msg2_mnu_Umumkan", QStringLiteral("Umumkan"), InstantUmumkanTag);
     msg2_pmnu->addSeparator();
-    menuItem(msg2_pmnu, "msg2_mnu_Clear", QStringLiteral("Clear"), 1);
+    menuItem(msg2_pmnu, "msg2_mnu_Clear", QStringLiteral("Clear"), InstantClearTag);
     connect(msg2_pmnu, &QMenu::triggered, this,
             [this](QAction *item) { msg2_mnu_UmumkanClick(item); });
     msg2_mm->setContextMenuPolicy(Qt::CustomContextMenu);

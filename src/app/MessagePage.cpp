@@ -2,16 +2,17 @@
 
 #include "announce/AnnouncementLock.h"
 #include "announce/Delays.h"
+#include "announce/MessageDatabase.h"
 #include "announce/MessageTableModel.h"
 #include "announce/SoundList.h"
 #include "announce/SoundListBuilder.h"
 #include "announce/SoundPlayback.h"
 #include "announce/SpokenText.h"
 #include "app/AppGuard.h"
-#include "announce/MessageDatabase.h"
 #include "app/MessageNavDataSet.h"
 #include "app/OperatorPlayback.h"
 #include "app/RadioGroup.h"
+#include "app/WidgetHelpers.h"
 #include "widgets/qor_dbNavigator.h"
 
 #include <QAction>
@@ -73,14 +74,6 @@ private:
     const MessageTableModel &m_model;
 };
 
-QAction *menuItem(QMenu *menu, const char *name, const char *caption, int tag)
-{
-    QAction *action = menu->addAction(QString::fromLatin1(caption));
-    action->setObjectName(QString::fromLatin1(name));
-    action->setData(tag);
-    return action;
-}
-
 } // namespace
 
 MessagePage::MessagePage(MessageTableModel &messages, const Announcing &announcing,
@@ -141,13 +134,13 @@ void MessagePage::buildMenu()
     // Owned by the window, where automatic mode finds "Renum Message" by name.
     m_menu = new QMenu(&m_controls.owner);
     m_menu->setObjectName(QStringLiteral("msg1_pmnu"));
-    menuItem(m_menu, "msg1_mnu_Play", "Play Sound File", 0);
-    menuItem(m_menu, "msg1_mnu_PlayM", "Play Sound Files (M)", 1);
-    menuItem(m_menu, "msg1_mnu_Umumkan", "Umumkan", 2);
+    menuItem(m_menu, "msg1_mnu_Play", QStringLiteral("Play Sound File"), PlaySoundFileTag);
+    menuItem(m_menu, "msg1_mnu_PlayM", QStringLiteral("Play Sound Files (M)"), PlaySoundFilesTag);
+    menuItem(m_menu, "msg1_mnu_Umumkan", QStringLiteral("Umumkan"), UmumkanTag);
     m_menu->addSeparator();
-    menuItem(m_menu, "msg1_mnu_File", "Load File", 3);
+    menuItem(m_menu, "msg1_mnu_File", QStringLiteral("Load File"), LoadFileTag);
     m_menu->addSeparator();
-    menuItem(m_menu, "msg1_mnu_Renum", "Renum Message", 4)
+    menuItem(m_menu, "msg1_mnu_Renum", QStringLiteral("Renum Message"), RenumMessageTag)
         ->setEnabled(m_controls.renumberEnabled());
     connect(m_menu, &QMenu::triggered, this, &MessagePage::msg1_mnu_UmumkanClick);
 
@@ -227,21 +220,21 @@ void MessagePage::msg1_mnu_UmumkanClick(QAction *Sender)
     const int tag = Sender->data().toInt();
     App_Guard([this, tag] {
         switch (tag) {
-        case 0:
+        case PlaySoundFileTag:
             playCurrentSoundEntry();
             break;
-        case 1:
+        case PlaySoundFilesTag:
             playCurrentCode();
             break;
-        case 2:
+        case UmumkanTag:
             m_announcing.spokenText.Msg_Umumkan(0, currentField("msg").toString(),
                                                 m_controls.browser.itemIndex());
             break;
-        case 3:
+        case LoadFileTag:
             if (m_dataSet->currentRow() >= 0)
                 m_commands->attachFile(m_dataSet->currentRow());
             break;
-        case 4:
+        case RenumMessageTag:
             // Unavailable while automatic mode runs, however the item is reached.
             if (m_controls.renumberEnabled())
                 m_commands->renumber();

@@ -82,6 +82,15 @@ public:
                 QObject *parent = nullptr);
     ~MessagePage() override;
 
+    // The tags of msg1_pmnu's items, kept as each action's data.
+    enum MenuTag {
+        PlaySoundFileTag = 0,  // "Play Sound File": the current row's file
+        PlaySoundFilesTag = 1, // "Play Sound Files (M)": every file of the current code
+        UmumkanTag = 2,        // "Umumkan": the current message as spoken text
+        LoadFileTag = 3,       // "Load File": attach a sound file to the current row
+        RenumMessageTag = 4,   // "Renum Message"
+    };
+
     // msg1_pmnu's handler: the item's tag (its data) picks the command.
     void msg1_mnu_UmumkanClick(QAction *Sender);
     // msg2_pmnu's "Umumkan": the window joins the memo's lines and hands them here.

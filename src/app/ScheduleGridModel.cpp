@@ -3,6 +3,7 @@
 #include "base/Error.h"
 #include "base/ErrorBox.h"
 #include "base/IntegerText.h"
+#include "schedule/CheckFields.h"
 #include "schedule/MilestoneScan.h"
 #include "schedule/ScheduleFile.h"
 #include "schedule/ScheduleTable.h"
@@ -29,26 +30,10 @@ const GridColumn *columnAt(int section)
 // The columns whose values move with the clock.
 const int DerivedColumns[] = {5, 6, 7, 8, 9, 10, ProgressBarColumn};
 
-bool *flagOf(GridField field, ScheduleRow &row)
+bool *flagOf(const GridColumn &column, ScheduleRow &row)
 {
-    switch (field) {
-    case GridField::Sts:
-        return &row.sts;
-    case GridField::CPra:
-        return &row.c_pra;
-    case GridField::CAwl:
-        return &row.c_awl;
-    case GridField::CMid:
-        return &row.c_mid;
-    case GridField::C15:
-        return &row.c_15;
-    case GridField::C04:
-        return &row.c_04;
-    case GridField::CAkh:
-        return &row.c_akh;
-    default:
-        return nullptr;
-    }
+    bool ScheduleRow::*const flag = CheckFieldNamed(QLatin1String(column.fieldName));
+    return flag ? &(row.*flag) : nullptr;
 }
 
 std::optional<TimeOfDay> timeOf(GridField field, const ScheduleRow &row, const DerivedFields &d)
@@ -176,7 +161,7 @@ QVariant ScheduleGridModel::data(const QModelIndex &index, int role) const
         return {};
     case Qt::CheckStateRole: {
         ScheduleRow copy = row;
-        if (const bool *flag = flagOf(field, copy))
+        if (const bool *flag = flagOf(*column, copy))
             return *flag ? Qt::Checked : Qt::Unchecked;
         return {};
     }
@@ -321,7 +306,7 @@ bool ScheduleGridModel::setData(const QModelIndex &index, const QVariant &value,
         return false;
     ScheduleRow row = m_table.row(index.row());
     if (role == Qt::CheckStateRole) {
-        bool *flag = flagOf(column->field, row);
+        bool *flag = flagOf(*column, row);
         if (!flag)
             return false;
         *flag = Qt::CheckState(value.toInt()) == Qt::Checked;

@@ -4,15 +4,8 @@
 
 namespace kiv {
 
-namespace {
-
-constexpr int ZoneStateLength = 10;
-constexpr int ZoneCount = 8;
-
-} // namespace
-
-VolumeControl::VolumeControl(AudioEndpoint &endPointVolume, std::function<QString()> zoneState)
-    : EndPointVolume(endPointVolume), m_zoneState(std::move(zoneState))
+VolumeControl::VolumeControl(AudioEndpoint &endPointVolume, std::function<int()> openZones)
+    : EndPointVolume(endPointVolume), m_openZones(std::move(openZones))
 {
 }
 
@@ -32,8 +25,8 @@ void VolumeControl::Vol_AutoAjust()
 {
     const bool autoVol = AutoVolFlag.load();
     int open = 0;
-    if (autoVol && m_zoneState)
-        open = openZoneCount(m_zoneState());
+    if (autoVol && m_openZones)
+        open = m_openZones();
     const int row = (autoVol && open > 0) ? open : VolumeRows::Master;
     Vol_SetLevel(m_volumeRows.value(row));
 }
@@ -62,19 +55,6 @@ int VolumeControl::percentOf(float level)
     // In double, so that the product keeps the single-precision value's error
     // instead of rounding it away in single precision.
     return static_cast<int>(std::trunc(static_cast<double>(level) * 100.0));
-}
-
-int VolumeControl::openZoneCount(const QString &zoneState)
-{
-    if (zoneState.size() != ZoneStateLength || zoneState.front() != u'[' ||
-        zoneState.back() != u']')
-        return 0;
-    int open = 0;
-    for (int i = 1; i <= ZoneCount; ++i) {
-        if (zoneState.at(i) != u'-')
-            ++open;
-    }
-    return open;
 }
 
 } // namespace kiv

@@ -3,8 +3,6 @@
 #include "audio/AudioEndpoint.h"
 #include "audio/VolumeRows.h"
 
-#include <QString>
-
 #include <atomic>
 #include <functional>
 
@@ -16,9 +14,11 @@ namespace kiv {
 class VolumeControl
 {
 public:
-    // zoneState gives the relay controller's last zone state text (such as
-    // "[12------]"); it is called from whichever thread adjusts the volume.
-    VolumeControl(AudioEndpoint &endPointVolume, std::function<QString()> zoneState);
+    // openZones gives the number of zones the relay controller last reported
+    // on (0 when it reported none or nothing yet); it is called from whichever
+    // thread adjusts the volume. The volume needs only that number, so it
+    // stays free of the controller's status text.
+    VolumeControl(AudioEndpoint &endPointVolume, std::function<int()> openZones);
 
     VolumeControl(const VolumeControl &) = delete;
     VolumeControl &operator=(const VolumeControl &) = delete;
@@ -47,12 +47,10 @@ public:
     // The whole part of level x 100, taken without losing the single-precision
     // value's error (0.35f reads as 34).
     static int percentOf(float level);
-    // The number of open zones in a complete zone state text, else 0.
-    static int openZoneCount(const QString &zoneState);
 
 private:
     AudioEndpoint &EndPointVolume;
-    std::function<QString()> m_zoneState;
+    std::function<int()> m_openZones;
     VolumeRows m_volumeRows;
     std::atomic<bool> AutoVolFlag{false};
 };

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "zones/ZoneStatus.h"
+
 #include <QString>
 #include <QStringList>
 
@@ -14,8 +16,8 @@ class ZoneLink
 public:
     virtual ~ZoneLink() = default;
     virtual void Com_SendTag(int comNo, int tag) = 0;
-    // The last "[........]" status line, or empty before the first one.
-    virtual QString zoneState() const = 0;
+    // The last "[........]" status line, unknown before the first one.
+    virtual ZoneStatus zoneState() const = 0;
 };
 
 // The recorded announcements of one message code, as the worker plays them.

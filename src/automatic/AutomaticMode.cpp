@@ -4,6 +4,7 @@
 #include "automatic/AutomaticModeView.h"
 #include "schedule/MilestoneScan.h"
 #include "schedule/Milestones.h"
+#include "zones/RelayLink.h"
 
 #include <QMetaObject>
 #include <QPointer>
@@ -153,8 +154,8 @@ void AutomaticMode::setJournal(AnnouncementJournal *journal)
 void AutomaticMode::Auto_spB_StartClick(bool down)
 {
     m_scan.Auto_Run = down;
-    if (m_link.zoneState() != ZoneSequence::AllOff)
-        m_link.Com_SendTag(1, ZoneSequence::AllOffCode);
+    if (!m_link.zoneState().isAllOff())
+        m_link.Com_SendTag(1, RelayLink::AllOffCode);
     if (!down) {
         m_view.setToggle(false, QStringLiteral("Start"));
         requestStop();

@@ -12,7 +12,7 @@ class RelayZoneLink : public ZoneLink
 public:
     explicit RelayZoneLink(RelayLink &link) : m_link(link) {}
     void Com_SendTag(int comNo, int tag) override;
-    QString zoneState() const override;
+    ZoneStatus zoneState() const override;
 
 private:
     RelayLink &m_link;

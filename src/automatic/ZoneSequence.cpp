@@ -3,13 +3,12 @@
 #include "base/Clock.h"
 #include "base/TimeOfDay.h"
 #include "schedule/Milestones.h"
+#include "zones/RelayLink.h"
 
 #include <exception>
 #include <mutex>
 
 namespace kiv {
-
-const QString ZoneSequence::AllOff = QStringLiteral("[--------]");
 
 namespace {
 
@@ -57,7 +56,7 @@ bool ZoneSequence::stopped() const
 
 void ZoneSequence::closeZones()
 {
-    send(AllOffCode);
+    send(RelayLink::AllOffCode);
     // The controller gets its time to switch off; a stop does not wait it out.
     wait(400);
 }
@@ -104,7 +103,7 @@ AnnouncementReport ZoneSequence::Auto_ZoneSequence(
         report.index = index;
         try {
             fail(report, CauseOf(std::current_exception()));
-            send(AllOffCode);
+            send(RelayLink::AllOffCode);
         } catch (...) {
         }
     }
@@ -130,16 +129,17 @@ ZoneSequence::runStep(int index, const std::array<GateSlot, GateSlotCount + 1> &
         rooms << n;
         expected[n - 1] = QChar(QLatin1Char('0' + n));
     }
-    const QString expectedState = QLatin1Char('[') + expected + QLatin1Char(']');
-    report.zonesAsked = expectedState;
+    const ZoneStatus expectedState =
+        ZoneStatus::fromText(QLatin1Char('[') + expected + QLatin1Char(']'));
+    report.zonesAsked = expectedState.text();
 
     if (rooms.isEmpty()) {
         // Nothing to announce: close what is open, unless the operator's own
         // announcement plays right now into the zones they opened.
-        if (m_link.zoneState() != AllOff) {
+        if (!m_link.zoneState().isAllOff()) {
             std::unique_lock<AnnouncementOutput> idle(m_output, std::try_to_lock);
             if (idle.owns_lock()) {
-                send(AllOffCode);
+                send(RelayLink::AllOffCode);
                 wait(300);
             }
         }
@@ -168,13 +168,13 @@ ZoneSequence::runStep(int index, const std::array<GateSlot, GateSlotCount + 1> &
     report.files = list;
     if (!problem.isEmpty()) {
         fail(report, problem);
-        if (m_link.zoneState() != AllOff)
+        if (!m_link.zoneState().isAllOff())
             closeZones();
         return report;
     }
 
-    if (m_link.zoneState() != AllOff) {
-        send(AllOffCode);
+    if (!m_link.zoneState().isAllOff()) {
+        send(RelayLink::AllOffCode);
         wait(300);
     }
 
@@ -191,15 +191,14 @@ ZoneSequence::runStep(int index, const std::array<GateSlot, GateSlotCount + 1> &
                 const QChar want = expected[z - 1];
                 if (want == QLatin1Char('-'))
                     continue;
-                const QString state = m_link.zoneState();
-                if (z < state.size() && state[z] == want)
+                if (m_link.zoneState().zoneChar(z) == want)
                     continue;
                 send(z);
                 waitComTx();
                 retryList += want;
                 m_log(QString::number(pass) + QLatin1Char(':') + QString::number(z) +
                       QLatin1Char('[') + expected + QStringLiteral("] --> ") +
-                      m_link.zoneState() + QStringLiteral("  ") + retryList);
+                      m_link.zoneState().text() + QStringLiteral("  ") + retryList);
             }
             if (m_link.zoneState() == expectedState)
                 break;
@@ -210,10 +209,10 @@ ZoneSequence::runStep(int index, const std::array<GateSlot, GateSlotCount + 1> &
         if (!stopped()) {
             m_log(TimeOfDay::fromQTime(m_clock.now().time()).longText() + QStringLiteral(" | ") +
                   QString::number(index) + QStringLiteral(" | [") + expected +
-                  QStringLiteral("] --> ") + m_link.zoneState() + QStringLiteral("  ") +
+                  QStringLiteral("] --> ") + m_link.zoneState().text() + QStringLiteral("  ") +
                   retryList);
             report.announced = true;
-            report.zonesConfirmed = m_link.zoneState();
+            report.zonesConfirmed = m_link.zoneState().text();
             const QStringList missing = m_output.missingFiles(list);
             if (!missing.isEmpty())
                 fail(report, QStringLiteral("file not found: ") +

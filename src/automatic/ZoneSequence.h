@@ -25,9 +25,6 @@ public:
     using LogSink = std::function<void(const QString &line)>;
     using DelaySource = std::function<int()>;
 
-    static const QString AllOff; // "[--------]"
-    static constexpr int AllOffCode = 17;
-
     ZoneSequence(Clock &clock, ZoneLink &link, AnnouncementOutput &output, DelaySource comTxDelay,
                  LogSink log);
 

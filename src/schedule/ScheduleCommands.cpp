@@ -43,8 +43,9 @@ void set_mnu_NowClick(ScheduleTable &table, int tag)
         int addMinutes;
         int duration;
     };
+    // By TrialTimetableTag.
     static const Trial trials[] = {{3, 3}, {0, 3}, {1, 1}, {0, 32}, {0, 10}};
-    if (tag < 0 || tag > 4)
+    if (tag < TrialStartsInTwoMinutes || tag > TrialFourLeftInAMinute)
         throw std::invalid_argument("trial timetable tag");
     const Trial &trial = trials[tag];
     const QTime base = table.clock().now().addSecs(trial.addMinutes * 60).time();

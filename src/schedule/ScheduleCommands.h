@@ -17,7 +17,20 @@ void Data_SetTimeAll(ScheduleTable &dts, int drs, TimeOfDay jAwl);
 // time throws Error and leaves the table as it was.
 void m1_btn_AwlClick(ScheduleTable &table, const QString &meJamText);
 
-// The five trial timetables, told apart by the menu item's tag 0..4.
+// The trial timetables of the "Set All" menu, by the tag of its items (the
+// action's data). Each puts a milestone of the first active room one or two
+// minutes ahead, to hear it without waiting; later rooms run a minute longer
+// each.
+enum TrialTimetableTag {
+    TrialStartsInTwoMinutes = 0,   // "Now-2": a 3-minute exam starting in two minutes
+    TrialJustStarted = 1,          // "Now": a 3-minute exam that started a minute ago
+    TrialEndsInTwoMinutes = 2,     // "Now-00": a 1-minute exam from the next minute
+    TrialFifteenLeftInAMinute = 3, // "Now-15": 15 minutes left in a minute
+    TrialFourLeftInAMinute = 4,    // "Now-04": 4 minutes left in a minute
+};
+
+// Sets the trial timetable a TrialTimetableTag names; another tag throws
+// std::invalid_argument.
 void set_mnu_NowClick(ScheduleTable &table, int tag);
 
 } // namespace kiv

@@ -5,6 +5,7 @@
 #include "base/IniFile.h"
 #include "base/IntegerText.h"
 #include "base/ProgramPaths.h"
+#include "schedule/CheckFields.h"
 #include "schedule/ScheduleTable.h"
 
 #include <array>
@@ -62,17 +63,15 @@ std::array<int, ScheduleRoomCount + 1> rowsByRoom(const ScheduleTable &dts)
 QString StatusText(const ScheduleRow &row)
 {
     QString text;
-    for (bool flag : {row.sts, row.c_pra, row.c_awl, row.c_mid, row.c_15, row.c_04, row.c_akh})
-        text += flag ? QLatin1Char('1') : QLatin1Char('0');
+    for (const CheckField &field : CheckFields())
+        text += row.*field.flag ? QLatin1Char('1') : QLatin1Char('0');
     return text;
 }
 
 void ApplyStatusText(const QString &text, ScheduleRow &row)
 {
-    bool *flags[] = {&row.sts,  &row.c_pra, &row.c_awl, &row.c_mid,
-                     &row.c_15, &row.c_04,  &row.c_akh};
-    for (int i = 0; i < 7; ++i)
-        *flags[i] = i >= text.size() || text[i] == QLatin1Char('1');
+    for (int i = 0; i < CheckFieldCount; ++i)
+        row.*CheckFields()[size_t(i)].flag = i >= text.size() || text[i] == QLatin1Char('1');
 }
 
 int Data_Load(ScheduleTable &dts, int test)

@@ -1,6 +1,7 @@
 #include "schedule/ScheduleTable.h"
 
 #include "base/Clock.h"
+#include "schedule/CheckFields.h"
 
 #include <algorithm>
 #include <stdexcept>
@@ -102,20 +103,8 @@ TimeOfDay ScheduleTable::timeField(int index, const QString &name) const
 bool ScheduleTable::boolField(int index, const QString &name) const
 {
     const ScheduleRow &r = row(index);
-    if (name == QLatin1String("sts"))
-        return r.sts;
-    if (name == QLatin1String("c_pra"))
-        return r.c_pra;
-    if (name == QLatin1String("c_awl"))
-        return r.c_awl;
-    if (name == QLatin1String("c_mid"))
-        return r.c_mid;
-    if (name == QLatin1String("c_15"))
-        return r.c_15;
-    if (name == QLatin1String("c_04"))
-        return r.c_04;
-    if (name == QLatin1String("c_akh"))
-        return r.c_akh;
+    if (bool ScheduleRow::*const flag = CheckFieldNamed(name))
+        return r.*flag;
     throw std::invalid_argument("no check field " + name.toStdString());
 }
 

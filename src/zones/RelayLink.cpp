@@ -41,9 +41,9 @@ void RelayLink::close()
 
 void RelayLink::forgetZoneState()
 {
-    if (m_zoneState.text().isEmpty())
+    if (!m_zoneState.status().isKnown())
         return;
-    m_zoneState.set(QString());
+    m_zoneState.set(ZoneStatus());
     emit zoneStateChanged(QString());
 }
 
@@ -122,11 +122,11 @@ void RelayLink::Com_ParseStatusLine(const QString &line)
 {
     const StatusLine status = ParseStatusLine(line);
     // Only the first eight zone characters have a wheel.
-    for (int j = 1; j <= status.zones.size() && j <= 8; ++j)
-        emit Com_ShowZone(j, ZoneCharIsOn(status.zones.at(j - 1)));
-    if (!status.zoneState.isEmpty()) {
+    for (int j = 1; j <= status.zones.size() && j <= ZoneStatus::ZoneCount; ++j)
+        emit Com_ShowZone(j, ZoneStatus::isOnChar(status.zones.at(j - 1)));
+    if (status.zoneState.isKnown()) {
         m_zoneState.set(status.zoneState);
-        emit zoneStateChanged(status.zoneState);
+        emit zoneStateChanged(status.zoneState.text());
     }
     emit terminalLine(status.text);
 }

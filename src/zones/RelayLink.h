@@ -57,11 +57,11 @@ public:
     // Reads one complete line into the zone state, the wheels and the memo.
     void Com_ParseStatusLine(const QString &line);
 
-    // "[" + eight zone characters + "]", empty until the first complete
+    // "[" + eight zone characters + "]", unknown until the first complete
     // status line of the open connection: opening, closing and a vanished
     // device make it unknown again, so nothing is ever confirmed against a
     // report of a link that is gone. Any thread.
-    QString zoneState() const { return m_zoneState.text(); }
+    ZoneStatus zoneState() const { return m_zoneState.status(); }
 
     const LineAssembler &lineAssembler() const { return m_assembler; }
 
@@ -73,7 +73,7 @@ signals:
     void terminalLine(const QString &line);
     // Gate wheel zone (1..8) is to show on (pure green) or off (white).
     void Com_ShowZone(int zone, bool on);
-    // Also with an empty text when the state became unknown.
+    // The new state's text; empty when the state became unknown.
     void zoneStateChanged(const QString &zoneState);
     // The link opened or closed, a vanished device included.
     void activeChanged(bool open);

@@ -1,14 +1,6 @@
 #include "zones/StatusLine.h"
 
 namespace kiv {
-namespace {
-
-bool isZoneChar(QChar ch)
-{
-    return ch == QLatin1Char('-') || (ch >= QLatin1Char('1') && ch <= QLatin1Char('8'));
-}
-
-} // namespace
 
 StatusLine ParseStatusLine(const QString &line)
 {
@@ -21,15 +13,15 @@ StatusLine ParseStatusLine(const QString &line)
     QString out = QStringLiteral("[");
     for (qsizetype i = open + 1; i < close; ++i) {
         const QChar ch = line.at(i);
-        if (isZoneChar(ch)) {
+        if (ZoneStatus::isZoneChar(ch)) {
             out += ch;
             result.zones.append(ch);
         }
     }
     out += QLatin1Char(']');
     result.text = out;
-    if (result.zones.size() == 8)
-        result.zoneState = out;
+    if (result.zones.size() == ZoneStatus::ZoneCount)
+        result.zoneState = ZoneStatus::fromText(out);
     return result;
 }
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "zones/ZoneStatus.h"
+
 #include <QChar>
 #include <QString>
 #include <QVector>
@@ -14,8 +16,8 @@ struct StatusLine
     // "[" + the zone characters + "]" for a line with a bracket pair, empty
     // otherwise; this is what the terminal memo shows for the line.
     QString text;
-    // Set when exactly eight zone characters were taken: the new zone state.
-    QString zoneState;
+    // Known when exactly eight zone characters were taken: the new zone state.
+    ZoneStatus zoneState;
 
     bool hasBrackets() const { return !text.isEmpty(); }
 };
@@ -23,11 +25,5 @@ struct StatusLine
 // Reads a line as the controller sends it ("[12------]" CR): takes "-" and
 // "1".."8" between the first "[" and the first "]", skipping anything else.
 StatusLine ParseStatusLine(const QString &line);
-
-// True for a zone character that means "on" (a digit), false for "-".
-inline bool ZoneCharIsOn(QChar ch)
-{
-    return ch != QLatin1Char('-');
-}
 
 } // namespace kiv

@@ -1,21 +1,23 @@
 #include "zones/ZoneState.h"
 
+#include <utility>
+
 namespace kiv {
 
-QString ZoneState::text() const
+ZoneStatus ZoneState::status() const
 {
     std::lock_guard<std::mutex> lock(m_mutex);
-    return m_text;
+    return m_status;
 }
 
-void ZoneState::set(const QString &text)
+void ZoneState::set(const ZoneStatus &status)
 {
     // The old value is released outside the lock, so a reader never waits on
     // a deallocation.
-    QString old = text;
+    ZoneStatus old = status;
     {
         std::lock_guard<std::mutex> lock(m_mutex);
-        m_text.swap(old);
+        std::swap(m_status, old);
     }
 }
 

@@ -1,5 +1,6 @@
 #include "audio/PulseAudioEndpoint.h"
 #include "audio/VolumeControl.h"
+#include "zones/ZoneStatus.h"
 
 #include <QProcess>
 #include <QRegularExpression>
@@ -88,7 +89,10 @@ protected:
 
     PulseAudioEndpoint endpoint;
     QString zoneState;
-    VolumeControl volume{endpoint, [this] { return zoneState; }};
+    // The zone state as the data module hands it over: the controller's text,
+    // read through the zones' own parse.
+    VolumeControl volume{endpoint,
+                         [this] { return kiv::ZoneStatus::fromText(zoneState).openCount(); }};
     const std::vector<int> before = pactlChannelPercents();
 };
 
@@ -118,7 +122,7 @@ TEST_F(PulseAudioVolumeTest, StartAndCloseCyclesKeepTheLevel)
         volume.Vol_SetLevel(level);
         for (int cycle = 0; cycle < 3; ++cycle) {
             PulseAudioEndpoint started;
-            VolumeControl rows{started, [] { return QString(); }};
+            VolumeControl rows{started, [] { return 0; }};
             rows.vol_pw0Click();
             rows.Vol_SetLevel(rows.volumeRows().value(0));
             EXPECT_EQ(rows.volumeRows().value(0), level) << "cycle " << cycle;
@@ -208,7 +212,9 @@ TEST_F(PulseAudioVolumeTest, WorkerAndWindowThreadsAdjustTogether)
 TEST(PulseAudioWithoutServer, IsAbsentAndHarmless)
 {
     PulseAudioEndpoint endpoint(QStringLiteral("unix:/nonexistent/kiv-no-server"));
-    VolumeControl volume{endpoint, [] { return QStringLiteral("[1-------]"); }};
+    VolumeControl volume{
+        endpoint,
+        [] { return kiv::ZoneStatus::fromText(QStringLiteral("[1-------]")).openCount(); }};
 
     EXPECT_FALSE(endpoint.isPresent());
     EXPECT_NO_THROW(volume.Vol_SetLevel(60));

@@ -1,4 +1,5 @@
 #include "audio/VolumeControl.h"
+#include "zones/ZoneStatus.h"
 
 #include <QSignalSpy>
 #include <gtest/gtest.h>
@@ -40,7 +41,10 @@ protected:
 
     RecordingEndpoint endpoint;
     QString zoneState;
-    VolumeControl volume{endpoint, [this] { return zoneState; }};
+    // The zone state as the data module hands it over: the controller's text,
+    // read through the zones' own parse.
+    VolumeControl volume{endpoint,
+                         [this] { return kiv::ZoneStatus::fromText(zoneState).openCount(); }};
 };
 
 struct AutoCase
@@ -160,7 +164,8 @@ TEST(VolumeRowsTest, HoldsValuesInTheUpDownRangeAndIgnoresUnknownRows)
 TEST(VolumeWithoutEndpoint, SettingDoesNothingAndReadingGivesZero)
 {
     kiv::NoAudioEndpoint none;
-    VolumeControl volume{none, [] { return QStringLiteral("[12------]"); }};
+    VolumeControl volume{
+        none, [] { return kiv::ZoneStatus::fromText(QStringLiteral("[12------]")).openCount(); }};
     volume.volumeRows().setValue(0, 80);
     volume.auto_ckb_VolClick(true);
 

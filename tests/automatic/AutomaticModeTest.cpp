@@ -93,7 +93,7 @@ protected:
     SimulatedClock clock;
     ScheduleTable table{clock};
     MilestoneScan scan{table};
-    FakeController controller{clock, ZoneSequence::AllOff};
+    FakeController controller{clock, QStringLiteral("[--------]")};
     FakeOutput output{clock};
     RecordingView view;
     std::unique_ptr<AutomaticMode> m_mode;
@@ -252,7 +252,7 @@ TEST(AutomaticModeEnd, AWorkerThatEndsByAnErrorGivesTheToggleBack)
     FailingClock clock(at(8, 59, 50), at(9, 5));
     ScheduleTable table{clock};
     MilestoneScan scan{table};
-    FakeController controller{clock, ZoneSequence::AllOff};
+    FakeController controller{clock, QStringLiteral("[--------]")};
     FakeOutput output{clock};
     RecordingView view;
     table.append(room(1, 8, 0, 60, "000001"));
@@ -396,7 +396,7 @@ TEST(CloseAtAnyMoment, TheWorkerEndsAndTheZonesCloseWithoutWaitingForTheClock)
         SimulatedClock clock(start, false);
         ScheduleTable table{clock};
         MilestoneScan scan{table};
-        FakeController controller{clock, ZoneSequence::AllOff};
+        FakeController controller{clock, QStringLiteral("[--------]")};
         controller.silent = k % 5 == 0; // eight passes of re-sends
         FakeOutput output{clock};
         RecordingView view;

@@ -94,7 +94,7 @@ public:
         m_pending.push_back({elapsed + qint64(m_rng() % unsigned(m_maxDelayMs + 1)), line + ']'});
     }
 
-    QString zoneState() const override
+    kiv::ZoneStatus zoneState() const override
     {
         std::lock_guard<std::mutex> lock(m_mutex);
         const qint64 now = m_clock.elapsedMs();
@@ -103,7 +103,7 @@ public:
             m_state = m_pending.front().second;
             m_pending.erase(m_pending.begin());
         }
-        return m_state;
+        return kiv::ZoneStatus::fromText(m_state);
     }
 
 private:

@@ -49,7 +49,7 @@ public:
                 {m_clock.elapsedMs() + replyDelayMs, replyAfterReads, statusLine()});
     }
 
-    QString zoneState() const override
+    ZoneStatus zoneState() const override
     {
         std::lock_guard<std::mutex> lock(m_mutex);
         const qint64 now = m_clock.elapsedMs();
@@ -62,7 +62,7 @@ public:
                 ++it;
             }
         }
-        return m_state;
+        return ZoneStatus::fromText(m_state);
     }
 
     // What the controller reported last, as if a line had just arrived.

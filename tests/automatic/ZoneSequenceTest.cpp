@@ -29,7 +29,7 @@ protected:
     qint64 msSinceStart(const QDateTime &t) const { return quarterPast.msecsTo(t); }
 
     SimulatedClock clock{quarterPast};
-    FakeController controller{clock, ZoneSequence::AllOff};
+    FakeController controller{clock, QStringLiteral("[--------]")};
     FakeOutput output{clock};
     int comTx = 300;
     QStringList log;
@@ -181,7 +181,8 @@ TEST_P(ZoneSequenceFaults, ZonesCloseAndTheCauseIsTold)
     EXPECT_NO_THROW(report = sequence.Auto_ZoneSequence(2, gateSlots));
 
     EXPECT_EQ(controller.codes(), c.codes);
-    EXPECT_EQ(controller.zoneState(), ZoneSequence::AllOff); // as the controller reports it
+    EXPECT_EQ(controller.zoneState().text(),
+              QStringLiteral("[--------]")); // as the controller reports it
     EXPECT_EQ(report.error, c.cause);
     const QString told = QStringLiteral(" | 2 | Error: ") + c.cause;
     ASSERT_EQ(errors.size(), 1);

@@ -79,7 +79,8 @@ protected:
         ASSERT_TRUE(dm->nrComm1().isOpen());
         control<QPushButton>("Shp_btn_All")->click();
         ASSERT_TRUE(QTest::qWaitFor(
-            [&] { return dm->nrComm1().zoneState() == QStringLiteral("[--------]"); }, 10000));
+            [&] { return dm->nrComm1().zoneState().text() == QStringLiteral("[--------]"); },
+            10000));
         // The scene starts now, however long the start-up took.
         clock.startAt(at);
         control<QAction>("Now01")->trigger();

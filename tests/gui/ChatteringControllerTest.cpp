@@ -122,7 +122,7 @@ TEST(ChatteringController, WhatTheWindowKeepsStaysBoundedAndTheLinkStillReads)
         [&] {
             if (!written)
                 return false;
-            if (link.zoneState() == QStringLiteral("[--3-----]"))
+            if (link.zoneState().text() == QStringLiteral("[--3-----]"))
                 return true;
             controller.write("[--3-----]\r\n");
             return false;

@@ -83,7 +83,7 @@ TEST_F(PortAndZonesTest, OpeningAtAnotherRateWarnsAndClosingSwitchesTheZonesOff)
 
     QTest::mouseClick(window->gateWheel(5), Qt::LeftButton);
     ASSERT_TRUE(sim.waitForLog(QStringLiteral("TX [----5---]")));
-    ASSERT_TRUE(waitFor([&] { return dm->nrComm1().zoneState() == "[----5---]"; }));
+    ASSERT_TRUE(waitFor([&] { return dm->nrComm1().zoneState().text() == "[----5---]"; }));
 
     EXPECT_TRUE(window->close());
     ASSERT_TRUE(sim.waitForReceivedCount(2));

@@ -1,5 +1,6 @@
 #include "schedule/DerivedFields.h"
 #include "ScheduleFixtures.h"
+#include "schedule/ScheduleFile.h"
 
 #include <gtest/gtest.h>
 
@@ -75,4 +76,41 @@ TEST(ScheduleTable, ReadsDerivedFieldsFromTheInjectedClock)
     EXPECT_EQ(table.timeField(0, "w_15"), TimeOfDay::fromHms(9, 15));
     EXPECT_EQ(table.timeField(0, "w_awl"), TimeOfDay::fromHms(8, 0));
     EXPECT_TRUE(table.boolField(0, "c_akh"));
+}
+
+// Each check name reaches its own flag and no other: a row with only that
+// flag set reads true under its name alone, and the file's status text puts
+// it at its position.
+TEST(ScheduleTable, EachCheckFieldNameReadsItsOwnFlag)
+{
+    struct Case
+    {
+        const char *name;
+        bool ScheduleRow::*flag;
+        const char *statusText;
+    };
+    const Case cases[] = {
+        {"sts", &ScheduleRow::sts, "1000000"},     {"c_pra", &ScheduleRow::c_pra, "0100000"},
+        {"c_awl", &ScheduleRow::c_awl, "0010000"}, {"c_mid", &ScheduleRow::c_mid, "0001000"},
+        {"c_15", &ScheduleRow::c_15, "0000100"},   {"c_04", &ScheduleRow::c_04, "0000010"},
+        {"c_akh", &ScheduleRow::c_akh, "0000001"},
+    };
+    SimulatedClock clock(at(8, 0));
+    for (const Case &c : cases) {
+        ScheduleTable table(clock);
+        ScheduleRow row;
+        row.*c.flag = true;
+        table.append(row);
+        for (const Case &other : cases)
+            EXPECT_EQ(table.boolField(0, other.name), other.flag == c.flag)
+                << c.name << " set, " << other.name << " read";
+        EXPECT_EQ(StatusText(row), c.statusText) << c.name;
+        ScheduleRow back;
+        ApplyStatusText(c.statusText, back);
+        EXPECT_EQ(back, row) << c.name;
+    }
+    ScheduleTable table(clock);
+    table.append();
+    EXPECT_THROW(table.boolField(0, "w_awl"), std::invalid_argument);
+    EXPECT_THROW(table.boolField(0, ""), std::invalid_argument);
 }

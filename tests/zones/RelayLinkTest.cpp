@@ -56,13 +56,13 @@ TEST_P(ReceiveTable, ZoneStateWheelsAndMemoFollowTheLine)
 {
     const ReceiveCase &c = GetParam();
     receive(Before.toLatin1() + "\r\n");
-    ASSERT_EQ(link->zoneState(), Before);
+    ASSERT_EQ(link->zoneState().text(), Before);
     probe->reset();
 
     for (const QByteArray &chunk : c.chunks)
         receive(chunk);
 
-    EXPECT_EQ(link->zoneState(), c.zoneState);
+    EXPECT_EQ(link->zoneState().text(), c.zoneState);
     EXPECT_EQ(probe->wheels, c.wheels);
     QStringList expected;
     for (const QByteArray &chunk : c.chunks)
@@ -106,12 +106,12 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST_F(RelayLinkTest, ZoneStateStaysEmptyUntilTheFirstCompleteStatusLine)
 {
-    EXPECT_EQ(link->zoneState(), QString());
+    EXPECT_EQ(link->zoneState().text(), QString());
     receive("[12----]\r\n[1-------]\r");
-    EXPECT_EQ(link->zoneState(), QString());
+    EXPECT_EQ(link->zoneState().text(), QString());
     QSignalSpy changed(link.get(), &RelayLink::zoneStateChanged);
     receive("\n");
-    EXPECT_EQ(link->zoneState(), QStringLiteral("[1-------]"));
+    EXPECT_EQ(link->zoneState().text(), QStringLiteral("[1-------]"));
     ASSERT_EQ(changed.count(), 1);
     EXPECT_EQ(changed.at(0).at(0).toString(), QStringLiteral("[1-------]"));
 }
@@ -152,7 +152,7 @@ Outcome feedInPieces(const QByteArray &stream, const QList<int> &cuts)
         link.nrComm1AfterReceive(piece.constData(), quint32(piece.size()));
         from = to;
     }
-    return Outcome{probe.lines(), link.zoneState(), probe.wheels,
+    return Outcome{probe.lines(), link.zoneState().text(), probe.wheels,
                    link.lineAssembler().pendingLine()};
 }
 
@@ -197,14 +197,14 @@ TEST_F(RelayLinkTest, OnlyTheFirstThousandBytesOfAChunkAreRead)
 
     // Lines 1..83 end at byte 996; line 84's first four bytes wait for an LF.
     EXPECT_EQ(probe->lines(), sent.mid(0, 83));
-    EXPECT_EQ(link->zoneState(), sent.at(82));
+    EXPECT_EQ(link->zoneState().text(), sent.at(82));
     EXPECT_EQ(link->lineAssembler().pendingLine(), chunk.mid(996, 4));
 
     // The rest of the chunk is gone: line 84's start joins the next line.
     probe->reset();
     receive("[--------]\r\n");
     EXPECT_EQ(probe->lines(), QStringList{QStringLiteral("[-----------]")});
-    EXPECT_EQ(link->zoneState(), sent.at(82));
+    EXPECT_EQ(link->zoneState().text(), sent.at(82));
 }
 
 // ---- Bad input -----------------------------------------------------------------------
@@ -224,7 +224,7 @@ TEST_F(RelayLinkTest, NoiseHugeChunksAndEndlessLinesAreSurvived)
     for (int i = 0; i < 500; ++i)
         receive(filler);
     receive("[--------]\r\n");
-    EXPECT_EQ(link->zoneState(), QStringLiteral("[--------]"));
+    EXPECT_EQ(link->zoneState().text(), QStringLiteral("[--------]"));
     EXPECT_EQ(link->lineAssembler().pendingLine(), QByteArray());
     EXPECT_TRUE(probe->badZones.isEmpty());
 }
@@ -235,7 +235,7 @@ TEST_F(RelayLinkTest, ALineWithHundredsOfZoneCharactersRecoloursOnlyTheEightWhee
     receive("[" + QByteArray(263, '-') + "1]\r\n");
     EXPECT_TRUE(probe->badZones.isEmpty());
     EXPECT_EQ(probe->wheels, QByteArray("WWWWWWWW"));
-    EXPECT_EQ(link->zoneState(), QString());
+    EXPECT_EQ(link->zoneState().text(), QString());
 }
 
 // ---- Sending -------------------------------------------------------------------------
@@ -315,7 +315,7 @@ TEST_F(RelayLinkTest, ReadersOnAnotherThreadSeeOnlyWholeZoneStates)
     std::set<QString> seen;
     std::thread reader([&] {
         while (!done)
-            seen.insert(link->zoneState());
+            seen.insert(link->zoneState().text());
     });
     for (int i = 0; i < 3000; ++i)
         receive(states.at(i % 3).toLatin1() + "\r\n");
@@ -334,7 +334,7 @@ TEST_F(RelayLinkTest, NothingOfAnEarlierConnectionJoinsTheNewOne)
     link->close();
     link->open();
     receive("----]\r\n");
-    EXPECT_EQ(link->zoneState(), QString());
+    EXPECT_EQ(link->zoneState().text(), QString());
     EXPECT_EQ(link->lineAssembler().pendingLine(), QByteArray());
 }
 
@@ -359,10 +359,10 @@ TEST_P(ZoneStateForgotten, TheWheelsAndTheWorkerSeeUnknown)
 {
     link->open();
     receive("[--3-----]\r\n");
-    ASSERT_EQ(link->zoneState(), QStringLiteral("[--3-----]"));
+    ASSERT_EQ(link->zoneState().text(), QStringLiteral("[--3-----]"));
     QSignalSpy changed(link.get(), &RelayLink::zoneStateChanged);
     GetParam().action(*link, *fake);
-    EXPECT_EQ(link->zoneState(), QString());
+    EXPECT_EQ(link->zoneState().text(), QString());
     ASSERT_EQ(changed.count(), 1);
     EXPECT_EQ(changed.at(0).at(0).toString(), QString());
 }
@@ -390,7 +390,7 @@ TEST_F(RelayLinkTest, AnEndlessLineIsBoundedToldOnceAndItsTailStillRead)
     }
     EXPECT_LT(largest, 2 * LineAssembler::MaxLineBytes);
     receive("[--3-----]\r\n");
-    EXPECT_EQ(link->zoneState(), QStringLiteral("[--3-----]"));
+    EXPECT_EQ(link->zoneState().text(), QStringLiteral("[--3-----]"));
     for (int i = 0; i < 20; ++i)
         receive(garbage);
     receive("\n");

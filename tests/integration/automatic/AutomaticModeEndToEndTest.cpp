@@ -242,7 +242,7 @@ TEST_P(AutomaticModeEndToEnd, StartAnnouncementFromToggleToLoudspeaker)
     ASSERT_TRUE(sim.waitForReceivedCount(int(c.expectedBytes.size()))) << sim.log().toStdString();
     ASSERT_TRUE(sim.terminate()) << sim.log().toStdString();
     EXPECT_EQ(sim.receivedBytes(), c.expectedBytes) << sim.log().toStdString();
-    EXPECT_EQ(link.zoneState(), c.finalZoneState);
+    EXPECT_EQ(link.zoneState().text(), c.finalZoneState);
 
     // The log: retry lines as they are, the announcement line after its time.
     ASSERT_EQ(view.log.size(), c.expectedLog.size()) << view.log.join('\n').toStdString();

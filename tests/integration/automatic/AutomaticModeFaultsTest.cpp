@@ -246,9 +246,9 @@ TEST_P(AutomaticModeFaults, ZonesCloseTheOperatorIsToldAndTheDayGoesOn)
             ::kill(pid_t(sim->process().processId()), SIGKILL);
             ASSERT_TRUE(sim->process().waitForFinished(10000));
             ASSERT_TRUE(QTest::qWaitFor([&] { return !link.isOpen(); }, 10000));
-            EXPECT_EQ(zoneLink.zoneState(), QString()); // the worker sees nothing of it
+            EXPECT_EQ(zoneLink.zoneState().text(), QString()); // the worker sees nothing of it
             // and the notice of the vanished device clears the link's own.
-            EXPECT_TRUE(QTest::qWaitFor([&] { return link.zoneState().isEmpty(); }, 10000));
+            EXPECT_TRUE(QTest::qWaitFor([&] { return link.zoneState().text().isEmpty(); }, 10000));
             EXPECT_EQ(sim->receivedBytes(), (QList<int>{17, 3}));
             // The killed one's folder holds the link path: it stays.
             killed = std::move(sim);

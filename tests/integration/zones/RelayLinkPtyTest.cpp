@@ -53,7 +53,7 @@ struct Observed
 
 bool waitForZoneState(const RelayLink &link, const QString &state)
 {
-    return QTest::qWaitFor([&] { return link.zoneState() == state; }, WaitMs);
+    return QTest::qWaitFor([&] { return link.zoneState().text() == state; }, WaitMs);
 }
 
 TEST(RelayLinkPty, ZoneCodeOutStatusLineIn)
@@ -83,7 +83,7 @@ TEST(RelayLinkPty, ZoneCodeOutStatusLineIn)
     link->Com_SendTag(2, 4);
     link->close();
     link->Com_SendTag(1, 6);
-    EXPECT_EQ(link->zoneState(), QString()); // a closed link reports nothing
+    EXPECT_EQ(link->zoneState().text(), QString()); // a closed link reports nothing
     EXPECT_TRUE(sim.terminate());
     EXPECT_EQ(sim.receivedBytes(), (QList<int>{3, 5, 17}));
 }
@@ -134,7 +134,7 @@ TEST(RelayLinkPty, ASilentControllerLeavesTheZoneStateAlone)
     // The simulator logs its decision where it would otherwise have answered.
     ASSERT_TRUE(sim.waitForLog(QStringLiteral("SILENT no reply to 3"))) << sim.log().toStdString();
     QCoreApplication::processEvents();
-    EXPECT_EQ(link->zoneState(), QString());
+    EXPECT_EQ(link->zoneState().text(), QString());
     EXPECT_EQ(seen.raw, QByteArray());
     EXPECT_FALSE(sim.log().contains(QStringLiteral(" TX ")));
 }
@@ -177,7 +177,7 @@ TEST(RelayLinkPty, TheDeviceDisappearingClosesTheLink)
     EXPECT_FALSE(active.last().at(0).toBool());
     EXPECT_FALSE(link->isOpen());
     link->Com_SendTag(1, 3); // nothing to send to, and no crash
-    EXPECT_EQ(link->zoneState(), QString()); // the controller's word died with it
+    EXPECT_EQ(link->zoneState().text(), QString()); // the controller's word died with it
     EXPECT_THROW(link->open(), Error);
     EXPECT_FALSE(link->isOpen());
 }
