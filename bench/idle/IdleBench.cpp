@@ -18,6 +18,7 @@
 #include "../startup/XvfbDisplay.h"
 #include "app/Kiv2_DM.h"
 #include "app/Kiv2_U.h"
+#include "app/ProgramLook.h"
 #include "base/Clock.h"
 #include "base/ErrorBox.h"
 #include "base/Formats.h"
@@ -29,12 +30,10 @@
 #include <QElapsedTimer>
 #include <QEventLoop>
 #include <QFile>
-#include <QFont>
 #include <QProcess>
 #include <QPushButton>
 #include <QSqlDatabase>
 #include <QSqlQuery>
-#include <QStyleFactory>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
@@ -109,18 +108,13 @@ int main(int argc, char **argv)
 {
     const int seconds = argc > 1 ? std::max(10, std::atoi(argv[1])) : 120;
     XvfbDisplay xvfb;
-    if (!xvfb.start()) {
+    if (!xvfb.startForThisProcess()) {
         std::fprintf(stderr, "%s\n", qPrintable(xvfb.error()));
         return 2;
     }
-    qputenv("DISPLAY", xvfb.name().toLocal8Bit());
-    qputenv("QT_QPA_PLATFORM", "xcb");
 
     QApplication app(argc, argv);
-    QApplication::setApplicationName(QStringLiteral("Kiv Monitor"));
-    QApplication::setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
-    QFont::insertSubstitutions(QStringLiteral("Tahoma"),
-                               {QStringLiteral("Liberation Sans"), QStringLiteral("Arial")});
+    kiv::ApplyProgramLook();
     const QString binDir = qEnvironmentVariableIsSet("KIV_BIN_DIR")
                                ? qEnvironmentVariable("KIV_BIN_DIR")
                                : QCoreApplication::applicationDirPath();

@@ -21,6 +21,7 @@
 #include "announce/MessageTableModel.h"
 #include "announce/SoundList.h"
 #include "app/Kiv2_DM.h"
+#include "app/ProgramLook.h"
 #include "app/Kiv2_U.h"
 #include "base/Clock.h"
 #include "base/ErrorBox.h"
@@ -34,12 +35,10 @@
 #include <QElapsedTimer>
 #include <QEventLoop>
 #include <QFile>
-#include <QFont>
 #include <QProcess>
 #include <QSqlDatabase>
 #include <QSqlQuery>
 #include <QStandardPaths>
-#include <QStyleFactory>
 #include <QTableView>
 #include <QTemporaryDir>
 #include <QTest>
@@ -210,18 +209,13 @@ int main(int argc, char **argv)
         return 2;
     }
     XvfbDisplay xvfb;
-    if (!xvfb.start()) {
+    if (!xvfb.startForThisProcess()) {
         std::fprintf(stderr, "%s\n", qPrintable(xvfb.error()));
         return 2;
     }
-    qputenv("DISPLAY", xvfb.name().toLocal8Bit());
-    qputenv("QT_QPA_PLATFORM", "xcb");
 
     QApplication app(argc, argv);
-    QApplication::setApplicationName(QStringLiteral("Kiv Monitor"));
-    QApplication::setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
-    QFont::insertSubstitutions(QStringLiteral("Tahoma"),
-                               {QStringLiteral("Liberation Sans"), QStringLiteral("Arial")});
+    kiv::ApplyProgramLook();
 
     QTemporaryDir folder;
     const QString soundDir = folder.filePath(QStringLiteral("Sound"));

@@ -73,3 +73,12 @@ bool XvfbDisplay::start(int width, int height)
     m_error = QStringLiteral("no Xvfb display came up");
     return false;
 }
+
+bool XvfbDisplay::startForThisProcess()
+{
+    if (!start())
+        return false;
+    qputenv("DISPLAY", m_name.toLocal8Bit());
+    qputenv("QT_QPA_PLATFORM", "xcb");
+    return true;
+}

@@ -16,6 +16,8 @@ public:
 
     // False (with the reason in error()) when no server came up.
     bool start(int width = 1280, int height = 1024);
+    // start(), then this process's windows go to it (before QApplication).
+    bool startForThisProcess();
     QString name() const { return m_name; } // ":N"
     QString error() const { return m_error; }
 

@@ -2,6 +2,7 @@
 // event loop.
 #include "app/Kiv2_DM.h"
 #include "app/Kiv2_U.h"
+#include "app/ProgramLook.h"
 #include "app/ProgramOptions.h"
 #include "app/TerminationCloser.h"
 #include "app/TerminationSignals.h"
@@ -13,10 +14,8 @@
 
 #include <QApplication>
 #include <QFileInfo>
-#include <QFont>
 #include <QMessageBox>
 #include <QScreen>
-#include <QStyleFactory>
 
 #include <cstdio>
 #include <optional>
@@ -94,12 +93,7 @@ int Kiv2_P(int argc, char **argv)
         return *exitCode;
 
     QApplication app(argc, argv);
-    QApplication::setApplicationName(QStringLiteral("Kiv Monitor"));
-    QApplication::setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
-    // The window is laid out for Tahoma; Linux rarely has it, and the wide
-    // default face would cut the grid's times short.
-    QFont::insertSubstitutions(QStringLiteral("Tahoma"),
-                               {QStringLiteral("Liberation Sans"), QStringLiteral("Arial")});
+    kiv::ApplyProgramLook();
 
     if (!setUpProgramFolders(options))
         return 1;
