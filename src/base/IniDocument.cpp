@@ -85,13 +85,13 @@ QByteArray IniDocument::toBytes() const
     // the values written here replace every byte that made it invalid, the
     // next read would take the rest for UTF-8 and change every other name
     // holding a byte above 0x7F; such a file is written in UTF-8, same text.
-    if (m_encoding == Encoding::Windows1252 && !isAscii(bytes) && IsValidUtf8(bytes.mid(m_bom.size())))
+    if (m_encoding == Encoding::Windows1252 && !isAscii(bytes) &&
+        IsValidUtf8(bytes.mid(m_bom.size())))
         bytes = joinLines([](const Line &line) { return line.text.toUtf8(); });
     return bytes;
 }
 
-template<typename LineBytes>
-QByteArray IniDocument::joinLines(LineBytes lineBytes) const
+template <typename LineBytes> QByteArray IniDocument::joinLines(LineBytes lineBytes) const
 {
     QByteArray bytes = m_bom;
     for (const Line &line : m_lines) {

@@ -44,8 +44,7 @@ private:
     };
 
     QByteArray encode(const QString &text) const;
-    template<typename LineBytes>
-    QByteArray joinLines(LineBytes lineBytes) const;
+    template <typename LineBytes> QByteArray joinLines(LineBytes lineBytes) const;
     QString decode(const QByteArray &bytes) const;
     QByteArray newLineEnd() const;
     // Inserts a line and keeps the index in step, so that a batch of new keys

@@ -103,7 +103,8 @@ TEST(IniDocumentTest, AWindows1252FileThatWouldPassForUtf8KeepsItsText)
     EXPECT_EQ(doc.toBytes(), QByteArray("[Ruang]\r\nRuang1=\xC3\x83\xC2\xA9\r\nRuang2=B\r\n"));
 
     // While a byte that is not UTF-8 stays, the file stays in Windows-1252.
-    IniDocument kept = IniDocument::fromBytes("[Ruang]\nRuang1=\xC3\xA9\nRuang2=\xFF\nRuang3=\xE9\n");
+    IniDocument kept =
+        IniDocument::fromBytes("[Ruang]\nRuang1=\xC3\xA9\nRuang2=\xFF\nRuang3=\xE9\n");
     kept.setValue("Ruang", "Ruang2", "B");
     EXPECT_EQ(kept.toBytes(), QByteArray("[Ruang]\nRuang1=\xC3\xA9\nRuang2=B\nRuang3=\xE9\n"));
 }
