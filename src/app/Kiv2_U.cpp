@@ -82,6 +82,20 @@ namespace {
 // The inner colour of a gate wheel while the link reports nothing.
 const QColor ZoneUnknownColour(192, 192, 192);
 
+// The red panel's topics: a message of a topic stays until the event that
+// answers it.
+QString problemTopic(kiv::AutomaticModeView::Problem problem)
+{
+    switch (problem) {
+    case kiv::AutomaticModeView::Problem::Controller:
+        return QStringLiteral("controller");
+    case kiv::AutomaticModeView::Problem::Announcement:
+        return QStringLiteral("announcement");
+    }
+    return {};
+}
+const QString LinkTopic = QStringLiteral("link");
+
 constexpr int OuterWidth = 1042;
 constexpr int OuterHeight = 734;
 
@@ -253,7 +267,12 @@ void TFKiv::bindPortPage(TDM &dm)
     connect(&ports, &kiv::PortManager::linkProblem, this, [this](const QString &text) {
         const QString line = logTime() + QStringLiteral(" | Error: ") + text;
         appendLog(line);
-        showError(line);
+        Systembar1_Error->showError(line, LinkTopic);
+    });
+    // A link that is open again answers what the panel said about it.
+    connect(&link, &kiv::RelayLink::activeChanged, this, [this](bool open) {
+        if (open)
+            Systembar1_Error->clearTopic(LinkTopic);
     });
     connect(&ports, &kiv::PortManager::linkNotice, this,
             [this](const QString &text) { appendLog(logTime() + QStringLiteral(" | ") + text); });
@@ -636,6 +655,17 @@ void TFKiv::setRenumberEnabled(bool enabled)
 void TFKiv::showError(const QString &line)
 {
     Systembar1_Error->showError(line);
+}
+
+
+void TFKiv::showProblem(Problem problem, const QString &line)
+{
+    Systembar1_Error->showError(line, problemTopic(problem));
+}
+
+void TFKiv::clearProblem(Problem problem)
+{
+    Systembar1_Error->clearTopic(problemTopic(problem));
 }
 
 void TFKiv::setLinkOpen(bool open)

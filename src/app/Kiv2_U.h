@@ -89,6 +89,8 @@ public:
     bool renumberEnabled() const { return m_renumberEnabled; }
     // The red status-bar panel, until the operator clicks it away.
     void showError(const QString &line) override;
+    void showProblem(Problem problem, const QString &line) override;
+    void clearProblem(Problem problem) override;
 
     // The port toggle's last step: "All" and Start follow the link.
     void setLinkOpen(bool open);

@@ -2,6 +2,7 @@
 
 #include "automatic/AnnouncementJournal.h"
 #include "automatic/AutomaticModeView.h"
+#include "automatic/LateRule.h"
 #include "schedule/MilestoneScan.h"
 #include "schedule/Milestones.h"
 #include "zones/RelayLink.h"
@@ -130,8 +131,10 @@ AutomaticMode::AutomaticMode(Clock &clock, MilestoneScan &scan, ZoneLink &link,
       m_sequence(clock, link, output, std::move(comTxDelay),
                  [this](const QString &line) { post([this, line] { m_view.appendLog(line); }); })
 {
-    m_sequence.setErrorSink(
-        [this](const QString &line) { post([this, line] { m_view.showError(line); }); });
+    m_sequence.setErrorSink([this](const QString &line) {
+        m_failureTold = true;
+        post([this, line] { m_view.showProblem(AutomaticModeView::Problem::Announcement, line); });
+    });
 }
 
 AutomaticMode::~AutomaticMode()
@@ -149,6 +152,11 @@ void AutomaticMode::setJournal(AnnouncementJournal *journal)
             qWarning("%s", qPrintable(message));
             post([this, message] { m_view.appendLog(message); });
         });
+}
+
+void AutomaticMode::setLateLimit(int seconds)
+{
+    m_lateLimitSeconds = LateRule(seconds).limitSeconds();
 }
 
 void AutomaticMode::Auto_spB_StartClick(bool down)
@@ -430,8 +438,16 @@ bool AutomaticMode::clockStepped(const std::shared_ptr<Run> &run, qint64 driftMs
                              .arg(driftMs > 0 ? QStringLiteral("forward") : QStringLiteral("back"),
                                   durationText(driftMs));
     note(step, true);
+    if (driftMs < 0) {
+        // The cursor follows the clock back, so the repeated span is scanned
+        // again in its own minutes: what was settled there is not announced
+        // twice, and what was never reached (the clock had run ahead) is.
+        const QDateTime back = now.time().second() == 0 ? minuteOf(now).addSecs(-60) : minuteOf(now);
+        run->cursor = std::min(run->cursor, back);
+        return true;
+    }
     if (driftMs <= CatchUpLimitMs)
-        return true; // back: the cursor keeps every scanned minute from coming again
+        return true;
     // The minutes whose second 0 the step jumped over are not announced. Those
     // that went by before it (a long announcement) are still caught up first.
     const QDateTime from = std::max(run->cursor, minuteOf(expected));
@@ -502,21 +518,40 @@ bool AutomaticMode::minuteWork(const std::shared_ptr<Run> &run, const QDateTime 
         if (!scanStep(run, index, scanTime, gateSlots))
             return false;
 
+        // Lateness is taken when the step starts, on the clock that is never
+        // stepped.
+        const qint64 lateMs = lateAtStart + (m_clock.elapsedMs() - elapsedAtStart);
+        const LateRule rule(m_lateLimitSeconds);
+        const TimeOfDay due = TimeOfDay::fromHms(minute.time().hour(), minute.time().minute());
+
         // What the journal already shows (a restart in the same minute) is
-        // not announced again.
+        // not announced again; what is no longer true is not announced at all.
         std::array<GateSlot, GateSlotCount + 1> toAnnounce{};
         JournalEntry entry;
+        JournalEntry tooLate;
         for (int j = 1, k = 1; j <= GateSlotCount; ++j) {
             const GateSlot &slot = gateSlots[size_t(j)];
             if (slot.room <= 0)
                 continue;
             if (!run->settled->settle(minute.date(), minute.time(), index, slot.room))
                 continue;
+            if (rule.tooLate(index, lateMs, due, slot.nextDue)) {
+                tooLate.rooms << slot.room;
+                continue;
+            }
             toAnnounce[size_t(k++)] = slot;
             entry.rooms << slot.room;
         }
         const QDateTime stepStart = m_clock.now();
-        const qint64 stepElapsed = m_clock.elapsedMs();
+        if (!tooLate.rooms.isEmpty()) {
+            tooLate.date = minute.date();
+            tooLate.written = stepStart.time();
+            tooLate.due = minute.time();
+            tooLate.code = Milestones()[index].f_msg;
+            tooLate.kind = JournalEntry::Kind::Skipped;
+            tooLate.text = QStringLiteral("too late (%1 s)").arg(lateMs / 1000);
+            record(tooLate, true);
+        }
         if (!entry.rooms.isEmpty()) {
             entry.date = minute.date();
             entry.written = stepStart.time();
@@ -531,28 +566,11 @@ bool AutomaticMode::minuteWork(const std::shared_ptr<Run> &run, const QDateTime 
             entry.zonesAsked = report.zonesAsked;
             entry.zonesConfirmed = report.zonesConfirmed;
             entry.files = report.files;
-            // The announcement line already told an ordinary success.
-            bool showOnLog = true;
             if (report.stopped && !report.failed()) {
-                entry.kind = JournalEntry::Kind::Error;
-                entry.text = CutShortByStop;
                 for (int room : entry.rooms)
                     run->settled->unsettle(minute.date(), minute.time(), index, room);
-            } else if (report.failed()) {
-                entry.kind = JournalEntry::Kind::Error;
-                entry.text = report.error;
-            } else if (!report.announced) {
-                entry.kind = JournalEntry::Kind::Error;
-                entry.text = QStringLiteral("no zone could be switched");
-            } else if (late) {
-                entry.kind = JournalEntry::Kind::Late;
-                entry.lateSeconds =
-                    int((lateAtStart + (stepElapsed - elapsedAtStart)) / 1000);
-            } else {
-                entry.kind = JournalEntry::Kind::Done;
-                showOnLog = false;
             }
-            record(entry, showOnLog);
+            settleResult(entry, report, late, lateMs);
         }
     }
     const QString next = m_scan.nextTime().hhmm();
@@ -562,6 +580,53 @@ bool AutomaticMode::minuteWork(const std::shared_ptr<Run> &run, const QDateTime 
         return false;
     }
     return true;
+}
+
+void AutomaticMode::settleResult(JournalEntry &entry, const AnnouncementReport &report, bool late,
+                                 qint64 lateMs)
+{
+    // The announcement line already told an ordinary success.
+    bool showOnLog = true;
+    const bool confirmed = report.zonesConfirmed == report.zonesAsked;
+    if (report.stopped && !report.failed()) {
+        entry.kind = JournalEntry::Kind::Error;
+        entry.text = CutShortByStop;
+    } else if (report.failed()) {
+        entry.kind = JournalEntry::Kind::Error;
+        entry.text = report.error;
+    } else if (!report.announced) {
+        entry.kind = JournalEntry::Kind::Error;
+        entry.text = QStringLiteral("no zone could be switched");
+    } else if (!confirmed) {
+        entry.kind = JournalEntry::Kind::Unconfirmed;
+        entry.lateSeconds = late ? int(lateMs / 1000) : 0;
+    } else if (late || lateMs >= 60000) {
+        entry.kind = JournalEntry::Kind::Late;
+        entry.lateSeconds = int(lateMs / 1000);
+    } else {
+        entry.kind = JournalEntry::Kind::Done;
+        showOnLog = false;
+    }
+    record(entry, showOnLog);
+
+    if (report.announced && !report.stopped) {
+        if (!confirmed && !m_unconfirmedTold.exchange(true)) {
+            const QString line = entry.written.toString(QStringLiteral("HH:mm:ss")) +
+                                 QStringLiteral(" | The controller did not confirm the zones: "
+                                                "asked %1, reported %2")
+                                     .arg(report.zonesAsked,
+                                          report.zonesConfirmed.isEmpty()
+                                              ? QStringLiteral("nothing")
+                                              : report.zonesConfirmed);
+            post([this, line] { m_view.showProblem(AutomaticModeView::Problem::Controller, line); });
+        } else if (confirmed && m_unconfirmedTold.exchange(false)) {
+            post([this] { m_view.clearProblem(AutomaticModeView::Problem::Controller); });
+        }
+    }
+    if (entry.kind == JournalEntry::Kind::Done || entry.kind == JournalEntry::Kind::Late) {
+        if (m_failureTold.exchange(false))
+            post([this] { m_view.clearProblem(AutomaticModeView::Problem::Announcement); });
+    }
 }
 
 } // namespace kiv

@@ -5,6 +5,7 @@
 
 #include <QObject>
 
+#include <atomic>
 #include <memory>
 #include <thread>
 
@@ -42,6 +43,11 @@ public:
     // Without one the worker keeps account only in memory.
     void setJournal(AnnouncementJournal *journal);
 
+    // "[Auto] LateLimit": how many seconds late a milestone that tells a
+    // passing time may still be announced (LateRule).
+    void setLateLimit(int seconds);
+    int lateLimit() const { return m_lateLimitSeconds; }
+
     // Minutes whose second 0 went by unscanned because of a wall clock step
     // forward of at most this much are caught up; after a longer step they
     // are reported as skipped. A restart after an unclean end catches up this
@@ -76,6 +82,10 @@ private:
     bool reportSkipped(const std::shared_ptr<Run> &run, const SkipRange &range);
     bool scanStep(const std::shared_ptr<Run> &run, int index, const QDateTime &scanTime,
                   std::array<GateSlot, GateSlotCount + 1> &gateSlots);
+    // The result of an announced step as the journal keeps it; tells the
+    // window of a controller that stopped or started confirming again.
+    void settleResult(JournalEntry &entry, const AnnouncementReport &report, bool late,
+                      qint64 lateMs);
     void record(const JournalEntry &entry, bool showOnLog);
     void note(const QString &text, bool showOnLog);
     void showClock(const QDateTime &now);
@@ -91,6 +101,10 @@ private:
     AutomaticModeView &m_view;
     AnnouncementJournal *m_journal = nullptr;
     bool m_journalRunOpen = false; // an "on" line waits for its "off" line
+    std::atomic<int> m_lateLimitSeconds{60};
+    // Worker side: the window was told that the controller did not confirm.
+    std::atomic<bool> m_unconfirmedTold{false};
+    std::atomic<bool> m_failureTold{false};
     std::shared_ptr<Settled> m_settled;
     ZoneSequence m_sequence;
     std::shared_ptr<Run> m_run;

@@ -20,6 +20,14 @@ public:
     // A failure the operator must see without a modal box: the worker goes on
     // (or has ended) and the message stays until the operator dismisses it.
     virtual void showError(const QString &line) = 0;
+
+    // Failures that a later event answers: the controller that does not
+    // confirm the zones until it confirms again, a failed announcement until
+    // one goes out whole. The panel keeps the latest and clears it when its
+    // answer comes, so it never tells of a past that is over.
+    enum class Problem { Controller, Announcement };
+    virtual void showProblem(Problem problem, const QString &line) = 0;
+    virtual void clearProblem(Problem problem) = 0;
 };
 
 } // namespace kiv

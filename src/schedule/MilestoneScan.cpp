@@ -28,6 +28,19 @@ int MilestoneScan::Auto_FindNextTime()
     return 0;
 }
 
+TimeOfDay MilestoneScan::nextMilestoneOf(int row, int index) const
+{
+    for (int k = index + 1; k <= MilestoneCount; ++k) {
+        const rec_kiv &m = Milestones()[k];
+        if (!m_table.boolField(row, m.f_cek))
+            continue;
+        const TimeOfDay v = m_table.timeField(row, m.f_wkt);
+        if (v.isSet())
+            return v;
+    }
+    return {};
+}
+
 void MilestoneScan::SynchroEvent1()
 {
     for (GateSlot &slot : GateSlots)
@@ -70,7 +83,7 @@ int MilestoneScan::Auto_ScanMilestone(int index, const QDateTime &scanTime)
             // Only zones 1 to 8 exist, and there are only eight filled.
             const int room = row.no.value_or(0);
             if (room >= 1 && room <= GateSlotCount && filled < GateSlotCount)
-                GateSlots[size_t(++filled)] = {room, index};
+                GateSlots[size_t(++filled)] = {room, index, nextMilestoneOf(r, index)};
         }
     }
     return ActiveRoomCount;

@@ -19,6 +19,10 @@ struct GateSlot
 {
     int room = 0;           // the room's no, 0 when the slot is empty
     int milestoneIndex = 0; // the scan that put it here
+    // The room's next enabled milestone after this one, unset when it has
+    // none: once that time has come, a late start or end would be heard
+    // after what follows it.
+    TimeOfDay nextDue;
 };
 
 // The decision half of automatic mode: which active rooms reach a milestone in
@@ -49,6 +53,8 @@ public:
     std::array<GateSlot, GateSlotCount + 1> GateSlots{}; // 1..8 used
 
 private:
+    TimeOfDay nextMilestoneOf(int row, int index) const;
+
     ScheduleTable &m_table;
     std::atomic<int> m_nextTime{noNextTime().ms()};
 };

@@ -217,9 +217,14 @@ TEST_F(AutomaticModeTest, AFailedAnnouncementIsToldAndTheDayGoesOn)
     ASSERT_EQ(output.played().size(), 2u);
     EXPECT_EQ(output.played()[1].at.toString("HH:mm"), "10:00");
     EXPECT_EQ(controller.codes(), (QList<int>{1, 17, 2, 17}));
-    ASSERT_EQ(view.errors.size(), 1);
-    EXPECT_EQ(view.errors[0], "09:00:05 | 6 | Error: msg100.mp3: decoder failed");
-    EXPECT_TRUE(view.log.contains(view.errors[0]));
+    // The panel told the failure, and the 10:00 announcement that went out
+    // whole took it away again.
+    const QString failure = "09:00:05 | 6 | Error: msg100.mp3: decoder failed";
+    EXPECT_EQ(view.problems,
+              (QStringList{QStringLiteral("show %1: ").arg(int(AutomaticModeView::Problem::Announcement)) +
+                               failure,
+                           QStringLiteral("clear %1").arg(int(AutomaticModeView::Problem::Announcement))}));
+    EXPECT_TRUE(view.log.contains(failure));
     EXPECT_EQ(view.toggles, (QStringList{"Stop", "Start"}));
     EXPECT_TRUE(view.renumberEnabled);
 }
@@ -550,10 +555,10 @@ TEST_P(CatchUpTest, MissedMinutesAreCaughtUpOldestFirstAndSayTheyAreLate)
     runJournalled();
     EXPECT_EQ(playedMilestones(), c.played);
     EXPECT_EQ(journalSummary(), c.journal);
-    // A late one says so on the Log page too, as the journal has it; an
-    // ordinary one has its announcement line only.
+    // A late or skipped one says so on the Log page too, as the journal has
+    // it; an ordinary one has its announcement line only.
     for (const JournalEntry &e : journal.entries(at(0, 0).date())) {
-        const bool shown = e.kind == JournalEntry::Kind::Late;
+        const bool shown = e.kind == JournalEntry::Kind::Late || e.kind == JournalEntry::Kind::Skipped;
         EXPECT_EQ(view.log.contains(e.line()), shown) << e.line().toStdString();
     }
 }
@@ -574,20 +579,20 @@ INSTANTIATE_TEST_SUITE_P(
                     {{100, {1}}, {120, {2}}, {160, {3}}},
                     {"automatic mode on", "09:15 100 1: done", "09:15 120 2: done",
                      "09:16 160 3: late 31 s", "automatic mode off"}},
-        CatchUpCase{"three 150 s announcements, the minutes after caught up in order",
+        // Half time and "15 minutes left" 150 s after their minute would be
+        // false; the call before a start 30 s late is still true, and a start
+        // stays true until the room's next milestone.
+        CatchUpCase{"three 150 s announcements: what is no longer true is skipped",
                     {room(1, 9, 15, 60, "010000"), room(2, 8, 45, 60, "001000"),
                      room(3, 8, 30, 60, "000100"), room(4, 9, 18, 60, "110000"),
                      room(5, 9, 21, 60, "010000")},
                     150000,
-                    {{100, {1}},
-                     {120, {2}},
-                     {150, {3}},
-                     {99, {4}},
-                     {100, {4}},
-                     {100, {5}}},
-                    {"automatic mode on", "09:15 100 1: done", "09:15 120 2: done",
-                     "09:15 150 3: done", "09:17 99 4: late 332 s", "09:18 100 4: late 422 s",
-                     "09:21 100 5: late 393 s", "automatic mode off"}}));
+                    {{100, {1}}, {99, {4}}, {100, {4}}, {100, {5}}},
+                    {"automatic mode on", "09:15 100 1: done",
+                     "09:15 120 2: skipped: too late (150 s)",
+                     "09:15 150 3: skipped: too late (150 s)", "09:17 99 4: late 30 s",
+                     "09:18 100 4: late 121 s", "09:21 100 5: late 92 s",
+                     "automatic mode off"}}));
 
 namespace {
 
@@ -799,4 +804,135 @@ TEST_F(AutomaticModeTest, TheWorkerShowsEverySecondOnceOnItsBoundary)
         expected << t.toString("HH:mm:ss");
     ASSERT_GE(view.clocks.size(), expected.size());
     EXPECT_EQ(view.clocks.mid(0, expected.size()), expected);
+}
+
+namespace {
+
+enum class LateCause { LongAnnouncement, ForwardStep, Restart };
+
+struct LateCase
+{
+    int index;      // the milestone of room 1 that falls on 09:30
+    qint64 lateMs;  // how late its step can start
+    LateCause cause;
+};
+
+std::string lateCaseName(const ::testing::TestParamInfo<LateCase> &info)
+{
+    static const char *const causes[] = {"LongAnnouncement", "ForwardStep", "Restart"};
+    return "Milestone" + std::to_string(info.param.index) + "_" +
+           std::to_string(info.param.lateMs / 1000) + "s_" + causes[int(info.param.cause)];
+}
+
+class LateRuleTest : public JournalledModeTest, public ::testing::WithParamInterface<LateCase>
+{
+protected:
+    // Room 1 with only milestone index enabled, falling on 09:30.
+    static ScheduleRow roomDueAt0930(int index)
+    {
+        static const int startMinute[] = {0, 31, 30, 0, -15, -26, -30}; // after 09:00
+        char checks[] = "000000";
+        checks[index - 1] = '1';
+        const int start = 9 * 60 + startMinute[index];
+        return room(1, start / 60, start % 60, 60, checks);
+    }
+    // The journal's lines of room 1 only.
+    QStringList room1Results() const
+    {
+        QStringList out;
+        for (const QString &line : journalSummary())
+            if (line.contains(" 1: "))
+                out << line;
+        return out;
+    }
+};
+
+} // namespace
+
+TEST_P(LateRuleTest, AMilestoneIsHeardLateOnlyWhileItIsStillTrue)
+{
+    const LateCase &c = GetParam();
+    table.append(roomDueAt0930(c.index));
+    switch (c.cause) {
+    case LateCause::LongAnnouncement:
+        // Room 8's start at 09:29 plays so long that 09:30 comes lateMs late:
+        // its zone's Com-TX wait (300 ms) and the closing 400 ms included.
+        table.append(room(8, 9, 29, 60, "010000"));
+        clock.setNow(at(9, 28, 50));
+        output.playMs = int(60000 - 700 + c.lateMs);
+        break;
+    case LateCause::ForwardStep:
+        clock.setNow(at(9, 29, 30));
+        clock.scheduleStep(29500, c.lateMs + 500);
+        break;
+    case LateCause::Restart:
+        writeJournal({"09:00:10 | automatic mode on"});
+        clock.setNow(at(9, 30).addMSecs(c.lateMs));
+        break;
+    }
+    runJournalled();
+
+    const int code = Milestones()[c.index].f_msg;
+    const QStringList results = room1Results();
+    ASSERT_EQ(results.size(), 1) << results.join('\n').toStdString();
+    const QString prefix = QStringLiteral("09:30 %1 1: ").arg(code);
+    ASSERT_TRUE(results[0].startsWith(prefix)) << results[0].toStdString();
+    const QString result = results[0].mid(prefix.size());
+
+    const bool staysTrue = c.index == 2 || c.index == 6;
+    const bool heard = c.lateMs <= 60000 || (staysTrue && c.lateMs <= 10 * 60000);
+    const bool playedRoom1 = [&] {
+        for (const auto &[played, zones] : playedMilestones())
+            if (played == code && zones.count(1))
+                return true;
+        return false;
+    }();
+    EXPECT_EQ(playedRoom1, heard) << result.toStdString();
+    if (heard) {
+        EXPECT_TRUE(result.startsWith("late ")) << result.toStdString();
+        EXPECT_NEAR(result.split(' ').value(1).toInt(), c.lateMs / 1000, 1);
+    } else if (c.lateMs <= 10 * 60000) {
+        // Within the catch-up limit the rule itself says no, with the figure.
+        EXPECT_EQ(result, QStringLiteral("skipped: too late (%1 s)").arg(c.lateMs / 1000));
+    } else {
+        EXPECT_TRUE(result.startsWith("skipped: ")) << result.toStdString();
+    }
+    // Whatever was skipped is on the Log page as well.
+    if (!heard) {
+        const bool onLog = std::any_of(view.log.begin(), view.log.end(), [&](const QString &line) {
+            return line.contains(QStringLiteral("| %1 | rooms 1 |").arg(code)) &&
+                   line.contains("skipped: ");
+        });
+        EXPECT_TRUE(onLog) << view.log.join('\n').toStdString();
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    EveryKindLatenessAndCause, LateRuleTest,
+    ::testing::ValuesIn([] {
+        std::vector<LateCase> cases;
+        for (int index = 1; index <= 6; ++index)
+            for (qint64 late : {30000LL, 90000LL, 9 * 60000LL, 11 * 60000LL})
+                for (LateCause cause :
+                     {LateCause::LongAnnouncement, LateCause::ForwardStep, LateCause::Restart})
+                    cases.push_back({index, late, cause});
+        return cases;
+    }()),
+    lateCaseName);
+
+TEST_F(JournalledModeTest, ALateStartIsNotHeardOnceTheRoomsNextMilestoneHasCome)
+{
+    // Room 1 starts at 09:30 and ends at 09:38; room 8's announcement at 09:29
+    // runs until 09:39, so both come late: the start would now follow the end.
+    table.append(room(1, 9, 30, 8, "010001"));
+    table.append(room(8, 9, 29, 60, "010000"));
+    clock.setNow(at(9, 28, 50));
+    output.playMs = 60000 - 700 + 9 * 60000;
+    runJournalled();
+    const QStringList summary = journalSummary();
+    EXPECT_TRUE(summary.contains("09:30 100 1: skipped: too late (540 s)"))
+        << summary.join('\n').toStdString();
+    EXPECT_TRUE(summary.contains("09:38 190 1: late 60 s")) << summary.join('\n').toStdString();
+    for (const auto &[code, zones] : playedMilestones())
+        EXPECT_FALSE(code == 100 && zones.count(1)) << "the start was heard after the end";
 }

@@ -158,6 +158,8 @@ public:
     void setToggle(bool, const QString &) override {}
     void setRenumberEnabled(bool) override {}
     void showError(const QString &) override {}
+    void showProblem(Problem, const QString &) override {}
+    void clearProblem(Problem) override {}
 };
 
 struct Step

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <map>
+
 #include "QtPrinters.h"
 #include "announce/AnnouncementLock.h"
 #include "automatic/AnnouncementPorts.h"
@@ -262,6 +264,18 @@ public:
         check();
         errors << line;
     }
+    void showProblem(Problem problem, const QString &line) override
+    {
+        check();
+        problems << QStringLiteral("show %1: %2").arg(int(problem)).arg(line);
+        shownProblems[problem] = line;
+    }
+    void clearProblem(Problem problem) override
+    {
+        check();
+        problems << QStringLiteral("clear %1").arg(int(problem));
+        shownProblems.erase(problem);
+    }
 
     QString clock = QStringLiteral("--");
     int seconds = -1;
@@ -272,6 +286,8 @@ public:
     QStringList log;
     QStringList toggles;
     QStringList errors;
+    QStringList problems; // every show and clear, in order
+    std::map<Problem, QString> shownProblems; // what the panel would hold now
     bool down = false;
     bool renumberEnabled = true;
     bool offMainThread = false;

@@ -20,7 +20,7 @@ protected:
         std::array<GateSlot, GateSlotCount + 1> gateSlots{};
         int j = 1;
         for (int room : rooms)
-            gateSlots[size_t(j++)] = {room, index};
+            gateSlots[size_t(j++)] = {room, index, {}};
         ZoneSequence sequence(
             clock, controller, output, [this] { return comTx; },
             [this](const QString &line) { log << line; });
@@ -138,8 +138,8 @@ TEST_F(ZoneSequenceTest, ComTxDelayIsReadBeforeEveryWait)
         clock, controller, output, [&] { return ++reads == 1 ? 300 : 100; },
         [](const QString &) {});
     std::array<GateSlot, GateSlotCount + 1> gateSlots{};
-    gateSlots[1] = {1, 2};
-    gateSlots[2] = {2, 2};
+    gateSlots[1] = {1, 2, {}};
+    gateSlots[2] = {2, 2, {}};
     sequence.Auto_ZoneSequence(2, gateSlots);
     EXPECT_EQ(reads, 2);
     EXPECT_EQ(msSinceStart(controller.sent()[1].at), 300);
@@ -172,7 +172,7 @@ TEST_P(ZoneSequenceFaults, ZonesCloseAndTheCauseIsTold)
     c.inject(controller, output);
     QStringList errors;
     std::array<GateSlot, GateSlotCount + 1> gateSlots{};
-    gateSlots[1] = {3, 2};
+    gateSlots[1] = {3, 2, {}};
     ZoneSequence sequence(
         clock, controller, output, [this] { return comTx; },
         [this](const QString &line) { log << line; });
@@ -225,7 +225,7 @@ TEST_F(ZoneSequenceTest, AStopCutsThePlaybackShortAndClosesTheZones)
     Interrupt stop;
     output.onPlay = [&] { stop.raise(); };
     std::array<GateSlot, GateSlotCount + 1> gateSlots{};
-    gateSlots[1] = {3, 2};
+    gateSlots[1] = {3, 2, {}};
     ZoneSequence sequence(
         clock, controller, output, [this] { return comTx; },
         [this](const QString &line) { log << line; });
@@ -246,7 +246,7 @@ TEST_F(ZoneSequenceTest, AStopDuringVerificationSendsNoMoreZonesAndClosesThem)
     controller.silent = true;
     controller.setState(QString());
     std::array<GateSlot, GateSlotCount + 1> gateSlots{};
-    gateSlots[1] = {3, 2};
+    gateSlots[1] = {3, 2, {}};
     int reads = 0;
     ZoneSequence sequence(
         clock, controller, output,
@@ -270,7 +270,7 @@ class ZoneSequenceLockOrder : public ZoneSequenceTest
 protected:
     void startStep()
     {
-        gateSlots[1] = {3, 2};
+        gateSlots[1] = {3, 2, {}};
         worker = std::thread([this] {
             ZoneSequence sequence(
                 clock, controller, output, [this] { return comTx; },

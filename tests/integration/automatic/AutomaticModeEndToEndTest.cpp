@@ -79,11 +79,22 @@ public:
         checkThread();
         errors << line;
     }
+    void showProblem(Problem, const QString &line) override
+    {
+        checkThread();
+        problems << line;
+    }
+    void clearProblem(Problem) override
+    {
+        checkThread();
+        problems << QStringLiteral("cleared");
+    }
 
     QStringList nextTimes;
     QStringList log;
     QStringList toggles;
     QStringList errors;
+    QStringList problems;
     bool offMainThread = false;
 
 private:

@@ -64,10 +64,13 @@ public:
     void setToggle(bool, const QString &caption) override { toggles << caption; }
     void setRenumberEnabled(bool enabled) override { renumberEnabled = enabled; }
     void showError(const QString &line) override { errors << line; }
+    void showProblem(Problem, const QString &line) override { problems << line; }
+    void clearProblem(Problem) override { problems << QStringLiteral("cleared"); }
 
     QStringList log;
     QStringList toggles;
     QStringList errors;
+    QStringList problems;
     bool renumberEnabled = true;
 };
 
