@@ -26,6 +26,7 @@ struct Options
     std::string link = "./ttyKIV";
     long delayMs = 0;
     bool silent = false;
+    long silentFirst = 0; // commands left unanswered before it answers
     int stuckZone = 0;
 };
 
@@ -37,12 +38,15 @@ struct PendingReply
 
 void usage(FILE *out)
 {
-    std::fprintf(out, "Usage: kiv-relay-sim [--link PATH] [--delay MS] [--silent] [--stuck N]\n"
+    std::fprintf(out, "Usage: kiv-relay-sim [--link PATH] [--delay MS] [--silent] [--silent-first N]\n"
+                      "                     [--stuck N]\n"
                       "\n"
                       "Simulates the Kiv relay controller on a pseudo-terminal.\n"
                       "  --link PATH   symlink to the terminal's device (default ./ttyKIV)\n"
                       "  --delay MS    wait MS milliseconds before each status line (default 0)\n"
                       "  --silent      never answer\n"
+                      "  --silent-first N  answer nothing to the first N commands, then\n"
+                      "                answer as usual (a cable plugged in again)\n"
                       "  --stuck N     zone N (1..8) never switches on\n"
                       "Every received byte is logged with a timestamp on standard output.\n"
                       "SIGTERM or SIGINT ends the simulator and removes the symlink.\n");
@@ -102,6 +106,12 @@ Options parseOptions(int argc, char **argv)
                 std::exit(2);
             }
             options.delayMs = number;
+        } else if (takeValue(argc, argv, i, "--silent-first", value)) {
+            if (!parseLong(value, 0, 1000000, number)) {
+                std::fprintf(stderr, "kiv-relay-sim: --silent-first wants 0..1000000 commands\n");
+                std::exit(2);
+            }
+            options.silentFirst = number;
         } else if (takeValue(argc, argv, i, "--stuck", value)) {
             if (!parseLong(value, 1, 8, number)) {
                 std::fprintf(stderr, "kiv-relay-sim: --stuck wants a zone 1..8\n");
@@ -259,6 +269,7 @@ int main(int argc, char **argv)
 
     kivsim::RelayController controller(options.stuckZone);
     std::deque<PendingReply> replies;
+    long unanswered = 0;
     bool running = true;
     while (running) {
         int timeout = -1;
@@ -287,7 +298,8 @@ int main(int argc, char **argv)
                 logLine("RX %u 0x%02X", unsigned(byte), unsigned(byte));
                 if (!controller.receive(byte))
                     continue;
-                if (options.silent) {
+                if (options.silent || unanswered < options.silentFirst) {
+                    ++unanswered;
                     logLine("SILENT no reply to %u", unsigned(byte));
                     continue;
                 }

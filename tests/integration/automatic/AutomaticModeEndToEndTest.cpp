@@ -255,12 +255,24 @@ TEST_P(AutomaticModeEndToEnd, StartAnnouncementFromToggleToLoudspeaker)
     EXPECT_EQ(sim.receivedBytes(), c.expectedBytes) << sim.log().toStdString();
     EXPECT_EQ(link.zoneState().text(), c.finalZoneState);
 
-    // The log: retry lines as they are, the announcement line after its time.
-    ASSERT_EQ(view.log.size(), c.expectedLog.size()) << view.log.join('\n').toStdString();
-    for (int i = 0; i + 1 < view.log.size(); ++i)
-        EXPECT_EQ(view.log[i], c.expectedLog[i]);
+    // The log: retry lines as they are, the announcement line after its time;
+    // an announcement the controller never confirmed says so after it.
+    const bool confirmed = !c.finalZoneState.isEmpty();
+    QStringList log = view.log;
+    if (!confirmed) {
+        ASSERT_FALSE(log.isEmpty());
+        const QString told = log.takeLast();
+        EXPECT_TRUE(told.endsWith(QStringLiteral("unconfirmed: asked %1 reported nothing")
+                                      .arg(c.expectedLog.last()
+                                               .section(QStringLiteral(" | "), 2)
+                                               .section(' ', 0, 0))))
+            << told.toStdString();
+    }
+    ASSERT_EQ(log.size(), c.expectedLog.size()) << log.join('\n').toStdString();
+    for (int i = 0; i + 1 < log.size(); ++i)
+        EXPECT_EQ(log[i], c.expectedLog[i]);
     static const QRegularExpression announcementTime(QStringLiteral("^07:30:[0-5]\\d"));
-    const QString announcement = view.log.last();
+    const QString announcement = log.last();
     EXPECT_TRUE(announcementTime.match(announcement).hasMatch()) << announcement.toStdString();
     EXPECT_EQ(announcement.mid(8), c.expectedLog.last());
 
@@ -280,7 +292,8 @@ TEST_P(AutomaticModeEndToEnd, StartAnnouncementFromToggleToLoudspeaker)
     EXPECT_TRUE(lines[3].endsWith(" | automatic mode off"));
     const auto done = JournalEntry::parse(lines[2], today);
     ASSERT_TRUE(done.has_value()) << lines[2].toStdString();
-    EXPECT_EQ(done->kind, JournalEntry::Kind::Done);
+    EXPECT_EQ(done->kind,
+              confirmed ? JournalEntry::Kind::Done : JournalEntry::Kind::Unconfirmed);
     EXPECT_EQ(done->due, QTime(7, 30));
     EXPECT_EQ(done->code, 100);
     EXPECT_EQ(done->rooms, c.rooms);

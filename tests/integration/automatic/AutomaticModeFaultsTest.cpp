@@ -18,6 +18,7 @@
 #include "announce/SoundListBuilder.h"
 #include "announce/SoundPlayback.h"
 #include "audio/SoundServer.h"
+#include "automatic/AnnouncementJournal.h"
 #include "automatic/AutomaticMode.h"
 #include "automatic/AutomaticModeView.h"
 #include "automatic/RecordedAnnouncements.h"
@@ -64,13 +65,22 @@ public:
     void setToggle(bool, const QString &caption) override { toggles << caption; }
     void setRenumberEnabled(bool enabled) override { renumberEnabled = enabled; }
     void showError(const QString &line) override { errors << line; }
-    void showProblem(Problem, const QString &line) override { problems << line; }
-    void clearProblem(Problem) override { problems << QStringLiteral("cleared"); }
+    void showProblem(Problem, const QString &line) override
+    {
+        problems << line;
+        panel = line.section(QStringLiteral(" | "), 1);
+    }
+    void clearProblem(Problem) override
+    {
+        problems << QStringLiteral("cleared");
+        panel.clear();
+    }
 
     QStringList log;
     QStringList toggles;
     QStringList errors;
     QStringList problems;
+    QString panel; // the panel's message without its time
     bool renumberEnabled = true;
 };
 
@@ -107,6 +117,10 @@ struct FaultCase
     QList<int> bytes;             // everything the (last) simulator received
     bool nextAnnounced = true;    // room 5's start line is in the log
     bool nextPlayed = true;       // and its sound played to its end
+    // Where set: room 3's and room 5's results in the day's journal, and what
+    // the panel holds at the end ("" for nothing).
+    QStringList results = {};
+    QString panelAtEnd = {};
 };
 
 void PrintTo(const FaultCase &c, std::ostream *os)
@@ -214,6 +228,8 @@ TEST_P(AutomaticModeFaults, ZonesCloseTheOperatorIsToldAndTheDayGoesOn)
     WindowView view;
     AutomaticMode mode(
         clock, scan, zoneLink, output, [] { return 300; }, view);
+    AnnouncementJournal journal(root.path() + QStringLiteral("/Journal"));
+    mode.setJournal(&journal);
     // The window's wiring of the port's problems to the Log page.
     QObject::connect(&ports, &PortManager::linkProblem, [&](const QString &t) { view.log << t; });
     QObject::connect(&ports, &PortManager::linkNotice, [&](const QString &t) { view.log << t; });
@@ -236,7 +252,7 @@ TEST_P(AutomaticModeFaults, ZonesCloseTheOperatorIsToldAndTheDayGoesOn)
 
     if (c.lockStore) {
         // The other writer lets go once the first step has failed on it.
-        ASSERT_TRUE(QTest::qWaitFor([&] { return !view.errors.isEmpty(); }, RunTimeoutMs));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !view.problems.isEmpty(); }, RunTimeoutMs));
         QSqlQuery(otherWriter).exec(QStringLiteral("ROLLBACK"));
         otherWriter.close();
     }
@@ -292,6 +308,15 @@ TEST_P(AutomaticModeFaults, ZonesCloseTheOperatorIsToldAndTheDayGoesOn)
     EXPECT_FALSE(scan.Auto_Run);
     EXPECT_FALSE(mode.workerRunning());
 
+    if (!c.results.isEmpty()) {
+        QStringList results;
+        for (const JournalEntry &e : journal.entries(clock.now().date()))
+            if (e.kind != JournalEntry::Kind::Note && e.kind != JournalEntry::Kind::Announcing)
+                results << QStringLiteral("%1: %2").arg(e.rooms.value(0)).arg(e.result());
+        EXPECT_EQ(results, c.results);
+        EXPECT_EQ(view.panel, c.panelAtEnd) << view.problems.join('\n').toStdString();
+    }
+
     // The next milestone: room 5's start, announced and heard.
     EXPECT_EQ(log.contains(QStringLiteral(" | 2 | [----5---] --> ")), c.nextAnnounced)
         << log.toStdString();
@@ -327,7 +352,18 @@ INSTANTIATE_TEST_SUITE_P(
         FaultCase{"SilentController", "pra.mp3", {QStringLiteral("--silent")}, false, false,
                   During::Nothing, QStringLiteral("^8:3\\[--3-----\\] -->   33333333$"),
                   QList<int>{17, 17, 3} + Times(3, 8) + QList<int>{17, 17, 5} + Times(5, 8) +
-                      Times(17, 6)},
+                      Times(17, 6),
+                  true, true,
+                  {"3: unconfirmed: asked [--3-----] reported nothing",
+                   "5: unconfirmed: asked [----5---] reported nothing"},
+                  "The controller did not confirm the zones: asked [--3-----], reported nothing"},
+        // A controller that answers again: the panel's word on it goes.
+        FaultCase{"ControllerSilentThenAnswering", "pra.mp3", {QStringLiteral("--silent-first"),
+                  QStringLiteral("12")}, false, false, During::Nothing,
+                  QStringLiteral("^8:3\\[--3-----\\] -->   33333333$"),
+                  QList<int>{17, 17, 3} + Times(3, 8) + QList<int>{17, 17, 5, 17},
+                  true, true,
+                  {"3: unconfirmed: asked [--3-----] reported nothing", "5: done"}, ""},
         // The stop ends the step; nothing after it is announced.
         FaultCase{"StopDuringPlayback", "panjang.mp3", {}, false, false, During::PressStop,
                   QStringLiteral("^07:30:0\\d \\| 1 \\| \\[--3-----\\] --> \\[--3-----\\]  $"),
