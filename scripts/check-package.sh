@@ -9,7 +9,7 @@
 #   scripts/check-package.sh [BUILD_DIR]
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
-build=${1:-${KIV_BUILD_DIR:-$root/build}}
+build=$(cd "${1:-${KIV_BUILD_DIR:-$root/build}}" && pwd) # apt-get takes a package file by its path
 
 fail() { echo "check-package: $*" >&2; exit 1; }
 
