@@ -148,7 +148,8 @@ struct DemoRoom
     int minutes;
 };
 // Three rooms are enough to hear the zones open one after another.
-constexpr DemoRoom DemoRooms[] = {{"Lab Komputer 1", 90}, {"Lab Komputer 2", 90}, {"Ruang 3A", 120}};
+constexpr DemoRoom DemoRooms[] = {
+    {"Lab Komputer 1", 90}, {"Lab Komputer 2", 90}, {"Ruang 3A", 120}};
 
 // Any room key at all, even an emptied room, is a timetable someone saved.
 bool holdsTimetable(const IniFileEdit &file)
@@ -184,8 +185,10 @@ QString LayDemoSettings(const QString &settingsFile, const QString &relayDevice)
     try {
         IniFileEdit file(settingsFile);
         const bool newFile = !file.existed();
-        const bool rateMissing = file.read(ComPortSection, QStringLiteral("BaudRate"), {}).isEmpty();
-        const bool deviceMissing = file.read(ComPortSection, QStringLiteral("Device"), {}).isEmpty();
+        const bool rateMissing =
+            file.read(ComPortSection, QStringLiteral("BaudRate"), {}).isEmpty();
+        const bool deviceMissing =
+            file.read(ComPortSection, QStringLiteral("Device"), {}).isEmpty();
         const bool timetableMissing = !holdsTimetable(file);
         // The window writes its first-run values only into a file that does
         // not exist yet, and this one will.

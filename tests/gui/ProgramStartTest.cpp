@@ -252,8 +252,8 @@ TEST_F(DemoStart, RunShLaysTheDemoAndEndsWithTheNextSteps)
     ASSERT_TRUE(script.waitForFinished(60000));
     const QString err = QString::fromUtf8(script.readAllStandardError());
     ASSERT_EQ(script.exitCode(), 0) << err.toStdString();
-    const QStringList lines =
-        QString::fromUtf8(script.readAllStandardOutput()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    const QStringList lines = QString::fromUtf8(script.readAllStandardOutput())
+                                  .split(QLatin1Char('\n'), Qt::SkipEmptyParts);
     ASSERT_GE(lines.size(), 3) << err.toStdString();
 
     const QString bin = at(QStringLiteral("bin"));

@@ -128,8 +128,8 @@ TEST(StartFromWindow, TheDemoAnnouncesAfterNowZeroAndStart)
     // Zones 1, 2 and 3 on, then all off once the sounds have played.
     auto announced = [&] {
         const QList<int> bytes = sim.receivedBytes();
-        const qsizetype lastZone = std::max({bytes.lastIndexOf(1), bytes.lastIndexOf(2),
-                                             bytes.lastIndexOf(3)});
+        const qsizetype lastZone =
+            std::max({bytes.lastIndexOf(1), bytes.lastIndexOf(2), bytes.lastIndexOf(3)});
         return bytes.contains(1) && bytes.contains(2) && bytes.contains(3) &&
                bytes.indexOf(RelayLink::AllOffCode, lastZone) > lastZone;
     };
