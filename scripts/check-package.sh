@@ -1,13 +1,15 @@
 #!/usr/bin/env bash
-# Builds the Debian package from a build folder, installs it, and checks the
-# installed program as a user meets it: --help, --version, an unknown option,
+# Builds the Debian package from a build folder, has Debian's checker lintian
+# look at it (an error fails the check, warnings are shown), installs it, and
+# checks the installed program as a user meets it: its documentation and
+# stripped programs, --help, --version, an unknown option,
 # the desktop entries, the metainfo, a start under the offscreen platform with
 # a fresh HOME that ends on SIGTERM with the settings file written under
 # $XDG_CONFIG_HOME. Removes the package again. Needs root (dpkg).
 #   scripts/check-package.sh [BUILD_DIR]
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
-build=${1:-${KIV_BUILD_DIR:-$root/build}}
+build=$(cd "${1:-${KIV_BUILD_DIR:-$root/build}}" && pwd) # apt-get takes a package file by its path
 
 fail() { echo "check-package: $*" >&2; exit 1; }
 
@@ -15,8 +17,9 @@ fail() { echo "check-package: $*" >&2; exit 1; }
 deb=$(ls -t "$build"/kiv-monitor_*.deb | head -1)
 echo "check-package: $deb"
 dpkg-deb -f "$deb" Depends
+lintian --fail-on error "$deb" || fail "lintian reports an error"
 apt-get install -y -qq "$deb" >/dev/null
-trap 'dpkg -r kiv-monitor >/dev/null || true' EXIT
+trap 'dpkg -P kiv-monitor >/dev/null || true' EXIT
 
 for program in /usr/bin/kiv-monitor /usr/bin/kiv-relay-sim /usr/bin/kiv-ini; do
   [[ -x $program ]] || fail "$program is not installed"
@@ -35,6 +38,19 @@ set -e
 [[ $code -eq 2 ]] || fail "an unknown option exits with $code, not 2"
 grep -q "no-such-option" <<<"$error" || fail "the error does not name the option: $error"
 
+doc=/usr/share/doc/kiv-monitor
+for file in copyright changelog.gz README.md tools/relay-sim/README.md; do
+  [[ -f $doc/$file ]] || fail "no $doc/$file"
+done
+grep -q '^Format: https://www.debian.org/doc/packaging-manuals/copyright-format/1.0/' "$doc/copyright" ||
+  fail "the copyright file is not in the machine-readable format"
+grep -q '^License: GPL-3.0+$' "$doc/copyright" || fail "the copyright file names no GPL-3.0+"
+zcat "$doc/changelog.gz" | head -1 | grep -q "^kiv-monitor ($(dpkg-deb -f "$deb" Version))" ||
+  fail "the changelog does not start with this version"
+for program in /usr/bin/kiv-monitor /usr/bin/kiv-relay-sim /usr/bin/kiv-ini; do
+  file "$program" | grep -q ', stripped' || fail "$program carries its debug information"
+done
+
 desktop-file-validate /usr/share/applications/io.github.kivmonitor.KivMonitor.desktop
 desktop-file-validate /etc/xdg/autostart/kiv-monitor.desktop
 grep -q '^Hidden=true' /etc/xdg/autostart/kiv-monitor.desktop || fail "autostart is on by default"
@@ -46,6 +62,8 @@ home=$(mktemp -d)
 demo="$home/demo"
 HOME=$home kiv-monitor --demo "$demo" >/dev/null
 [[ -f $demo/Kiv.db3 && -d $demo/Sound ]] || fail "--demo laid nothing in $demo"
+[[ $(kiv-ini "$demo/kiv-monitor.ini" ComPort BaudRate) == 38400 ]] || fail "--demo laid no rate 38400"
+[[ $(kiv-ini "$demo/kiv-monitor.ini" Ruang Ruang1) == "Lab Komputer 1" ]] || fail "--demo laid no rooms"
 
 HOME=$home QT_QPA_PLATFORM=offscreen XDG_CONFIG_HOME="$home/cfg" XDG_DATA_HOME="$home/data" \
   kiv-monitor > "$home/out.log" 2>&1 &
@@ -65,7 +83,7 @@ ini="$home/cfg/kiv-monitor/kiv-monitor.ini"
 [[ -d $home/data/kiv-monitor ]] || fail "no data folder under \$XDG_DATA_HOME"
 rm -rf "$home"
 
-dpkg -r kiv-monitor >/dev/null
+dpkg -P kiv-monitor >/dev/null
 trap - EXIT
 [[ ! -e /usr/bin/kiv-monitor ]] || fail "the package did not go away"
 echo "check-package: passed"

@@ -1,8 +1,17 @@
 #include "app/ProgramOptions.h"
 
+#include "app/WindowSettings.h"
 #include "base/BuildVersion.h"
+#include "base/Clock.h"
+#include "base/Error.h"
+#include "base/IniFile.h"
+#include "base/ProgramPaths.h"
+#include "schedule/ScheduleFile.h"
+#include "schedule/ScheduleTable.h"
+#include "zones/RelayLink.h"
 
 #include <QCommandLineParser>
+#include <QCoreApplication>
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
@@ -114,6 +123,101 @@ QString LayDemoData(const QString &demoSource, const QString &target)
 QString DemoDataFolderFor(const QString &programDir)
 {
     return QDir::cleanPath(programDir + QStringLiteral("/../share/kiv-monitor/demo"));
+}
+
+QString DemoSettingsFileIn(const QString &folder, const QString &programFile)
+{
+    const ProgramFolders folders =
+        ResolveProgramFolders(PathInputs::FromEnvironment(programFile, folder));
+    return folders.settingsDir + folders.settingsFileName;
+}
+
+QString DemoRelayLinkIn(const QString &folder)
+{
+    return QDir(folder).absoluteFilePath(QStringLiteral("ttyKIV"));
+}
+
+namespace {
+
+const QString ComPortSection = QStringLiteral("ComPort");
+const QString TimetableSection = QStringLiteral("Ruang");
+
+struct DemoRoom
+{
+    const char *name;
+    int minutes;
+};
+// Three rooms are enough to hear the zones open one after another.
+constexpr DemoRoom DemoRooms[] = {
+    {"Lab Komputer 1", 90}, {"Lab Komputer 2", 90}, {"Ruang 3A", 120}};
+
+// Any room key at all, even an emptied room, is a timetable someone saved.
+bool holdsTimetable(const IniFileEdit &file)
+{
+    for (int n = 1; n <= ScheduleRoomCount; ++n)
+        for (const char *key : {"Ruang", "Drs", "Awl", "Status"})
+            if (!file.read(TimetableSection, QLatin1String(key) + QString::number(n), {}).isEmpty())
+                return true;
+    return false;
+}
+
+void writeDemoTimetable(IniFileEdit &file)
+{
+    // Only the stored fields are written; the clock is never asked.
+    SystemClock clock;
+    ScheduleTable rooms(clock);
+    int number = 0;
+    for (const DemoRoom &demo : DemoRooms) {
+        ScheduleRow row;
+        row.no = ++number;
+        row.ruang = QString::fromUtf8(demo.name);
+        row.drs = demo.minutes;
+        ApplyStatusText(QStringLiteral("1111111"), row); // active, every milestone on
+        rooms.append(row);
+    }
+    Data_Save(rooms, file);
+}
+
+} // namespace
+
+QString LayDemoSettings(const QString &settingsFile, const QString &relayDevice)
+{
+    try {
+        IniFileEdit file(settingsFile);
+        const bool newFile = !file.existed();
+        const bool rateMissing =
+            file.read(ComPortSection, QStringLiteral("BaudRate"), {}).isEmpty();
+        const bool deviceMissing =
+            file.read(ComPortSection, QStringLiteral("Device"), {}).isEmpty();
+        const bool timetableMissing = !holdsTimetable(file);
+        // The window writes its first-run values only into a file that does
+        // not exist yet, and this one will.
+        if (newFile)
+            WindowSettings::writeFirstRunValues(file);
+        if (newFile || rateMissing)
+            file.write(ComPortSection, QStringLiteral("BaudRate"),
+                       QString::number(RelayLink::ControllerBaudRate));
+        if (deviceMissing && !relayDevice.isEmpty())
+            file.write(ComPortSection, QStringLiteral("Device"), relayDevice);
+        if (timetableMissing)
+            writeDemoTimetable(file);
+        file.commit();
+    } catch (const Error &e) {
+        return e.message();
+    }
+    return QString();
+}
+
+QString DemoLaidText(const QString &folder)
+{
+    return QCoreApplication::translate(
+               "kiv-monitor",
+               "The demo message store, sounds, settings and timetable are in %1.\n"
+               "Start the relay simulator: kiv-relay-sim --link %2 &\n"
+               "Start Kiv Monitor with them: kiv-monitor --data %1\n"
+               "Then on \"Konfigurasi\" switch the port on, and on \"Monitor 1\" choose "
+               "\"Set All\" ▸ \"Now-00\" and press \"Start\".\n")
+        .arg(folder, DemoRelayLinkIn(folder));
 }
 
 } // namespace kiv

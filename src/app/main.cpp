@@ -54,15 +54,17 @@ std::optional<int> handleCommandLine(int argc, char **argv, kiv::ProgramOptions 
         return options.exitCode;
     case kiv::ProgramOptions::Action::Demo: {
         const QString target = QFileInfo(options.demoDir).absoluteFilePath();
-        const QString failure = kiv::LayDemoData(
+        QString failure = kiv::LayDemoData(
             kiv::DemoDataFolderFor(QCoreApplication::applicationDirPath()), target);
+        if (failure.isEmpty())
+            failure = kiv::LayDemoSettings(
+                kiv::DemoSettingsFileIn(target, QCoreApplication::applicationFilePath()),
+                kiv::DemoRelayLinkIn(target));
         if (!failure.isEmpty()) {
             std::fprintf(stderr, "kiv-monitor: %s\n", qPrintable(failure));
             return 1;
         }
-        std::printf("The demo message store and sounds are in %s.\n"
-                    "Start Kiv Monitor with them: kiv-monitor --data %s\n",
-                    qPrintable(target), qPrintable(target));
+        std::fputs(qPrintable(kiv::DemoLaidText(target)), stdout);
         return 0;
     }
     }

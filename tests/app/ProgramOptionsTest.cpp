@@ -1,10 +1,16 @@
 #include "app/ProgramOptions.h"
 #include "QtPrinters.h"
+#include "base/Clock.h"
+#include "base/IniFile.h"
+#include "schedule/ScheduleFile.h"
+#include "schedule/ScheduleTable.h"
 
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+
+#include <vector>
 
 using namespace kiv;
 using Action = ProgramOptions::Action;
@@ -114,6 +120,169 @@ TEST(DemoDataFolder, SitsInShareBesideBin)
               QStringLiteral("/usr/share/kiv-monitor/demo"));
     EXPECT_EQ(DemoDataFolderFor(QStringLiteral("/work/build/bin/")),
               QStringLiteral("/work/build/share/kiv-monitor/demo"));
+}
+
+// --- The demo's settings ----------------------------------------------------
+
+struct IniValue
+{
+    const char *section;
+    const char *key;
+    const char *value; // "" = absent or empty
+};
+
+struct DemoSettingsCase
+{
+    const char *name;
+    const char *before; // the file's text; nullptr = no file
+    std::vector<IniValue> after;
+};
+
+class DemoSettingsTest : public ::testing::TestWithParam<DemoSettingsCase>
+{
+protected:
+    void SetUp() override { ASSERT_TRUE(folder.isValid()); }
+    QString ini() const { return folder.filePath(QStringLiteral("kiv-monitor.ini")); }
+    QByteArray bytes() const
+    {
+        QFile file(ini());
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<missing>");
+    }
+    QTemporaryDir folder;
+};
+
+const char *const Link = "/run/demo/ttyKIV";
+
+TEST_P(DemoSettingsTest, LaysOnlyWhatTheFileLacks)
+{
+    const DemoSettingsCase &c = GetParam();
+    if (c.before) {
+        QFile file(ini());
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(c.before);
+    }
+    EXPECT_EQ(LayDemoSettings(ini(), QString::fromLatin1(Link)), QString());
+    for (const IniValue &v : c.after)
+        EXPECT_EQ(
+            Ini_ReadString(ini(), QString::fromLatin1(v.section), QString::fromLatin1(v.key), {}),
+            QString::fromUtf8(v.value))
+            << "[" << v.section << "] " << v.key << "\n"
+            << bytes().toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(Files, DemoSettingsTest,
+                         ::testing::Values(
+                             // A new file: the first-run values, the controller's rate, the
+                             // simulator's link and three active rooms without a start.
+                             DemoSettingsCase{"NoFile",
+                                              nullptr,
+                                              {{"ComPort", "Port", "1"},
+                                               {"ComPort", "BaudRate", "38400"},
+                                               {"ComPort", "Device", Link},
+                                               {"Terminal", "BG Colour", "0"},
+                                               {"Ruang", "Ruang1", "Lab Komputer 1"},
+                                               {"Ruang", "Drs1", "90"},
+                                               {"Ruang", "Awl1", "00:00:00"},
+                                               {"Ruang", "Status1", "1111111"},
+                                               {"Ruang", "Ruang2", "Lab Komputer 2"},
+                                               {"Ruang", "Status2", "1111111"},
+                                               {"Ruang", "Ruang3", "Ruang 3A"},
+                                               {"Ruang", "Drs3", "120"},
+                                               {"Ruang", "Status3", "1111111"},
+                                               {"Ruang", "Ruang4", ""},
+                                               {"Ruang", "Status4", "0000000"}}},
+                             // A file of the operator's: what it has stays, what it lacks is laid,
+                             // and the first-run values are not (the window did or will decide).
+                             DemoSettingsCase{"MissingValuesOnly",
+                                              "[ComPort]\nPort=4\n[Speaker]\nVol_1=33\n",
+                                              {{"ComPort", "Port", "4"},
+                                               {"ComPort", "BaudRate", "38400"},
+                                               {"ComPort", "Device", Link},
+                                               {"Speaker", "Vol_1", "33"},
+                                               {"Terminal", "BG Colour", ""},
+                                               {"Ruang", "Ruang1", "Lab Komputer 1"},
+                                               {"Ruang", "Status3", "1111111"}}},
+                             // A rate, a device and a timetable of the operator's are kept, even a
+                             // timetable whose rooms were all emptied.
+                             DemoSettingsCase{"OperatorsValuesKept",
+                                              "[ComPort]\nBaudRate=9600\nDevice=/dev/ttyUSB0\n"
+                                              "[Ruang]\nRuang1=\nStatus1=0000000\n",
+                                              {{"ComPort", "BaudRate", "9600"},
+                                               {"ComPort", "Device", "/dev/ttyUSB0"},
+                                               {"Ruang", "Ruang1", ""},
+                                               {"Ruang", "Ruang2", ""},
+                                               {"Ruang", "Status1", "0000000"}}},
+                             DemoSettingsCase{"NamedRoomWithoutStatusKept",
+                                              "[Ruang]\nRuang2=Aula\n",
+                                              {{"Ruang", "Ruang1", ""},
+                                               {"Ruang", "Ruang2", "Aula"},
+                                               {"Ruang", "Status2", ""},
+                                               {"ComPort", "BaudRate", "38400"}}}),
+                         [](const ::testing::TestParamInfo<DemoSettingsCase> &info) {
+                             return info.param.name;
+                         });
+
+// A file that already holds every demo value is left byte for byte.
+TEST_F(DemoSettingsTest, AFileWithEverythingIsNotWritten)
+{
+    const QByteArray before =
+        "; the operator's\r\n[ComPort]\r\nBaudRate=19200\r\nDevice=/dev/ttyS3\r\n"
+        "[Ruang]\r\nRuang1=Aula\r\nStatus1=1000000\r\n";
+    {
+        QFile file(ini());
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(before);
+    }
+    EXPECT_EQ(LayDemoSettings(ini(), QString::fromLatin1(Link)), QString());
+    EXPECT_EQ(bytes(), before);
+}
+
+// The timetable reads back through the program's own load: three active rooms
+// with every milestone on, and no start until the operator gives one.
+TEST_F(DemoSettingsTest, TheTimetableLoadsAsThreeActiveRooms)
+{
+    ASSERT_EQ(LayDemoSettings(ini(), QString()), QString());
+    SystemClock clock;
+    ScheduleTable table(clock);
+    Data_Load(table, 0, IniFileEdit(ini()));
+    ASSERT_EQ(table.rowCount(), ScheduleRoomCount);
+    const QStringList names{QStringLiteral("Lab Komputer 1"),
+                            QStringLiteral("Lab Komputer 2"),
+                            QStringLiteral("Ruang 3A"),
+                            QString(),
+                            QString(),
+                            QString(),
+                            QString(),
+                            QString()};
+    for (int i = 0; i < table.rowCount(); ++i) {
+        const ScheduleRow &row = table.row(i);
+        const bool demo = i < 3;
+        EXPECT_EQ(row.ruang, names[i]) << i;
+        EXPECT_EQ(row.sts, demo) << i;
+        EXPECT_EQ(StatusText(row), demo ? QStringLiteral("1111111") : QStringLiteral("0000000"))
+            << i;
+        EXPECT_EQ(row.drs.has_value(), demo) << i;
+        EXPECT_FALSE(row.w_awl > TimeOfDay()) << i;
+    }
+    EXPECT_EQ(Ini_ReadString(ini(), QStringLiteral("ComPort"), QStringLiteral("Device"), {}),
+              QString());
+}
+
+TEST_F(DemoSettingsTest, AFileThatCannotBeReadIsNamedAndKept)
+{
+    ASSERT_TRUE(QDir().mkpath(ini())); // a folder where the file should be
+    const QString failure = LayDemoSettings(ini(), QString::fromLatin1(Link));
+    EXPECT_FALSE(failure.isEmpty());
+    EXPECT_TRUE(QFileInfo(ini()).isDir());
+}
+
+TEST(DemoText, NamesTheSimulatorsLinkAndTheDataOption)
+{
+    const QString text = DemoLaidText(QStringLiteral("/home/op/kiv-demo"));
+    EXPECT_TRUE(text.contains(QStringLiteral("kiv-relay-sim --link /home/op/kiv-demo/ttyKIV")))
+        << text.toStdString();
+    EXPECT_TRUE(text.contains(QStringLiteral("kiv-monitor --data /home/op/kiv-demo")));
+    EXPECT_TRUE(text.contains(QStringLiteral("\"Set All\" ▸ \"Now-00\"")));
 }
 
 } // namespace

@@ -1,5 +1,6 @@
 #include "MonitorWindowFixture.h"
 #include "ProgramProcess.h"
+#include "app/ProgramOptions.h"
 #include "base/BuildVersion.h"
 
 #include <QDir>
@@ -19,13 +20,13 @@ protected:
     void SetUp() override
     {
         ASSERT_TRUE(scratch.isValid());
-        const QString binary =
-            qEnvironmentVariable("KIV_BIN_DIR") + QStringLiteral("/kiv-monitor");
+        const QString binary = builtBin() + QStringLiteral("/kiv-monitor");
         ASSERT_TRUE(QFileInfo::exists(binary)) << binary.toStdString();
         ASSERT_TRUE(QDir(scratch.path()).mkpath(QStringLiteral("bin")));
         ASSERT_TRUE(QFile::copy(binary, program()));
     }
     QString at(const QString &relative) const { return scratch.filePath(relative); }
+    QString builtBin() const { return qEnvironmentVariable("KIV_BIN_DIR"); }
     QString program() const { return at(QStringLiteral("bin/kiv-monitor")); }
 
     // A HOME of the test's own, and XDG homes inside it.
@@ -174,6 +175,112 @@ TEST_F(ProgramStart, DataFolderCopiedFromWindowsLoadsAsItIs)
     // config home; only the program's folder must not appear.)
     EXPECT_FALSE(QFileInfo::exists(at(QStringLiteral("home/cfg/kiv-monitor"))));
     EXPECT_FALSE(QFileInfo::exists(at(QStringLiteral("home/data/kiv-monitor"))));
+}
+
+// --- The demo, from run.sh and from --demo ----------------------------------
+
+class DemoStart : public ProgramStart
+{
+protected:
+    void SetUp() override
+    {
+        ProgramStart::SetUp();
+        // The demo store and sounds are found in ../share/kiv-monitor/demo
+        // from the program's folder, as in the build tree and when installed.
+        ASSERT_TRUE(QDir().mkpath(at(QStringLiteral("share/kiv-monitor"))));
+        const QString built = DemoDataFolderFor(builtBin());
+        ASSERT_TRUE(QFileInfo::exists(built + QStringLiteral("/Kiv.db3"))) << built.toStdString();
+        ASSERT_TRUE(QFile::link(built, at(QStringLiteral("share/kiv-monitor/demo"))));
+    }
+
+    // What the README's flow needs from the demo folder: the store and the
+    // sounds, the controller's rate (no rate warning when the port opens),
+    // the simulator's link and three active rooms.
+    void expectDemoIn(const QString &folder) const
+    {
+        const QString ini = folder + QStringLiteral("/kiv-monitor.ini");
+        auto value = [&](const char *section, const QString &key) {
+            return Ini_ReadString(ini, QString::fromLatin1(section), key, {});
+        };
+        EXPECT_TRUE(QFileInfo(folder + QStringLiteral("/Kiv.db3")).isFile());
+        EXPECT_TRUE(QFileInfo(folder + QStringLiteral("/Sound")).isDir());
+        EXPECT_EQ(value("ComPort", QStringLiteral("BaudRate")), QStringLiteral("38400"));
+        EXPECT_EQ(value("ComPort", QStringLiteral("Device")), folder + QStringLiteral("/ttyKIV"));
+        const QStringList rooms{QStringLiteral("Lab Komputer 1"), QStringLiteral("Lab Komputer 2"),
+                                QStringLiteral("Ruang 3A")};
+        for (int n = 1; n <= 3; ++n) {
+            const QString number = QString::number(n);
+            EXPECT_EQ(value("Ruang", QStringLiteral("Ruang") + number), rooms[n - 1]);
+            EXPECT_FALSE(value("Ruang", QStringLiteral("Drs") + number).isEmpty()) << n;
+            EXPECT_EQ(value("Ruang", QStringLiteral("Status") + number), QStringLiteral("1111111"));
+        }
+    }
+};
+
+// "kiv-monitor --demo DIR" then "--data DIR": the window's first start and
+// its close keep the demo's rate and rooms.
+TEST_F(DemoStart, DemoThenDataKeepsTheRateAndTheRooms)
+{
+    const QString folder = at(QStringLiteral("kiv-demo"));
+    const Finished run = runToEnd({QStringLiteral("--demo"), folder});
+    ASSERT_EQ(run.exitCode, 0) << run.err.toStdString();
+    EXPECT_TRUE(run.out.contains(QStringLiteral("kiv-relay-sim --link ") + folder +
+                                 QStringLiteral("/ttyKIV")))
+        << run.out.toStdString();
+    EXPECT_TRUE(run.out.contains(QStringLiteral("kiv-monitor --data ") + folder));
+    expectDemoIn(folder);
+
+    startAndTerminate({QStringLiteral("--data"), folder});
+    expectDemoIn(folder);
+}
+
+// run.sh on a build folder that is already built: its last three lines name
+// the simulator's link and log, the window's next steps and how to stop; the
+// folder then holds the demo, and the portable program keeps it.
+TEST_F(DemoStart, RunShLaysTheDemoAndEndsWithTheNextSteps)
+{
+    ASSERT_TRUE(QFile::copy(builtBin() + QStringLiteral("/kiv-relay-sim"),
+                            at(QStringLiteral("bin/kiv-relay-sim"))));
+    QProcess script;
+    QProcessEnvironment env = environment();
+    env.insert(QStringLiteral("KIV_BUILD_DIR"), scratch.path());
+    env.insert(QStringLiteral("KIV_RUN_BUILT"), QStringLiteral("1"));
+    env.insert(QStringLiteral("KIV_RUN_NO_WINDOW"), QStringLiteral("1"));
+    script.setProcessEnvironment(env);
+    script.start(QStringLiteral("bash"),
+                 {qEnvironmentVariable("KIV_SOURCE_DIR") + QStringLiteral("/run.sh")});
+    ASSERT_TRUE(script.waitForFinished(60000));
+    const QString err = QString::fromUtf8(script.readAllStandardError());
+    ASSERT_EQ(script.exitCode(), 0) << err.toStdString();
+    const QStringList lines = QString::fromUtf8(script.readAllStandardOutput())
+                                  .split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    ASSERT_GE(lines.size(), 3) << err.toStdString();
+
+    const QString bin = at(QStringLiteral("bin"));
+    const QString simulator = lines[lines.size() - 3];
+    EXPECT_TRUE(simulator.contains(QStringLiteral("kiv-relay-sim runs on ") + bin +
+                                   QStringLiteral("/ttyKIV")))
+        << simulator.toStdString();
+    EXPECT_TRUE(simulator.contains(bin + QStringLiteral("/relay-sim.log")));
+    const QString steps = lines[lines.size() - 2];
+    for (const char *step : {"\"Konfigurasi\" switch the port on", "\"Monitor 1\"",
+                             "\"Set All\" ▸ \"Now-00\"", "\"Start\""})
+        EXPECT_TRUE(steps.contains(QString::fromUtf8(step))) << step << "\n" << steps.toStdString();
+    EXPECT_TRUE(lines.last().startsWith(QStringLiteral("To stop: close the window")))
+        << lines.last().toStdString();
+
+    // The simulator ran, and stopped again with the script.
+    QFile log(bin + QStringLiteral("/relay-sim.log"));
+    ASSERT_TRUE(log.open(QIODevice::ReadOnly));
+    const QByteArray logged = log.readAll();
+    EXPECT_TRUE(logged.contains(" READY ")) << logged.toStdString();
+    EXPECT_TRUE(logged.contains(" EXIT")) << logged.toStdString();
+
+    expectDemoIn(bin);
+    startAndTerminate({});
+    expectDemoIn(bin);
+    EXPECT_FALSE(QFileInfo::exists(at(QStringLiteral("home/cfg/kiv-monitor"))))
+        << "the program beside its settings file is portable";
 }
 
 } // namespace

@@ -5,6 +5,7 @@
 #include "ShiftedClock.h"
 #include "app/Kiv2_DM.h"
 #include "app/Kiv2_U.h"
+#include "app/ProgramOptions.h"
 #include "audio/AudioEndpoint.h"
 #include "automatic/AutomaticMode.h"
 #include "base/ErrorBox.h"
@@ -85,6 +86,61 @@ TEST(StartFromWindow, NowZeroThenStartAnnouncesThroughTheController)
     EXPECT_EQ(sim.receivedBytes(), (QList<int>{17, 1, 17})); // all were off already
     EXPECT_TRUE(boxes.isEmpty()) << boxes.join('\n').toStdString();
 
+    dm.reset();
+    window.reset();
+    SetErrorBoxHandler(previousBox);
+    SetExceptionHandler(previousException);
+}
+
+// The README's flow on the demo as --demo lays it, with no other step: the
+// port opens without a rate warning, and after "Now-00" and "Start" the start
+// announcement opens the three demo rooms' zones and closes them again.
+TEST(StartFromWindow, TheDemoAnnouncesAfterNowZeroAndStart)
+{
+    KIV_REQUIRE_PULSEAUDIO();
+    RelaySimProcess sim;
+    ASSERT_TRUE(sim.start()) << sim.log().toStdString();
+    QTemporaryDir folder;
+    ASSERT_EQ(LayDemoData(DemoDataFolderFor(qEnvironmentVariable("KIV_BIN_DIR")), folder.path()),
+              QString());
+    ASSERT_EQ(LayDemoSettings(folder.filePath("kiv-monitor.ini"), sim.linkPath()), QString());
+    SetAppDir(folder.path());
+    QStringList boxes;
+    auto previousBox = SetErrorBoxHandler([&](const QString &t) { boxes << t; });
+    auto previousException = SetExceptionHandler([&](const QString &t) { boxes << t; });
+
+    ShiftedClock clock;
+    clock.startAt(QTime(10, 0, 56));
+    auto window = std::make_unique<TFKiv>(nullptr, folder.filePath("kiv-monitor"));
+    auto dm = std::make_unique<TDM>(clock, *window, std::make_unique<NoAudioEndpoint>());
+    window->show();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !window->firstRun(); }, 5000));
+
+    window->findChild<QPushButton *>("Com1_spB_Start")->click();
+    ASSERT_TRUE(dm->nrComm1().isOpen());
+    EXPECT_TRUE(boxes.isEmpty()) << boxes.join('\n').toStdString(); // no rate warning
+    window->findChild<QAction *>("Now01")->trigger();
+    auto *start = window->findChild<QPushButton *>("Auto_spB_Start");
+    ASSERT_TRUE(start->isEnabled());
+    start->click();
+    EXPECT_EQ(window->findChild<QLabel *>("lbl_NextTime")->text(), QStringLiteral("10:01"));
+
+    // Zones 1, 2 and 3 on, then all off once the sounds have played.
+    auto announced = [&] {
+        const QList<int> bytes = sim.receivedBytes();
+        const qsizetype lastZone =
+            std::max({bytes.lastIndexOf(1), bytes.lastIndexOf(2), bytes.lastIndexOf(3)});
+        return bytes.contains(1) && bytes.contains(2) && bytes.contains(3) &&
+               bytes.indexOf(RelayLink::AllOffCode, lastZone) > lastZone;
+    };
+    ASSERT_TRUE(QTest::qWaitFor(announced, 60000)) << sim.log().toStdString();
+    auto *log = window->findChild<QPlainTextEdit *>("hist_mm");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !log->toPlainText().isEmpty(); }, 5000));
+    EXPECT_TRUE(log->toPlainText().contains(QStringLiteral("10:01:0")))
+        << log->toPlainText().toStdString();
+
+    EXPECT_TRUE(window->close());
+    EXPECT_TRUE(boxes.isEmpty()) << boxes.join('\n').toStdString();
     dm.reset();
     window.reset();
     SetErrorBoxHandler(previousBox);
