@@ -105,6 +105,8 @@ public:
     void setToggle(bool, const QString &) override {}
     void setRenumberEnabled(bool) override {}
     void showError(const QString &) override {}
+    void showProblem(Problem, const QString &) override {}
+    void clearProblem(Problem) override {}
 
     int clockUpdates = 0;
     QStringList log;

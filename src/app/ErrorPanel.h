@@ -11,6 +11,8 @@
 class TErrorPanel : public QLabel
 {
     Q_OBJECT
+    // What the panel says, whole (its text may be cut to its width).
+    Q_PROPERTY(QString fullText READ fullText)
 public:
     explicit TErrorPanel(QWidget *parent = nullptr);
 

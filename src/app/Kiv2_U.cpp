@@ -11,8 +11,10 @@
 #include "app/ColorSetting.h"
 #include "app/ErrorPanel.h"
 #include "app/InfoPage.h"
+#include "app/LockKeyState.h"
 #include "app/GateProgressFeed.h"
 #include "app/Kiv2_DM.h"
+#include "app/MessageNavDataSet.h"
 #include "app/MessagePage.h"
 #include "app/ScheduleGridDelegate.h"
 #include "app/ScheduleGridModel.h"
@@ -146,6 +148,25 @@ TFKiv::TFKiv(QWidget *parent, const QString &programFile)
     buildConfigPage(TabSheet3);
     buildInfoPage(Info_ts);
 
+    // Not waited for: the window goes on painting and the worker announcing
+    // while the question is open.
+    confirmStopDuringExam = [this](std::function<void(bool)> answer) {
+        auto *box = new QMessageBox(
+            QMessageBox::Question, tr("Hentikan otomatis?"),
+            tr("Ujian sedang berlangsung. Jika dihentikan, pengumuman berikutnya tidak akan "
+               "diputar. Hentikan mode otomatis?"),
+            QMessageBox::NoButton, this);
+        box->setObjectName(QStringLiteral("StopDuringExam_box"));
+        box->setAttribute(Qt::WA_DeleteOnClose);
+        QPushButton *stop = box->addButton(tr("Hentikan"), QMessageBox::DestructiveRole);
+        QPushButton *keep = box->addButton(tr("Tetap berjalan"), QMessageBox::RejectRole);
+        box->setDefaultButton(keep);
+        box->setEscapeButton(keep);
+        connect(box, &QMessageBox::finished, this,
+                [box, stop, answer] { answer(box->clickedButton() == stop); });
+        box->open();
+    };
+
     FormCreate();
 }
 
@@ -184,8 +205,21 @@ void TFKiv::attachDataModule(TDM &dm)
     connect(m_minuteTicker, &kiv::MinuteTicker::minuteStarted, this, [this] {
         refreshStatusBar();
         refreshTimetable();
+        if (!Auto_spB_Start->isChecked())
+            lbl_NextTime->setText(nextMilestoneText());
     });
     m_minuteTicker->start();
+    // The big clock is the window's own: it ticks while the worker announces,
+    // and with automatic mode off, so the program never looks hung.
+    m_secondTicker = new kiv::SecondTicker(dm.clock(), &dm);
+    const auto tick = [this](const QDateTime &now) {
+        showClock(kiv::TimeOfDay::fromQTime(now.time()).longText(), now.time().second());
+        showLockKeys();
+    };
+    connect(m_secondTicker, &kiv::SecondTicker::secondStarted, this, tick);
+    m_secondTicker->start();
+    tick(dm.clock().now());
+    lbl_NextTime->setText(nextMilestoneText());
 
     bindZones(dm);
     bindPortPage(dm);
@@ -205,13 +239,19 @@ void TFKiv::bindZones(TDM &dm)
     });
     // A link that closed or vanished reports nothing: the wheels say "unknown"
     // rather than keep a state the controller may no longer have.
-    connect(&link, &kiv::RelayLink::zoneStateChanged, this, [this](const QString &state) {
-        if (kiv::ZoneStatus::fromText(state).isKnown())
-            return;
+    // Until the controller has reported since the port opened, too: white
+    // would claim "off" for zones nobody has seen.
+    const auto showUnknown = [this] {
         for (int zone = 1; zone <= 8; ++zone)
             if (TProgressWheel *wheel = gateWheel(zone))
                 wheel->setColorInner(ZoneUnknownColour);
+    };
+    connect(&link, &kiv::RelayLink::zoneStateChanged, this, [showUnknown](const QString &state) {
+        if (!kiv::ZoneStatus::fromText(state).isKnown())
+            showUnknown();
     });
+    if (!link.zoneState().isKnown())
+        showUnknown();
 
     kiv::AutomaticMode &automatic = dm.automaticMode();
     connect(this, &TFKiv::autoToggled, &dm, [&automatic](bool down) {
@@ -336,6 +376,7 @@ void TFKiv::bindPages(TDM &dm)
         {*this, *msg_dbg, *msg_dbNav, *Brw_rg_Browser, [this] { return m_renumberEnabled; },
          msg_btn_Stop},
         &dm);
+    m_messagePage = messages;
     connect(this, &TFKiv::instantMessageAnnounceRequested, messages,
             &kiv::MessagePage::msg2_mnu_UmumkanClick);
 }
@@ -432,6 +473,7 @@ void TFKiv::FormActivate()
             auto_ckb_Autostart->setChecked(
                 kiv::AutostartEntry::ForThisUser(m_programFile).isEnabled());
             dm.setPaths(kiv::MessageStorePath(), kiv::SoundFolder());
+            dm.automaticMode().setLateLimit(kiv::StrToInt(settings.lateLimit));
             dm.kiv_mt_().clear();
             dm.setComPort(kiv::StrToInt(settings.port), kiv::StrToInt(settings.baudRate),
                           settings.device);
@@ -557,6 +599,19 @@ bool TFKiv::FormClose()
     if (!m_dm)
         return true;
     m_dm->Com_Close();
+    // An edit still open in the message grid is kept, as a database grid
+    // posts it when the form closes; a store that refuses it is told, and the
+    // close goes on.
+    if (m_messagePage) {
+        const QString refused = m_messagePage->msg_ds().postQuietly();
+        if (!refused.isEmpty()) {
+            const QString line =
+                logTime() + QStringLiteral(" | Error: the message grid's edit was not saved: ") +
+                refused;
+            appendLog(line);
+            qWarning("%s", qPrintable(line));
+        }
+    }
     return kiv::App_Guard([this] {
         // The timetable and every value in one replace of the file: a kill
         // during the close leaves the old file or the new one, never a mix.
@@ -591,6 +646,8 @@ void TFKiv::closeEvent(QCloseEvent *event)
     if (FormClose()) {
         if (m_minuteTicker)
             m_minuteTicker->stop();
+        if (m_secondTicker)
+            m_secondTicker->stop();
         event->accept();
     } else {
         event->ignore();
@@ -609,8 +666,12 @@ void TFKiv::showClock(const QString &longTime, int second)
 
 void TFKiv::showNextTime(const QString &hhmm)
 {
-    if (lbl_NextTime->text() != hhmm)
-        lbl_NextTime->setText(hhmm);
+    // "Nothing pending" is the scan's 23:59; the operator sees the day's next
+    // milestone (there is none while automatic mode runs) or nothing.
+    const QString text =
+        hhmm == kiv::MilestoneScan::noNextTime().hhmm() ? nextMilestoneText() : hhmm;
+    if (lbl_NextTime->text() != text)
+        lbl_NextTime->setText(text);
     if (m_dm) {
         m_dm->kiv_ds().setNextTime(m_dm->scan().nextTime()); // the yellow marks
         m_dm->kiv_ds().refresh();
@@ -623,7 +684,7 @@ void TFKiv::refreshStatusBar()
 {
     const QDateTime now = m_dm ? m_dm->clock().now() : QDateTime::currentDateTime();
     SystembarPanels[0]->setText(memoryInUseText());
-    SystembarPanels[1]->setText(QString());
+    showLockKeys();
     SystembarPanels[2]->setText(kiv::FormatDateTime(QStringLiteral("ddd dd-MMM-yyyy"), now));
     SystembarPanels[3]->setText(kiv::FormatDateTime(QStringLiteral("HH:mm"), now));
 }
@@ -642,6 +703,7 @@ void TFKiv::setToggle(bool down, const QString &caption)
 {
     Auto_spB_Start->setChecked(down);
     Auto_spB_Start->setText(caption);
+    Auto_spB_Start->setIcon(down ? stopPicture() : startPicture());
     Auto_spB_Start->setEnabled(m_linkOpen || down);
 }
 
@@ -723,6 +785,37 @@ TProgressWheel *TFKiv::gateWheel(int zone) const
 void TFKiv::Auto_spB_StartClick()
 {
     emit autoToggled(Auto_spB_Start->isChecked());
+}
+
+bool TFKiv::examInProgress() const
+{
+    if (!m_dm)
+        return false;
+    const kiv::ScheduleTable &table = m_dm->kiv_mt_();
+    const kiv::TimeOfDay now = kiv::TimeOfDay::fromQTime(m_dm->clock().now().time());
+    for (int r = 0; r < table.rowCount(); ++r) {
+        const kiv::ScheduleRow &row = table.row(r);
+        const std::optional<kiv::TimeOfDay> end = table.derived(r).w_akh;
+        if (row.sts && row.w_awl.isSet() && end &&
+            kiv::CompareTimeOfDay(now, row.w_awl) != kiv::TimeOrder::Earlier &&
+            kiv::CompareTimeOfDay(now, *end) == kiv::TimeOrder::Earlier)
+            return true;
+    }
+    return false;
+}
+
+QString TFKiv::nextMilestoneText() const
+{
+    if (!m_upcoming || m_upcoming->entries().isEmpty())
+        return {};
+    return m_upcoming->entries().first().time.hhmm();
+}
+
+void TFKiv::showLockKeys()
+{
+    const QString text = kiv::LockKeyState::read().text();
+    if (SystembarPanels[1]->text() != text)
+        SystembarPanels[1]->setText(text);
 }
 
 // The volume rows' rules live in VolumeControl; the controls follow its rows.

@@ -10,11 +10,13 @@
 #include <QStringList>
 
 #include <array>
+#include <functional>
 
 class QAction;
 class QCheckBox;
 class QComboBox;
 class QFrame;
+class QIcon;
 class QLabel;
 class QLineEdit;
 class QMenu;
@@ -25,6 +27,7 @@ class QStatusBar;
 class QTableView;
 class QTabWidget;
 class QTimer;
+class QToolButton;
 class QTreeView;
 class TDM;
 class TerminalMemo;
@@ -36,7 +39,9 @@ class TUpDown;
 class Tqor_DBNavigator;
 
 namespace kiv {
+class MessagePage;
 class MinuteTicker;
+class SecondTicker;
 class OperatorPlayback;
 class ScheduleGridDelegate;
 class UpcomingMilestonesModel;
@@ -151,6 +156,14 @@ private:
     void bindPages(TDM &dm);
 
     void Auto_spB_StartClick();
+    // A running exam is not stopped by one stray click: asked once, and the
+    // default keeps automatic mode on.
+    bool examInProgress() const;
+    static QIcon startPicture();
+    static QIcon stopPicture();
+    // The next milestone of the day while automatic mode is off, or nothing.
+    QString nextMilestoneText() const;
+    void showLockKeys();
     void vol_ud1Click(TUpDown *sender);
     void vol_pw0Click();
     void auto_ckb_VolClick();
@@ -200,7 +213,7 @@ private:
     QPushButton *Auto_spB_Start = nullptr;
     QLabel *Label1 = nullptr;
     QLineEdit *me_jam = nullptr;
-    QPushButton *m1_btn_Awl = nullptr;
+    QToolButton *m1_btn_Awl = nullptr;
     QMenu *SetTime_pmnu = nullptr;
 
     QTableView *msg_dbg = nullptr;
@@ -257,6 +270,14 @@ private:
     kiv::ScheduleGridDelegate *m_gridDelegate = nullptr;
     kiv::MinuteTicker *m_minuteTicker = nullptr;
     kiv::UpcomingMilestonesModel *m_upcoming = nullptr;
+    QPointer<kiv::MessagePage> m_messagePage;
+    kiv::SecondTicker *m_secondTicker = nullptr;
+public:
+    // Asked when Stop is pressed while an exam runs; answer(true) stops. A
+    // question box, not waited for, unless replaced (tests).
+    std::function<void(std::function<void(bool stop)> answer)> confirmStopDuringExam;
+
+private:
     // As read at the start-up: the close writes the controls' values over
     // them, and leaves alone what could not be read and was not changed.
     kiv::WindowSettings m_settings;

@@ -29,6 +29,7 @@
 #include <QSplitter>
 #include <QStatusBar>
 #include <QTabWidget>
+#include <QToolButton>
 #include <QTableView>
 #include <QVBoxLayout>
 
@@ -46,8 +47,10 @@ constexpr int StatusBarHeight = 19;
 constexpr int StatusPanelHeight = StatusBarHeight - 5;
 constexpr int ClockPanelHeight = 69 + kiv::UpcomingMilestonesModel::DefaultRows * UpcomingRowPx + 6;
 
+} // namespace
+
 // The Start toggle's picture: a green "play" triangle.
-QIcon startPicture()
+QIcon TFKiv::startPicture()
 {
     QPixmap pixmap(16, 16);
     pixmap.fill(Qt::transparent);
@@ -64,7 +67,17 @@ QIcon startPicture()
     return QIcon(pixmap);
 }
 
-} // namespace
+// While automatic mode runs the toggle stops it: a red square.
+QIcon TFKiv::stopPicture()
+{
+    QPixmap pixmap(16, 16);
+    pixmap.fill(Qt::transparent);
+    QPainter painter(&pixmap);
+    painter.fillRect(QRect(3, 3, 10, 10), QColor(200, 0, 0));
+    painter.setPen(QColor(120, 0, 0));
+    painter.drawRect(QRect(3, 3, 10, 10));
+    return QIcon(pixmap);
+}
 
 void TFKiv::buildMonitorPage(QWidget *page)
 {
@@ -204,7 +217,19 @@ void TFKiv::buildClockPanel(QWidget *panel)
     Auto_spB_Start->setIcon(startPicture());
     Auto_spB_Start->setToolTip(QStringLiteral("Start Auto system"));
     Auto_spB_Start->setEnabled(false);
-    connect(Auto_spB_Start, &QPushButton::clicked, this, [this] { Auto_spB_StartClick(); });
+    connect(Auto_spB_Start, &QPushButton::clicked, this, [this](bool down) {
+        if (!down && examInProgress() && confirmStopDuringExam) {
+            Auto_spB_Start->setChecked(true);
+            confirmStopDuringExam([this](bool stop) {
+                if (!stop || !Auto_spB_Start->isChecked())
+                    return;
+                Auto_spB_Start->setChecked(false);
+                Auto_spB_StartClick();
+            });
+            return;
+        }
+        Auto_spB_StartClick();
+    });
 
     Label1 = named(new QLabel(QStringLiteral("Mulai"), panel), "Label1");
     Label1->setFont(tahoma(15));
@@ -215,9 +240,14 @@ void TFKiv::buildClockPanel(QWidget *panel)
     me_jam->setMaxLength(5);
     kiv::SetTimeMask(me_jam);
 
-    m1_btn_Awl = named(new QPushButton(QStringLiteral("Set All"), panel), "m1_btn_Awl");
+    // A click sets every start to the typed time; the arrow (and a right
+    // click) offers the trial timetables, so the menu is seen, not guessed.
+    m1_btn_Awl = named(new QToolButton(panel), "m1_btn_Awl");
+    m1_btn_Awl->setText(QStringLiteral("Set All"));
+    m1_btn_Awl->setToolButtonStyle(Qt::ToolButtonTextOnly);
+    m1_btn_Awl->setPopupMode(QToolButton::MenuButtonPopup);
     m1_btn_Awl->setGeometry(907, 19, 75, 25);
-    connect(m1_btn_Awl, &QPushButton::clicked, this, [this] { m1_btn_AwlClick(); });
+    connect(m1_btn_Awl, &QToolButton::clicked, this, [this] { m1_btn_AwlClick(); });
 
     SetTime_pmnu = named(new QMenu(this), "SetTime_pmnu");
     menuItem(SetTime_pmnu, "Now21", QStringLiteral("Now-2"), kiv::TrialStartsInTwoMinutes);
@@ -227,6 +257,10 @@ void TFKiv::buildClockPanel(QWidget *panel)
     menuItem(SetTime_pmnu, "Set_mnu_04", QStringLiteral("Now-04"), kiv::TrialFourLeftInAMinute);
     connect(SetTime_pmnu, &QMenu::triggered, this,
             [this](QAction *item) { set_mnu_NowClick(item); });
+    m1_btn_Awl->setMenu(SetTime_pmnu);
+    m1_btn_Awl->setToolTip(
+        tr("Klik: semua jam mulai diisi jam di kotak sebelah kiri.\n"
+           "Panah atau klik kanan: jadwal uji coba (Now-2, Now, Now-00, Now-15, Now-04)."));
     m1_btn_Awl->setContextMenuPolicy(Qt::CustomContextMenu);
     connect(m1_btn_Awl, &QWidget::customContextMenuRequested, this,
             [this](const QPoint &pos) { SetTime_pmnu->popup(m1_btn_Awl->mapToGlobal(pos)); });

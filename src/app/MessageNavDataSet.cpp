@@ -3,11 +3,14 @@
 #include "base/ErrorBox.h"
 
 #include <QItemSelectionModel>
+#include <QScopedValueRollback>
 #include <QSqlError>
 #include <QSqlIndex>
 #include <QSqlQuery>
 #include <QSqlRecord>
 #include <QSqlTableModel>
+
+#include <utility>
 
 #include <algorithm>
 
@@ -22,7 +25,10 @@ MessageNavDataSet::MessageNavDataSet(QSqlTableModel &model, QItemSelectionModel 
     connect(&m_model, &QAbstractItemModel::modelReset, this, &MessageNavDataSet::ModelReset);
     connect(&m_model, &QAbstractItemModel::dataChanged, this, &MessageNavDataSet::ModelDataChanged);
     connect(&selection, &QItemSelectionModel::currentRowChanged, this,
-            [this] { emit DataChange(); });
+            [this](const QModelIndex &current, const QModelIndex &previous) {
+                PostOnRowLeave(current, previous);
+                emit DataChange();
+            });
     if (ModelOpen()) {
         m_state = dsBrowse;
         if (currentRow() < 0 && m_model.rowCount() > 0)
@@ -41,6 +47,40 @@ int MessageNavDataSet::currentRow() const
         return -1;
     const QModelIndex current = m_selection->currentIndex();
     return current.isValid() && current.row() < m_model.rowCount() ? current.row() : -1;
+}
+
+void MessageNavDataSet::PostOnRowLeave(const QModelIndex &current, const QModelIndex &previous)
+{
+    if (m_posting || !Editing() || !current.isValid() || !previous.isValid() ||
+        current.row() == previous.row())
+        return;
+    const QScopedValueRollback<bool> posting(m_posting, true);
+    const int destination = current.row();
+    try {
+        Post();
+    } catch (const Tqor_DataSetError &) {
+        // Told already; the operator stays on the row to put it right.
+        if (previous.row() < m_model.rowCount())
+            MoveTo(previous.row());
+        return;
+    }
+    if (destination < m_model.rowCount() && currentRow() != destination)
+        MoveTo(destination);
+}
+
+QString MessageNavDataSet::postQuietly()
+{
+    if (!Editing())
+        return {};
+    QString failure;
+    ErrorReport report =
+        std::exchange(m_report, [&failure](const QString &text) { failure = text; });
+    try {
+        Post();
+    } catch (const Tqor_DataSetError &) {
+    }
+    m_report = std::move(report);
+    return failure;
 }
 
 void MessageNavDataSet::Fail(const QString &text)

@@ -39,6 +39,10 @@ public:
     // The current row, -1 when there is none.
     int currentRow() const;
 
+    // Posts a pending edit without any box: the close goes on whatever the
+    // store says. Returns why it could not be written, or nothing.
+    QString postQuietly();
+
     TDataSetState State() const override { return m_state; }
     // At the first row / at the last row (all rows fetched); both on an empty set.
     bool Bof() const override;
@@ -82,6 +86,9 @@ private:
     [[noreturn]] void Fail(const QString &text);
     bool ModelOpen() const;
 
+    // A database grid posts the edit of the row the operator leaves, so what
+    // automatic mode and the operator's playback read is what the grid shows.
+    void PostOnRowLeave(const QModelIndex &current, const QModelIndex &previous);
     void ModelAboutToBeReset();
     void ModelReset();
     void ModelDataChanged(const QModelIndex &topLeft, const QModelIndex &bottomRight);
@@ -91,6 +98,7 @@ private:
     int m_homeColumn;
     ErrorReport m_report;
     TDataSetState m_state = dsInactive;
+    bool m_posting = false;
     bool m_closed = false;
     // What the current row was when the model began to reload.
     QVariant m_resetBookmark;

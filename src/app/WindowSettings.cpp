@@ -88,6 +88,7 @@ WindowSettings WindowSettings::load(const IniFileEdit &file, QStringList *proble
     read.number(Delay, QStringLiteral("Com_TX"), s.comTxDelay);
     read.text(Auto, QStringLiteral("OpenPort"), s.autoOpenPort);
     read.text(Auto, QStringLiteral("Start"), s.autoStart);
+    read.number(Auto, QStringLiteral("LateLimit"), s.lateLimit);
     return s;
 }
 

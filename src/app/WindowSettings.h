@@ -44,6 +44,10 @@ struct WindowSettings
     // first activation, Start then starts automatic mode; "1" means on.
     QString autoOpenPort = QStringLiteral("0");
     QString autoStart = QStringLiteral("0");
+    // How many seconds late "1 minute before", half time, "15" and "4
+    // minutes left" may still be announced. Set in the file by hand; the
+    // close leaves the key as it is.
+    QString lateLimit = QStringLiteral("60");
 
     // "Section/Key" of each value that did not convert at load, with the
     // default it took instead.

@@ -47,8 +47,14 @@ public:
     virtual QString outputProblem() const { return QString(); }
     // Ends the playback in progress soon; any thread, also while nothing plays.
     virtual void stopPlayback() {}
-    // The lines of the list that name no playable file in the sound folder.
+    // The lines of the list that name no file in the sound folder.
     virtual QStringList missingFiles(const QStringList &list) const
+    {
+        (void)list;
+        return {};
+    }
+    // The lines whose real path leaves the sound folder (a link or "..").
+    virtual QStringList filesOutsideSoundFolder(const QStringList &list) const
     {
         (void)list;
         return {};

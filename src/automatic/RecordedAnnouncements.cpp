@@ -43,19 +43,37 @@ QString RecordedAnnouncements::outputProblem() const
     return m_outputCheck ? m_outputCheck() : QString();
 }
 
-QStringList RecordedAnnouncements::missingFiles(const QStringList &list) const
+namespace {
+
+// The lines that name a sound file, each with its real path inside the
+// folder ("" when it leads outside).
+template <typename Keep>
+QStringList soundLinesWhere(const QString &dir, const QStringList &list, Keep keep)
 {
-    const QString dir = m_playback.soundDir();
-    QStringList missing;
+    QStringList out;
     for (const QString &line : list) {
-        // A script token the builder did not expand is no file to miss.
+        // A script token the builder did not expand is no file.
         if (line.startsWith(QLatin1Char('<')))
             continue;
-        const QString path = SoundPlayback::SoundFilePath(dir, line);
-        if (path.isEmpty() || !QFileInfo(path).isFile())
-            missing << line;
+        if (keep(SoundPlayback::SoundFilePath(dir, line)))
+            out << line;
     }
-    return missing;
+    return out;
+}
+
+} // namespace
+
+QStringList RecordedAnnouncements::missingFiles(const QStringList &list) const
+{
+    return soundLinesWhere(m_playback.soundDir(), list, [](const QString &path) {
+        return !path.isEmpty() && !QFileInfo(path).isFile();
+    });
+}
+
+QStringList RecordedAnnouncements::filesOutsideSoundFolder(const QStringList &list) const
+{
+    return soundLinesWhere(m_playback.soundDir(), list,
+                           [](const QString &path) { return path.isEmpty(); });
 }
 
 QStringList RecordedAnnouncements::Msg_SoundGetList(int code)

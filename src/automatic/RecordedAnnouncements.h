@@ -29,6 +29,7 @@ public:
     void Msg_SoundPlayList(const QStringList &list) override;
     void stopPlayback() override;
     QStringList missingFiles(const QStringList &list) const override;
+    QStringList filesOutsideSoundFolder(const QStringList &list) const override;
     QString outputProblem() const override;
     // How the sound server is asked (the program: SoundServerProblem).
     void setOutputCheck(std::function<QString()> check) { m_outputCheck = std::move(check); }

@@ -217,6 +217,10 @@ ZoneSequence::runStep(int index, const std::array<GateSlot, GateSlotCount + 1> &
             if (!missing.isEmpty())
                 fail(report, QStringLiteral("file not found: ") +
                                  missing.join(QStringLiteral(", ")));
+            const QStringList outside = m_output.filesOutsideSoundFolder(list);
+            if (!outside.isEmpty())
+                fail(report, QStringLiteral("outside the sound folder: ") +
+                                 outside.join(QStringLiteral(", ")));
             playUnlessStopped(list);
             // Only a stop that came before the list ended cut anything short.
             report.stopped = stopped();

@@ -221,9 +221,10 @@ TEST_F(AutomaticModeTest, AFailedAnnouncementIsToldAndTheDayGoesOn)
     // whole took it away again.
     const QString failure = "09:00:05 | 6 | Error: msg100.mp3: decoder failed";
     EXPECT_EQ(view.problems,
-              (QStringList{QStringLiteral("show %1: ").arg(int(AutomaticModeView::Problem::Announcement)) +
-                               failure,
-                           QStringLiteral("clear %1").arg(int(AutomaticModeView::Problem::Announcement))}));
+              (QStringList{
+                  QStringLiteral("show %1: ").arg(int(AutomaticModeView::Problem::Announcement)) +
+                      failure,
+                  QStringLiteral("clear %1").arg(int(AutomaticModeView::Problem::Announcement))}));
     EXPECT_TRUE(view.log.contains(failure));
     EXPECT_EQ(view.toggles, (QStringList{"Stop", "Start"}));
     EXPECT_TRUE(view.renumberEnabled);
@@ -421,14 +422,11 @@ TEST(CloseAtAnyMoment, TheWorkerEndsAndTheZonesCloseWithoutWaitingForTheClock)
         while (clock.now() < closeAt) {
             // Steps of the clock only while the worker is parked in a wait.
             ASSERT_TRUE(QTest::qWaitFor(
-                [&] {
-                    return clock.waiters() >= 1 || (operatorPlaying && output.lockWaiters > 0);
-                },
+                [&] { return clock.waiters() >= 1 || (operatorPlaying && output.lockWaiters > 0); },
                 10000));
             // The operator's command waits while an announcement holds
             // the lock; it plays once the lock is free.
-            if (operatorFrom >= 0 && !operatorPlaying &&
-                start.msecsTo(clock.now()) >= operatorFrom)
+            if (operatorFrom >= 0 && !operatorPlaying && start.msecsTo(clock.now()) >= operatorFrom)
                 operatorPlaying = output.try_lock();
             clock.advanceTo(std::min(closeAt, clock.now().addMSecs(50)));
         }
@@ -558,41 +556,41 @@ TEST_P(CatchUpTest, MissedMinutesAreCaughtUpOldestFirstAndSayTheyAreLate)
     // A late or skipped one says so on the Log page too, as the journal has
     // it; an ordinary one has its announcement line only.
     for (const JournalEntry &e : journal.entries(at(0, 0).date())) {
-        const bool shown = e.kind == JournalEntry::Kind::Late || e.kind == JournalEntry::Kind::Skipped;
+        const bool shown =
+            e.kind == JournalEntry::Kind::Late || e.kind == JournalEntry::Kind::Skipped;
         EXPECT_EQ(view.log.contains(e.line()), shown) << e.line().toStdString();
     }
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, CatchUpTest,
-    ::testing::Values(
-        CatchUpCase{"a 61 s announcement runs past the next minute's second 0",
-                    {room(1, 8, 0, 90, "000100"), room(2, 9, 16, 60, "010000")},
-                    61000,
-                    {{150, {1}}, {100, {2}}},
-                    {"automatic mode on", "09:15 150 1: done", "09:16 100 2: late 1 s",
-                     "automatic mode off"}},
-        CatchUpCase{"two 45 s announcements in one minute",
-                    {room(1, 9, 15, 60, "010000"), room(2, 8, 45, 60, "001000"),
-                     room(3, 8, 20, 60, "000010")},
-                    45000,
-                    {{100, {1}}, {120, {2}}, {160, {3}}},
-                    {"automatic mode on", "09:15 100 1: done", "09:15 120 2: done",
-                     "09:16 160 3: late 31 s", "automatic mode off"}},
-        // Half time and "15 minutes left" 150 s after their minute would be
-        // false; the call before a start 30 s late is still true, and a start
-        // stays true until the room's next milestone.
-        CatchUpCase{"three 150 s announcements: what is no longer true is skipped",
-                    {room(1, 9, 15, 60, "010000"), room(2, 8, 45, 60, "001000"),
-                     room(3, 8, 30, 60, "000100"), room(4, 9, 18, 60, "110000"),
-                     room(5, 9, 21, 60, "010000")},
-                    150000,
-                    {{100, {1}}, {99, {4}}, {100, {4}}, {100, {5}}},
-                    {"automatic mode on", "09:15 100 1: done",
-                     "09:15 120 2: skipped: too late (150 s)",
-                     "09:15 150 3: skipped: too late (150 s)", "09:17 99 4: late 30 s",
-                     "09:18 100 4: late 121 s", "09:21 100 5: late 92 s",
-                     "automatic mode off"}}));
+    ::testing::Values(CatchUpCase{"a 61 s announcement runs past the next minute's second 0",
+                                  {room(1, 8, 0, 90, "000100"), room(2, 9, 16, 60, "010000")},
+                                  61000,
+                                  {{150, {1}}, {100, {2}}},
+                                  {"automatic mode on", "09:15 150 1: done",
+                                   "09:16 100 2: late 1 s", "automatic mode off"}},
+                      CatchUpCase{"two 45 s announcements in one minute",
+                                  {room(1, 9, 15, 60, "010000"), room(2, 8, 45, 60, "001000"),
+                                   room(3, 8, 20, 60, "000010")},
+                                  45000,
+                                  {{100, {1}}, {120, {2}}, {160, {3}}},
+                                  {"automatic mode on", "09:15 100 1: done", "09:15 120 2: done",
+                                   "09:16 160 3: late 31 s", "automatic mode off"}},
+                      // Half time and "15 minutes left" 150 s after their minute would be
+                      // false; the call before a start 30 s late is still true, and a start
+                      // stays true until the room's next milestone.
+                      CatchUpCase{"three 150 s announcements: what is no longer true is skipped",
+                                  {room(1, 9, 15, 60, "010000"), room(2, 8, 45, 60, "001000"),
+                                   room(3, 8, 30, 60, "000100"), room(4, 9, 18, 60, "110000"),
+                                   room(5, 9, 21, 60, "010000")},
+                                  150000,
+                                  {{100, {1}}, {99, {4}}, {100, {4}}, {100, {5}}},
+                                  {"automatic mode on", "09:15 100 1: done",
+                                   "09:15 120 2: skipped: too late (150 s)",
+                                   "09:15 150 3: skipped: too late (150 s)",
+                                   "09:17 99 4: late 30 s", "09:18 100 4: late 121 s",
+                                   "09:21 100 5: late 92 s", "automatic mode off"}}));
 
 namespace {
 
@@ -611,8 +609,7 @@ void PrintTo(const ClockStepCase &c, std::ostream *os)
     *os << c.name;
 }
 
-class ClockStepTest : public JournalledModeTest,
-                      public ::testing::WithParamInterface<ClockStepCase>
+class ClockStepTest : public JournalledModeTest, public ::testing::WithParamInterface<ClockStepCase>
 {
 };
 
@@ -651,8 +648,7 @@ INSTANTIATE_TEST_SUITE_P(
                       10 * 60000,
                       {{100, {1}}, {100, {2}}},
                       {"automatic mode on", "clock stepped forward 10 min 0 s",
-                       "09:16 100 1: late 570 s", "09:25 100 2: late 35 s",
-                       "automatic mode off"}},
+                       "09:16 100 1: late 570 s", "09:25 100 2: late 35 s", "automatic mode off"}},
         ClockStepCase{"forward 30 min: skipped, with the reason",
                       {room(1, 9, 16, 60, "010000"), room(2, 9, 50, 60, "010000")},
                       40000,
@@ -668,6 +664,23 @@ INSTANTIATE_TEST_SUITE_P(
                       {{100, {1}}, {190, {1}}},
                       {"automatic mode on", "09:15 100 1: done", "clock stepped back 10 min 0 s",
                        "09:35 190 1: done", "automatic mode off"}},
+        // The clock had run ahead and is put right: the cursor follows it, so
+        // what the wrong clock jumped over is announced in its minute and
+        // what was announced is not announced again.
+        ClockStepCase{"back 5 min: the repeated span's unsettled start is announced, once",
+                      {room(1, 9, 15, 20, "010001"), room(2, 9, 12, 60, "010000")},
+                      50000,
+                      -5 * 60000,
+                      {{100, {1}}, {100, {2}}, {190, {1}}},
+                      {"automatic mode on", "09:15 100 1: done", "clock stepped back 5 min 0 s",
+                       "09:12 100 2: done", "09:35 190 1: done", "automatic mode off"}},
+        ClockStepCase{"back 60 min: nothing twice, nothing of the repeated hour lost",
+                      {room(1, 9, 15, 60, "010001"), room(2, 8, 30, 60, "010000")},
+                      50000,
+                      -60 * 60000,
+                      {{100, {1}}, {100, {2}}, {190, {1}}},
+                      {"automatic mode on", "09:15 100 1: done", "clock stepped back 60 min 0 s",
+                       "08:30 100 2: done", "10:15 190 1: done", "automatic mode off"}},
         ClockStepCase{"back 30 min while one plays: the rest of its minute still goes on",
                       {room(1, 9, 15, 20, "010001"), room(2, 8, 45, 60, "001000")},
                       12000,
@@ -750,13 +763,13 @@ INSTANTIATE_TEST_SUITE_P(
                     {"automatic mode on", "09:05 100 3: done", "automatic mode on",
                      "09:10 100 1: skipped: automatic mode was not running",
                      "09:25 100 2: late 320 s", "09:35 100 4: done", "automatic mode off"}},
-        RestartCase{"a crash during an announcement: it counts as made, never made twice",
-                    {"09:00:10 | automatic mode on", Announcing0915},
-                    at(9, 15).addMSecs(500),
-                    {room(1, 9, 15, 60, "010000"), room(2, 8, 45, 60, "001000")},
-                    {{120, {2}}},
-                    {"automatic mode on", "automatic mode on", "09:15 120 2: done",
-                     "automatic mode off"}},
+        RestartCase{
+            "a crash during an announcement: it counts as made, never made twice",
+            {"09:00:10 | automatic mode on", Announcing0915},
+            at(9, 15).addMSecs(500),
+            {room(1, 9, 15, 60, "010000"), room(2, 8, 45, 60, "001000")},
+            {{120, {2}}},
+            {"automatic mode on", "automatic mode on", "09:15 120 2: done", "automatic mode off"}},
         RestartCase{"a stop cut it short, started again within second 0: made again whole",
                     {"09:00:10 | automatic mode on", Announcing0915, CutShort0915,
                      "09:15:00 | automatic mode off"},
@@ -787,9 +800,9 @@ TEST_F(JournalledModeTest, AnUnwritableJournalIsReportedOnceWhileAnnouncementsGo
     EXPECT_EQ(playedMilestones(), (Played{{100, {1}}, {150, {1}}, {190, {1}}}));
     EXPECT_EQ(view.log.filter("cannot be written").size(), 1) << view.log.join('\n').toStdString();
     // This process still knows what it announced.
-    EXPECT_EQ(journalSummary(), (QStringList{"automatic mode on", "09:15 100 1: done",
-                                             "09:20 150 1: done", "09:35 190 1: done",
-                                             "automatic mode off"}));
+    EXPECT_EQ(journalSummary(),
+              (QStringList{"automatic mode on", "09:15 100 1: done", "09:20 150 1: done",
+                           "09:35 190 1: done", "automatic mode off"}));
 }
 
 TEST_F(AutomaticModeTest, TheWorkerShowsEverySecondOnceOnItsBoundary)
@@ -812,8 +825,8 @@ enum class LateCause { LongAnnouncement, ForwardStep, Restart };
 
 struct LateCase
 {
-    int index;      // the milestone of room 1 that falls on 09:30
-    qint64 lateMs;  // how late its step can start
+    int index;     // the milestone of room 1 that falls on 09:30
+    qint64 lateMs; // how late its step can start
     LateCause cause;
 };
 
@@ -907,18 +920,17 @@ TEST_P(LateRuleTest, AMilestoneIsHeardLateOnlyWhileItIsStillTrue)
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    EveryKindLatenessAndCause, LateRuleTest,
-    ::testing::ValuesIn([] {
-        std::vector<LateCase> cases;
-        for (int index = 1; index <= 6; ++index)
-            for (qint64 late : {30000LL, 90000LL, 9 * 60000LL, 11 * 60000LL})
-                for (LateCause cause :
-                     {LateCause::LongAnnouncement, LateCause::ForwardStep, LateCause::Restart})
-                    cases.push_back({index, late, cause});
-        return cases;
-    }()),
-    lateCaseName);
+INSTANTIATE_TEST_SUITE_P(EveryKindLatenessAndCause, LateRuleTest, ::testing::ValuesIn([] {
+                             std::vector<LateCase> cases;
+                             for (int index = 1; index <= 6; ++index)
+                                 for (qint64 late : {30000LL, 90000LL, 9 * 60000LL, 11 * 60000LL})
+                                     for (LateCause cause :
+                                          {LateCause::LongAnnouncement, LateCause::ForwardStep,
+                                           LateCause::Restart})
+                                         cases.push_back({index, late, cause});
+                             return cases;
+                         }()),
+                         lateCaseName);
 
 TEST_F(JournalledModeTest, ALateStartIsNotHeardOnceTheRoomsNextMilestoneHasCome)
 {

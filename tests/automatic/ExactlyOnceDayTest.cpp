@@ -12,14 +12,15 @@
 #include "automatic/AnnouncementJournal.h"
 #include "automatic/AutomaticMode.h"
 #include "automatic/AutomaticModeView.h"
+#include "automatic/LateRule.h"
 #include "schedule/MilestoneScan.h"
 #include "schedule/Milestones.h"
 #include "schedule/ScheduleTable.h"
 
 #include <QDir>
+#include <QEventLoop>
 #include <QFile>
 #include <QFileInfo>
-#include <QEventLoop>
 #include <QTemporaryDir>
 #include <QTimer>
 
@@ -30,6 +31,7 @@
 #include <algorithm>
 #include <map>
 #include <mutex>
+#include <optional>
 #include <random>
 #include <set>
 
@@ -43,8 +45,8 @@ struct Event
 {
     qint64 elapsed;
     QDateTime wall;
-    int code;     // the byte sent, or the message code played
-    bool played;  // false: a byte to the controller
+    int code;    // the byte sent, or the message code played
+    bool played; // false: a byte to the controller
 };
 
 // Everything the outside world saw, in the order it happened.
@@ -188,6 +190,19 @@ struct DayPlan
     std::map<std::pair<int, int>, std::set<int>> expected;
 };
 
+// The minute of the room's next enabled milestone after index, as the scan
+// hands it to the late rule.
+std::optional<int> nextMilestoneMinute(const DayPlan &plan, int index, int room)
+{
+    std::optional<std::pair<int, int>> best; // (index, minute)
+    for (const auto &[key, rooms] : plan.expected)
+        if (key.second > index && rooms.count(room) && (!best || key.second < best->first))
+            best = std::make_pair(key.second, key.first);
+    if (!best)
+        return std::nullopt;
+    return best->second;
+}
+
 DayPlan planDay(std::mt19937 &rng)
 {
     DayPlan plan;
@@ -233,7 +248,8 @@ DayPlan planDay(std::mt19937 &rng)
     const int last = plan.expected.rbegin()->first.first;
     // Started during the minute before the first milestone, past its second 0.
     // Kept in UTC: local time conversions would cost more than the worker.
-    plan.start = QDateTime(Day, QTime(0, 0), Qt::UTC).addSecs(qint64(first - 1) * 60 + 1 + rng() % 59)
+    plan.start = QDateTime(Day, QTime(0, 0), Qt::UTC)
+                     .addSecs(qint64(first - 1) * 60 + 1 + rng() % 59)
                      .addMSecs(rng() % 1000);
     plan.comTxDelay = int(rng() % 4) * 100;
     plan.silencePercent = rng() % 4 == 0 ? int(rng() % 101) : 0;
@@ -337,8 +353,8 @@ protected:
         size_t nextRestart = 0;
         for (;;) {
             AnnouncementJournal journal(folder);
-            AutomaticMode mode(clock, scan, controller, output, [&] { return plan.comTxDelay; },
-                               view);
+            AutomaticMode mode(
+                clock, scan, controller, output, [&] { return plan.comTxDelay; }, view);
             mode.setJournal(&journal);
             QEventLoop loop;
             QObject::connect(&mode, &AutomaticMode::workerFinished, &loop, &QEventLoop::quit);
@@ -389,9 +405,9 @@ protected:
 
 TEST_F(ExactlyOnceDays, EveryMilestoneOnceOrSkippedWithItsReason)
 {
-    const unsigned baseSeed =
-        qEnvironmentVariableIsSet("KIV_DAY_SEED") ? qEnvironmentVariable("KIV_DAY_SEED").toUInt()
-                                                  : 20261215u;
+    const unsigned baseSeed = qEnvironmentVariableIsSet("KIV_DAY_SEED")
+                                  ? qEnvironmentVariable("KIV_DAY_SEED").toUInt()
+                                  : 20261215u;
     const int days =
         qEnvironmentVariableIsSet("KIV_DAYS") ? qEnvironmentVariableIntValue("KIV_DAYS") : 1000;
     // Synced lines cost nothing on a memory file system.
@@ -404,7 +420,9 @@ TEST_F(ExactlyOnceDays, EveryMilestoneOnceOrSkippedWithItsReason)
         const unsigned seed = baseSeed + unsigned(dayNo);
         std::mt19937 rng(seed);
         const DayPlan plan = planDay(rng);
-        SCOPED_TRACE(QStringLiteral("KIV_DAY_SEED=%1 KIV_DAYS=1\n%2").arg(seed).arg(describe(plan))
+        SCOPED_TRACE(QStringLiteral("KIV_DAY_SEED=%1 KIV_DAYS=1\n%2")
+                         .arg(seed)
+                         .arg(describe(plan))
                          .toStdString());
         const QString folder = root.path() + QStringLiteral("/day%1").arg(dayNo);
         Witness witness;
@@ -456,10 +474,10 @@ TEST_F(ExactlyOnceDays, EveryMilestoneOnceOrSkippedWithItsReason)
             const JournalEntry &e = entries[i];
             const int minute = e.due.hour() * 60 + e.due.minute();
             if (e.kind == JournalEntry::Kind::Announcing) {
-                auto next = std::find_if(entries.begin() + i + 1, entries.end(),
-                                         [](const JournalEntry &n) {
-                                             return n.kind != JournalEntry::Kind::Note;
-                                         });
+                auto next =
+                    std::find_if(entries.begin() + i + 1, entries.end(), [](const JournalEntry &n) {
+                        return n.kind != JournalEntry::Kind::Note;
+                    });
                 if (next != entries.end() && next->kind != JournalEntry::Kind::Announcing &&
                     next->due == e.due && next->code == e.code)
                     continue; // its result follows
@@ -480,11 +498,14 @@ TEST_F(ExactlyOnceDays, EveryMilestoneOnceOrSkippedWithItsReason)
                 EXPECT_FALSE(e.text.isEmpty()) << "a skip without its reason";
                 const bool stepReason = e.text.startsWith("clock stepped forward");
                 const bool downReason = e.text == "automatic mode was not running";
-                EXPECT_TRUE(stepReason || downReason) << e.text.toStdString();
+                // A milestone that would no longer be true when heard.
+                const bool lateReason = e.text.startsWith("too late (");
+                EXPECT_TRUE(stepReason || downReason || lateReason) << e.text.toStdString();
                 if (stepReason) {
-                    EXPECT_TRUE(std::any_of(plan.steps.begin(), plan.steps.end(), [](const Step &s) {
-                        return s.deltaMs > AutomaticMode::CatchUpLimitMs;
-                    })) << "skipped for a step that was not that long";
+                    EXPECT_TRUE(std::any_of(
+                        plan.steps.begin(), plan.steps.end(),
+                        [](const Step &s) { return s.deltaMs > AutomaticMode::CatchUpLimitMs; }))
+                        << "skipped for a step that was not that long";
                 }
                 if (downReason) {
                     EXPECT_TRUE(std::any_of(restarts.begin(), restarts.end(),
@@ -498,8 +519,25 @@ TEST_F(ExactlyOnceDays, EveryMilestoneOnceOrSkippedWithItsReason)
                     EXPECT_TRUE(skipped.insert({minute, e.index(), room}).second);
                 continue;
             }
-            EXPECT_TRUE(e.kind == JournalEntry::Kind::Done || e.kind == JournalEntry::Kind::Late)
+            EXPECT_TRUE(e.kind == JournalEntry::Kind::Done || e.kind == JournalEntry::Kind::Late ||
+                        e.kind == JournalEntry::Kind::Unconfirmed)
                 << e.line().toStdString();
+            // Nothing is heard after it stopped being true: a passing time
+            // within the late limit, the start and the end within ten minutes
+            // and before the room's next milestone.
+            if (LateRule::staysTrue(e.index())) {
+                EXPECT_LE(e.lateSeconds, LateRule::StaysTrueLimitMs / 1000)
+                    << e.line().toStdString();
+                for (int room : e.rooms) {
+                    const std::optional<int> next = nextMilestoneMinute(plan, e.index(), room);
+                    if (next && *next > minute) {
+                        EXPECT_LT(e.lateSeconds, (*next - minute) * 60)
+                            << "heard after the room's next milestone: " << e.line().toStdString();
+                    }
+                }
+            } else {
+                EXPECT_LE(e.lateSeconds, LateRule::DefaultLimitSeconds) << e.line().toStdString();
+            }
             const std::pair<int, int> step{minute, e.index()};
             EXPECT_LE(lastStep, step) << "out of milestone order: " << e.line().toStdString();
             lastStep = step;
@@ -536,7 +574,8 @@ TEST_F(ExactlyOnceDays, EveryMilestoneOnceOrSkippedWithItsReason)
 
         if (HasFailure()) {
             // One day's story is enough to read: the journal and what went out.
-            std::cout << "journal:\n" << journal.lines(Day).join('\n').toStdString() << "\nplays:\n";
+            std::cout << "journal:\n"
+                      << journal.lines(Day).join('\n').toStdString() << "\nplays:\n";
             for (const Play &p : plays)
                 std::cout << "  at " << p.elapsed << " ms ("
                           << highestWall(plan, p.elapsed).toString("HH:mm:ss").toStdString()

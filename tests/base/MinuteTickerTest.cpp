@@ -1,6 +1,6 @@
-#include "base/Clock.h"
 #include "base/MinuteTicker.h"
 #include "QtPrinters.h"
+#include "base/Clock.h"
 
 #include <QCoreApplication>
 #include <QSignalSpy>
@@ -136,4 +136,40 @@ TEST(MinuteTicker, ReportsEachNewMinuteOfTheClockOnce)
     clock.advanceTo(at(13, 8, 0));
     deliverQueued();
     EXPECT_EQ(minutes.count(), 5);
+}
+
+TEST(SecondTicker, ReportsEachNewSecondOnceAndWaitsOutAClockSetBack)
+{
+    SimulatedClock clock(at(9, 0, 0, 400), false);
+    SecondTicker ticker(clock);
+    QSignalSpy seconds(&ticker, &SecondTicker::secondStarted);
+    ticker.start();
+    const struct
+    {
+        QDateTime moveTo;
+        int expectedCount;
+    } steps[] = {
+        {at(9, 0, 0, 999), 0},
+        {at(9, 0, 1), 1},
+        {at(9, 0, 1, 500), 1},
+        {at(9, 0, 2, 10), 2},
+        // Five seconds at once: one report, of the second the clock is in.
+        {at(9, 0, 7, 20), 3},
+        {at(9, 0, 8), 4},
+    };
+    for (const auto &step : steps) {
+        SCOPED_TRACE(step.moveTo.toString("HH:mm:ss.zzz").toStdString());
+        clock.advanceTo(step.moveTo);
+        deliverQueued();
+        ASSERT_EQ(seconds.count(), step.expectedCount);
+    }
+    EXPECT_EQ(seconds.last().at(0).toDateTime(), at(9, 0, 8));
+    // Set back: nothing until the second it waited for comes again.
+    clock.setNow(at(9, 0, 3));
+    clock.advanceTo(at(9, 0, 8, 500));
+    deliverQueued();
+    EXPECT_EQ(seconds.count(), 4);
+    clock.advanceTo(at(9, 0, 9));
+    deliverQueued();
+    EXPECT_EQ(seconds.count(), 5);
 }

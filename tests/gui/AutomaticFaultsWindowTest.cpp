@@ -72,6 +72,7 @@ protected:
     {
         clock.startAt(at);
         window = std::make_unique<TFKiv>(nullptr, folder.filePath(QStringLiteral("kiv-monitor")));
+        window->confirmStopDuringExam = [](auto answer) { answer(true); }; // no box in tests
         dm = std::make_unique<TDM>(clock, *window, std::make_unique<NoAudioEndpoint>());
         window->show();
         ASSERT_TRUE(QTest::qWaitFor([&] { return !window->firstRun(); }, 5000));
@@ -194,25 +195,47 @@ TEST_F(AutomaticFaultsWindow, AFailedAnnouncementIsShownAndStopWorksWithTheLinkC
     auto *log = control<QPlainTextEdit>("hist_mm");
     ASSERT_TRUE(QTest::qWaitFor([&] { return panel->isVisible(); }, 60000))
         << log->toPlainText().toStdString();
-    EXPECT_TRUE(panel->text().contains(QStringLiteral(" | 2 | Error: ")))
-        << panel->text().toStdString();
-    EXPECT_TRUE(panel->text().contains(QStringLiteral("rusak.mp3"))) << panel->text().toStdString();
-    EXPECT_TRUE(log->toPlainText().contains(panel->text())) << log->toPlainText().toStdString();
+    const QString told = panel->property("fullText").toString();
+    EXPECT_TRUE(told.contains(QStringLiteral(" | 2 | Error: "))) << told.toStdString();
+    EXPECT_TRUE(told.contains(QStringLiteral("rusak.mp3"))) << told.toStdString();
+    EXPECT_TRUE(log->toPlainText().contains(told)) << log->toPlainText().toStdString();
     EXPECT_TRUE(boxes.isEmpty()) << boxes.join('\n').toStdString();
     // The zone was closed and the day goes on: the end at 10:02 is pending.
     ASSERT_TRUE(QTest::qWaitFor(
-        [&] { return sim.receivedBytes().mid(sim.receivedBytes().size() - 2) == QList<int>{1, 17}; },
+        [&] {
+            return sim.receivedBytes().mid(sim.receivedBytes().size() - 2) == QList<int>{1, 17};
+        },
         30000))
         << sim.log().toStdString();
     EXPECT_EQ(autoStart->text(), QStringLiteral("Stop"));
     EXPECT_TRUE(dm->automaticMode().workerRunning());
 
-    // The adapter is switched off; "Stop" still works.
+    const QImage stopIcon = autoStart->icon().pixmap(16).toImage();
+
+    // The adapter is switched off; "Stop" still works. The room's exam runs
+    // until 10:02, so the stop is asked first, and the default keeps it on.
     control<QPushButton>("Com1_spB_Start")->click();
     ASSERT_FALSE(dm->nrComm1().isOpen());
     EXPECT_TRUE(autoStart->isEnabled());
+    int asked = 0;
+    window->confirmStopDuringExam = [&](auto answer) {
+        ++asked;
+        answer(false);
+    };
     autoStart->click();
+    EXPECT_EQ(asked, 1);
+    EXPECT_EQ(autoStart->text(), QStringLiteral("Stop"));
+    EXPECT_TRUE(autoStart->isChecked());
+    EXPECT_TRUE(dm->automaticMode().workerRunning());
+    window->confirmStopDuringExam = [&](auto answer) {
+        ++asked;
+        answer(true);
+    };
+    autoStart->click();
+    EXPECT_EQ(asked, 2);
     EXPECT_EQ(autoStart->text(), QStringLiteral("Start"));
+    // The toggle's picture says what a click does now.
+    EXPECT_NE(autoStart->icon().pixmap(16).toImage(), stopIcon);
     EXPECT_FALSE(autoStart->isChecked());
     EXPECT_TRUE(QTest::qWaitFor([&] { return !dm->automaticMode().workerRunning(); }, 10000));
     EXPECT_FALSE(autoStart->isEnabled()); // a start needs the link

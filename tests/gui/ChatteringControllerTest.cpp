@@ -92,6 +92,7 @@ TEST(ChatteringController, WhatTheWindowKeepsStaysBoundedAndTheLinkStillReads)
     test::CreateMessageStore(folder.path());
     SimulatedClock clock(QDateTime(QDate(2026, 12, 15), QTime(9, 0)));
     auto window = std::make_unique<TFKiv>(nullptr, folder.filePath("kiv-monitor"));
+    window->confirmStopDuringExam = [](auto answer) { answer(true); }; // no box in tests
     auto dm = std::make_unique<TDM>(clock, *window, std::make_unique<NoAudioEndpoint>());
     window->show();
     ASSERT_TRUE(QTest::qWaitFor([&] { return !window->firstRun(); }, 5000));

@@ -1,6 +1,6 @@
 #include "AnnounceFixtures.h"
-#include "MonitorWindowFixture.h"
 #include "ModelChecker.h"
+#include "MonitorWindowFixture.h"
 #include "PulseAudioServer.h"
 
 #include "announce/AnnouncementLock.h"
@@ -14,16 +14,16 @@
 #include "widgets/qor_dbNavigator.h"
 
 #include <QAction>
-#include <QFontMetrics>
-#include <QStyle>
-#include <QPushButton>
-#include <QElapsedTimer>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
+#include <QFontMetrics>
 #include <QHeaderView>
 #include <QLineEdit>
 #include <QMenu>
 #include <QPlainTextEdit>
+#include <QPushButton>
+#include <QStyle>
 #include <QTableView>
 #include <QTimer>
 
@@ -154,8 +154,7 @@ TEST_F(MessagePageTest, GridShowsTheFiveColumnsAndThePopUpMenu)
         EXPECT_EQ(header->visualIndex(c), visual++) << e.field;
         EXPECT_EQ(model().headerData(c, Qt::Horizontal).toString(), QLatin1String(e.title));
         // The designed width, unless the title needs more ("Mp3Time" in 55).
-        EXPECT_EQ(header->sectionSize(c), std::max(e.width, header->sectionSizeHint(c)))
-            << e.field;
+        EXPECT_EQ(header->sectionSize(c), std::max(e.width, header->sectionSizeHint(c))) << e.field;
         EXPECT_GE(header->sectionSize(c), e.width) << e.field;
         EXPECT_FALSE(grid->isColumnHidden(c)) << e.field;
     }
@@ -677,6 +676,50 @@ TEST_F(MessagePageTest, FailingPostIsReportedAndTheRowStaysInEditMode)
     EXPECT_EQ(ds.State(), Tqor_NavDataSet::dsEdit);
     EXPECT_EQ(ds.FieldValue(column("msg")).toString(), "Baru");
     EXPECT_EQ(dbRows(), "1|100|Mulai\n");
+}
+
+// A database grid posts the edit of the row the operator leaves, and the close
+// posts what is still open: automatic mode and "Play Sound Files (M)" read the
+// store, so the store must hold what the grid shows.
+TEST_F(MessagePageTest, AnEditIsPostedWhenTheRowIsLeftAndAtTheClose)
+{
+    createStore("INSERT INTO msg VALUES (1, 1, 100, 'Mulai', '', 0);\n"
+                "INSERT INTO msg VALUES (2, 2, 190, 'Habis', '', 0);\n");
+    start();
+    MessageNavDataSet &ds = page().msg_ds();
+    QTableView *grid = control<QTableView>("msg_dbg");
+    auto typeInto = [&](const QString &text) {
+        grid->setFocus();
+        QTest::keyClick(grid, Qt::Key_F2);
+        auto *editor = grid->findChild<QLineEdit *>();
+        ASSERT_NE(editor, nullptr);
+        editor->selectAll();
+        QTest::keyClicks(editor, text);
+        QTest::keyClick(editor, Qt::Key_Return);
+        ASSERT_TRUE(waitFor([&] { return ds.State() == Tqor_NavDataSet::dsEdit; }));
+    };
+
+    selectMessage(1);
+    typeInto(QStringLiteral("Mulai ujian"));
+    EXPECT_EQ(dbRows(), "1|100|Mulai\n2|190|Habis\n"); // held while on the row
+    QTest::keyClick(grid, Qt::Key_Down);
+    EXPECT_EQ(ds.State(), Tqor_NavDataSet::dsBrowse);
+    EXPECT_EQ(dbRows(), "1|100|Mulai ujian\n2|190|Habis\n");
+    // The operator is where he went, not sent back to the posted row.
+    EXPECT_EQ(ds.FieldValue(column("msg")).toString(), "Habis");
+
+    // Cancel still drops an edit.
+    typeInto(QStringLiteral("Dibatalkan"));
+    control<Tqor_DBNavigator>("msg_dbNav")->BtnClick(sbCancel);
+    QTest::keyClick(grid, Qt::Key_Up);
+    EXPECT_EQ(dbRows(), "1|100|Mulai ujian\n2|190|Habis\n");
+
+    // Open at the close: kept.
+    selectMessage(2);
+    typeInto(QStringLiteral("Waktu habis"));
+    ASSERT_TRUE(window->FormClose());
+    EXPECT_EQ(dbRows(), "1|100|Mulai ujian\n2|190|Waktu habis\n");
+    EXPECT_TRUE(exceptions.isEmpty()) << exceptions.join('|').toStdString();
 }
 
 } // namespace

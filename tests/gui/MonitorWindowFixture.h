@@ -107,6 +107,7 @@ protected:
         if (withMessageStore && !QFile::exists(folder.filePath(QStringLiteral("Kiv.db3"))))
             createMessageStore();
         window = std::make_unique<TFKiv>(nullptr, programFile());
+        window->confirmStopDuringExam = [](auto answer) { answer(true); }; // no box in tests
         auto recording = std::make_unique<RecordingEndpoint>(masterLevel);
         endpoint = recording.get();
         dm = std::make_unique<TDM>(clock, *window, std::move(recording));

@@ -1,5 +1,5 @@
-#include "MonitorWindowFixture.h"
 #include "ModelChecker.h"
+#include "MonitorWindowFixture.h"
 
 #include "app/ScheduleGridModel.h"
 #include "app/TimetableGrid.h"
@@ -17,6 +17,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTabWidget>
+#include <QToolButton>
 #include <QValidator>
 
 namespace kiv::test {
@@ -197,9 +198,21 @@ TEST_F(MonitorWindowTest, SetAllWithAnEmptyBoxShowsTheErrorAndChangesNothing)
     writeSettings("[Ruang]\nRuang1=R101\nDrs1=90\nAwl1=07:00:00\nStatus1=1111111\n");
     start();
     const ScheduleRow before = table().row(0);
-    QTest::mouseClick(control<QPushButton>("m1_btn_Awl"), Qt::LeftButton);
+    QTest::mouseClick(control<QToolButton>("m1_btn_Awl"), Qt::LeftButton);
     EXPECT_EQ(errorBoxes, QStringList{QStringLiteral("Isi dulu jam-nya")});
     EXPECT_EQ(table().row(0), before);
+}
+
+// The trial timetables are one visible arrow away, and the tooltip names them.
+TEST_F(MonitorWindowTest, SetAllShowsThatItHasAMenu)
+{
+    start();
+    auto *setAll = control<QToolButton>("m1_btn_Awl");
+    EXPECT_EQ(setAll->menu(), control<QMenu>("SetTime_pmnu"));
+    EXPECT_EQ(setAll->popupMode(), QToolButton::MenuButtonPopup);
+    for (const char *item : {"Now-2", "Now-00", "Now-15", "Now-04"})
+        EXPECT_TRUE(setAll->toolTip().contains(QLatin1String(item))) << item;
+    EXPECT_EQ(setAll->contextMenuPolicy(), Qt::CustomContextMenu); // the right click stays
 }
 
 TEST_F(MonitorWindowTest, SetAllWithATypedTimeStartsTheActiveRoomsAndClearsEveryDuration)
@@ -213,7 +226,7 @@ TEST_F(MonitorWindowTest, SetAllWithATypedTimeStartsTheActiveRoomsAndClearsEvery
     box->setCursorPosition(0);
     QTest::keyClicks(box, QStringLiteral("0730"));
     EXPECT_EQ(window->meJamText(), QStringLiteral("07:30"));
-    QTest::mouseClick(control<QPushButton>("m1_btn_Awl"), Qt::LeftButton);
+    QTest::mouseClick(control<QToolButton>("m1_btn_Awl"), Qt::LeftButton);
 
     EXPECT_TRUE(errorBoxes.isEmpty());
     EXPECT_EQ(table().row(0).w_awl, TimeOfDay::fromHms(7, 30));
@@ -485,8 +498,11 @@ TEST_F(MonitorWindowTest, EveryNamedControlExistsWithItsTexts)
     EXPECT_EQ(tabs(control<QTabWidget>("Info_pgc")), QStringList{"Aplication && Memory"});
     EXPECT_EQ(tabs(control<QTabWidget>("PageControl1")), QStringList{"Note"});
 
-    EXPECT_EQ(control<QLabel>("lbl_jam")->text(), QStringLiteral("--"));
-    EXPECT_EQ(control<QLabel>("lbl_NextTime")->text(), QStringLiteral("---"));
+    // The clock is the window's own and shows the time from the start; with
+    // nothing in the timetable there is no next time to show.
+    EXPECT_EQ(control<QLabel>("lbl_jam")->text(),
+              TimeOfDay::fromQTime(clock.now().time()).longText());
+    EXPECT_EQ(control<QLabel>("lbl_NextTime")->text(), QString());
     auto *start = control<QPushButton>("Auto_spB_Start");
     EXPECT_EQ(start->text(), QStringLiteral("Start"));
     EXPECT_EQ(start->toolTip(), QStringLiteral("Start Auto system"));

@@ -55,6 +55,7 @@ TEST(StartFromWindow, NowZeroThenStartAnnouncesThroughTheController)
     ShiftedClock clock;
     clock.startAt(QTime(10, 0, 56));
     auto window = std::make_unique<TFKiv>(nullptr, folder.filePath("kiv-monitor"));
+    window->confirmStopDuringExam = [](auto answer) { answer(true); }; // no box in tests
     auto dm = std::make_unique<TDM>(clock, *window, std::make_unique<NoAudioEndpoint>());
     window->show();
     ASSERT_TRUE(QTest::qWaitFor([&] { return !window->firstRun(); }, 5000));
@@ -112,6 +113,7 @@ TEST(StartFromWindow, TheDemoAnnouncesAfterNowZeroAndStart)
     ShiftedClock clock;
     clock.startAt(QTime(10, 0, 56));
     auto window = std::make_unique<TFKiv>(nullptr, folder.filePath("kiv-monitor"));
+    window->confirmStopDuringExam = [](auto answer) { answer(true); }; // no box in tests
     auto dm = std::make_unique<TDM>(clock, *window, std::make_unique<NoAudioEndpoint>());
     window->show();
     ASSERT_TRUE(QTest::qWaitFor([&] { return !window->firstRun(); }, 5000));

@@ -47,6 +47,7 @@ struct ProgramRun
     ProgramRun(Clock &clock, const QString &folder)
     {
         window = std::make_unique<TFKiv>(nullptr, folder + QStringLiteral("/kiv-monitor"));
+        window->confirmStopDuringExam = [](auto answer) { answer(true); }; // no box in tests
         dm = std::make_unique<TDM>(clock, *window, std::make_unique<NoAudioEndpoint>());
         dm->setLocalTtsPort(0);
         window->show();
@@ -215,9 +216,13 @@ TEST_F(UnattendedStartWindow, APortThatWillNotOpenLeavesAutomaticModeOffAndSaysS
     const QString log = run.log();
     EXPECT_TRUE(log.contains(QStringLiteral("The port cannot be opened"))) << log.toStdString();
     EXPECT_EQ(log.count(UnattendedStart::NotStartedText()), 1) << log.toStdString();
-    EXPECT_TRUE(run.control<QLabel>("Systembar1_Error")
-                    ->text()
-                    .contains(UnattendedStart::NotStartedText()));
+    auto *panel = run.control<QLabel>("Systembar1_Error");
+    EXPECT_TRUE(panel->property("fullText").toString().contains(UnattendedStart::NotStartedText()));
+    EXPECT_TRUE(panel->toolTip().contains(UnattendedStart::NotStartedText()));
+    // The long message is cut to the panel, never widening the window off a
+    // 1280 px screen.
+    EXPECT_LE(run.window->width(), 1042);
+    EXPECT_LE(panel->geometry().right(), run.window->width());
     EXPECT_TRUE(boxes.isEmpty()) << boxes.join('\n').toStdString();
 }
 
@@ -239,6 +244,7 @@ TEST_F(UnattendedStartWindow, ASettingsBoxComesAfterTheUnattendedStart)
     });
     // The data module exists before the window's first activation.
     auto window = std::make_unique<TFKiv>(nullptr, folder.filePath("kiv-monitor"));
+    window->confirmStopDuringExam = [](auto answer) { answer(true); }; // no box in tests
     auto dm = std::make_unique<TDM>(clock, *window, std::make_unique<NoAudioEndpoint>());
     dm->setLocalTtsPort(0);
     module = dm.get();

@@ -111,9 +111,9 @@ TEST_F(MonitorWindowTest, NextMilestonesBesideTheNextTimeLabel)
     clock.advanceTo(on14Dec(10, 1, 0));
     EXPECT_TRUE(waitFor([&] { return tableRows(list).value(0).startsWith("10:02"); }))
         << tableRows(list).join("; ").toStdString();
-    EXPECT_EQ(tableRows(list), (QStringList{"10:02 | 04\" | Ruang 3A",
-                                            "10:05 | Akhir | Lab Komputer 1",
-                                            "10:06 | Akhir | Ruang 3A"}));
+    EXPECT_EQ(tableRows(list),
+              (QStringList{"10:02 | 04\" | Ruang 3A", "10:05 | Akhir | Lab Komputer 1",
+                           "10:06 | Akhir | Ruang 3A"}));
     // Every row is painted: each has dark text pixels in the rendered list.
     const QImage image = list->viewport()->grab().toImage();
     for (int r = 0; r < 3; ++r) {
@@ -227,9 +227,23 @@ TEST_F(MonitorWindowTest, ANewMinuteRepaintsOnlyThePanelsThatChanged)
 
     EXPECT_EQ(time->text(), QStringLiteral("10:02"));
     for (const char *name : {"Systembar1_Date", "Systembar1_Keys", "m1_dbg", "msg_dbg", "Shp_pnl",
-                             "ProgressWheel1", "lbl_jam", "NextMilestones_tbl", "msg_pgc",
-                             "m1_btn_Awl"})
+                             "NextMilestones_tbl", "msg_pgc", "m1_btn_Awl"})
         EXPECT_FALSE(recorder.paintedIn(control<QWidget>(name))) << name << " repainted";
+
+    // A new second inside the minute repaints the clock and its wheel only.
+    PaintRecorder second;
+    qApp->installEventFilter(&second);
+    second.settle();
+    clock.advanceTo(on14Dec(10, 2, 1));
+    auto *bigClock = control<QLabel>("lbl_jam");
+    EXPECT_TRUE(waitFor([&] { return second.paintedIn(bigClock); }))
+        << bigClock->text().toStdString();
+    QCoreApplication::processEvents();
+    qApp->removeEventFilter(&second);
+    EXPECT_EQ(bigClock->text(), TimeOfDay::fromQTime(QTime(10, 2, 1)).longText());
+    for (const char *name : {"Systembar1_Time", "Systembar1_Date", "Systembar1_Keys", "m1_dbg",
+                             "msg_dbg", "Shp_pnl", "NextMilestones_tbl", "msg_pgc", "m1_btn_Awl"})
+        EXPECT_FALSE(second.paintedIn(control<QWidget>(name))) << name << " repainted";
     // The panels still hold their longest texts.
     auto *memory = control<QLabel>("Systembar1_Memory");
     const QString widest = QStringLiteral("999.999.999 Kb");

@@ -38,18 +38,19 @@ struct PendingReply
 
 void usage(FILE *out)
 {
-    std::fprintf(out, "Usage: kiv-relay-sim [--link PATH] [--delay MS] [--silent] [--silent-first N]\n"
-                      "                     [--stuck N]\n"
-                      "\n"
-                      "Simulates the Kiv relay controller on a pseudo-terminal.\n"
-                      "  --link PATH   symlink to the terminal's device (default ./ttyKIV)\n"
-                      "  --delay MS    wait MS milliseconds before each status line (default 0)\n"
-                      "  --silent      never answer\n"
-                      "  --silent-first N  answer nothing to the first N commands, then\n"
-                      "                answer as usual (a cable plugged in again)\n"
-                      "  --stuck N     zone N (1..8) never switches on\n"
-                      "Every received byte is logged with a timestamp on standard output.\n"
-                      "SIGTERM or SIGINT ends the simulator and removes the symlink.\n");
+    std::fprintf(out,
+                 "Usage: kiv-relay-sim [--link PATH] [--delay MS] [--silent] [--silent-first N]\n"
+                 "                     [--stuck N]\n"
+                 "\n"
+                 "Simulates the Kiv relay controller on a pseudo-terminal.\n"
+                 "  --link PATH   symlink to the terminal's device (default ./ttyKIV)\n"
+                 "  --delay MS    wait MS milliseconds before each status line (default 0)\n"
+                 "  --silent      never answer\n"
+                 "  --silent-first N  answer nothing to the first N commands, then\n"
+                 "                answer as usual (a cable plugged in again)\n"
+                 "  --stuck N     zone N (1..8) never switches on\n"
+                 "Every received byte is logged with a timestamp on standard output.\n"
+                 "SIGTERM or SIGINT ends the simulator and removes the symlink.\n");
 }
 
 bool parseLong(const char *text, long low, long high, long &value)

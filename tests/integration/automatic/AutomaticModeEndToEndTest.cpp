@@ -3,10 +3,10 @@
 // real Kiv.db3 and real playback into the sound server. The clock runs at real
 // speed, shifted so that each run starts three seconds before its minute.
 
-#include "ShiftedClock.h"
 #include "AnnounceFixtures.h"
 #include "PulseAudioServer.h"
 #include "RelaySimProcess.h"
+#include "ShiftedClock.h"
 
 #include "announce/AnnouncementLock.h"
 #include "announce/GaplessListPlayer.h"
@@ -262,10 +262,9 @@ TEST_P(AutomaticModeEndToEnd, StartAnnouncementFromToggleToLoudspeaker)
     if (!confirmed) {
         ASSERT_FALSE(log.isEmpty());
         const QString told = log.takeLast();
-        EXPECT_TRUE(told.endsWith(QStringLiteral("unconfirmed: asked %1 reported nothing")
-                                      .arg(c.expectedLog.last()
-                                               .section(QStringLiteral(" | "), 2)
-                                               .section(' ', 0, 0))))
+        EXPECT_TRUE(told.endsWith(
+            QStringLiteral("unconfirmed: asked %1 reported nothing")
+                .arg(c.expectedLog.last().section(QStringLiteral(" | "), 2).section(' ', 0, 0))))
             << told.toStdString();
     }
     ASSERT_EQ(log.size(), c.expectedLog.size()) << log.join('\n').toStdString();
@@ -292,8 +291,7 @@ TEST_P(AutomaticModeEndToEnd, StartAnnouncementFromToggleToLoudspeaker)
     EXPECT_TRUE(lines[3].endsWith(" | automatic mode off"));
     const auto done = JournalEntry::parse(lines[2], today);
     ASSERT_TRUE(done.has_value()) << lines[2].toStdString();
-    EXPECT_EQ(done->kind,
-              confirmed ? JournalEntry::Kind::Done : JournalEntry::Kind::Unconfirmed);
+    EXPECT_EQ(done->kind, confirmed ? JournalEntry::Kind::Done : JournalEntry::Kind::Unconfirmed);
     EXPECT_EQ(done->due, QTime(7, 30));
     EXPECT_EQ(done->code, 100);
     EXPECT_EQ(done->rooms, c.rooms);

@@ -33,12 +33,12 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QRegularExpression>
 #include <QSignalSpy>
 #include <QSqlDatabase>
 #include <QSqlQuery>
 #include <QTemporaryDir>
 #include <QTest>
-#include <QRegularExpression>
 #include <QThread>
 
 #include <gtest/gtest.h>
@@ -110,13 +110,13 @@ struct FaultCase
     const char *name;
     const char *preStartFile; // the sound of room 3's pre-start
     QStringList simOptions;
-    bool lockStore = false;       // another writer holds Kiv.db3 through the first step
-    bool noSoundServer = false;   // PULSE_SERVER points nowhere
+    bool lockStore = false;     // another writer holds Kiv.db3 through the first step
+    bool noSoundServer = false; // PULSE_SERVER points nowhere
     During during = During::Nothing;
-    QString logLine;              // a Log line matches this pattern
-    QList<int> bytes;             // everything the (last) simulator received
-    bool nextAnnounced = true;    // room 5's start line is in the log
-    bool nextPlayed = true;       // and its sound played to its end
+    QString logLine;           // a Log line matches this pattern
+    QList<int> bytes;          // everything the (last) simulator received
+    bool nextAnnounced = true; // room 5's start line is in the log
+    bool nextPlayed = true;    // and its sound played to its end
     // Where set: room 3's and room 5's results in the day's journal, and what
     // the panel holds at the end ("" for nothing).
     QStringList results = {};
@@ -145,6 +145,8 @@ protected:
         test::MakeToneMp3(soundDir + QStringLiteral("/pra.mp3"), 0.3, 660);
         test::MakeToneMp3(soundDir + QStringLiteral("/panjang.mp3"), 2.5, 550);
         test::MakeToneMp3(soundDir + QStringLiteral("/mulai.mp3"), 0.3, 880);
+        // A real sound, but beside the sound folder, not in it.
+        test::MakeToneMp3(root.path() + QStringLiteral("/luar.mp3"), 0.3, 440);
         QFile broken(soundDir + QStringLiteral("/rusak.mp3"));
         ASSERT_TRUE(broken.open(QIODevice::WriteOnly));
         broken.write(QByteArray(4096, 'x'));
@@ -236,8 +238,8 @@ TEST_P(AutomaticModeFaults, ZonesCloseTheOperatorIsToldAndTheDayGoesOn)
 
     QSqlDatabase otherWriter;
     if (c.lockStore) {
-        otherWriter = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"),
-                                                QStringLiteral("other-writer"));
+        otherWriter =
+            QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("other-writer"));
         otherWriter.setDatabaseName(storeFile);
         ASSERT_TRUE(otherWriter.open());
         ASSERT_TRUE(QSqlQuery(otherWriter).exec(QStringLiteral("BEGIN EXCLUSIVE")));
@@ -257,8 +259,8 @@ TEST_P(AutomaticModeFaults, ZonesCloseTheOperatorIsToldAndTheDayGoesOn)
         otherWriter.close();
     }
     if (c.during != During::Nothing) {
-        ASSERT_TRUE(QTest::qWaitFor([&] { return played().contains("begin panjang.mp3"); },
-                                    RunTimeoutMs));
+        ASSERT_TRUE(
+            QTest::qWaitFor([&] { return played().contains("begin panjang.mp3"); }, RunTimeoutMs));
         if (c.during == During::PressStop) {
             mode.Auto_spB_StartClick(false);
         } else {
@@ -327,47 +329,101 @@ TEST_P(AutomaticModeFaults, ZonesCloseTheOperatorIsToldAndTheDayGoesOn)
 INSTANTIATE_TEST_SUITE_P(
     Faults, AutomaticModeFaults,
     ::testing::Values(
-        FaultCase{"UnplayableFile", "rusak.mp3", {}, false, false, During::Nothing,
+        FaultCase{"UnplayableFile",
+                  "rusak.mp3",
+                  {},
+                  false,
+                  false,
+                  During::Nothing,
                   QStringLiteral("^07:30:0\\d \\| 1 \\| Error: .*/Sound/rusak\\.mp3"),
                   {17, 3, 17, 5, 17}},
-        FaultCase{"MissingFile", "hilang.mp3", {}, false, false, During::Nothing,
+        FaultCase{"MissingFile",
+                  "hilang.mp3",
+                  {},
+                  false,
+                  false,
+                  During::Nothing,
                   QStringLiteral("^07:30:0\\d \\| 1 \\| Error: file not found: hilang\\.mp3$"),
                   {17, 3, 17, 5, 17}},
+        // Refused for where it leads, and told so: not "not found".
+        FaultCase{"FileOutsideTheSoundFolder",
+                  "../luar.mp3",
+                  {},
+                  false,
+                  false,
+                  During::Nothing,
+                  QStringLiteral("^07:30:0\\d \\| 1 \\| Error: outside the sound folder: "
+                                 "\\.\\./luar\\.mp3$"),
+                  {17, 3, 17, 5, 17}},
         // No zone opens without a server to hear the sound.
-        FaultCase{"NoSoundServer", "pra.mp3", {}, false, true, During::Nothing,
+        FaultCase{"NoSoundServer",
+                  "pra.mp3",
+                  {},
+                  false,
+                  true,
+                  During::Nothing,
                   QStringLiteral("^07:30:0\\d \\| 1 \\| Error: no sound server answers at "
                                  "unix:/nonexistent/kiv-no-sound-server$"),
-                  {17}, false, false},
+                  {17},
+                  false,
+                  false},
         // The list is read before the zones open: room 3 never opens.
-        FaultCase{"StoreLockedByAnotherWriter", "pra.mp3", {}, true, false, During::Nothing,
+        FaultCase{"StoreLockedByAnotherWriter",
+                  "pra.mp3",
+                  {},
+                  true,
+                  false,
+                  During::Nothing,
                   QStringLiteral("^07:30:0\\d \\| 1 \\| Error: The message database .*/Kiv\\.db3 "
                                  "cannot be read: database is locked$"),
                   {17, 5, 17}},
-        FaultCase{"SimulatorKilledMidAnnouncementAndRestarted", "panjang.mp3", {}, false, false,
+        FaultCase{"SimulatorKilledMidAnnouncementAndRestarted",
+                  "panjang.mp3",
+                  {},
+                  false,
+                  false,
                   During::KillAndRestartSimulator,
                   QStringLiteral("vanished; the link reopens when it is back\\n(.*\\n)*.*/ttyKIV "
                                  "is back; the link is open again$"),
                   {5, 17}},
         // Nothing is ever reported: all-off at every step of the minute too.
-        FaultCase{"SilentController", "pra.mp3", {QStringLiteral("--silent")}, false, false,
-                  During::Nothing, QStringLiteral("^8:3\\[--3-----\\] -->   33333333$"),
+        FaultCase{"SilentController",
+                  "pra.mp3",
+                  {QStringLiteral("--silent")},
+                  false,
+                  false,
+                  During::Nothing,
+                  QStringLiteral("^8:3\\[--3-----\\] -->   33333333$"),
                   QList<int>{17, 17, 3} + Times(3, 8) + QList<int>{17, 17, 5} + Times(5, 8) +
                       Times(17, 6),
-                  true, true,
+                  true,
+                  true,
                   {"3: unconfirmed: asked [--3-----] reported nothing",
                    "5: unconfirmed: asked [----5---] reported nothing"},
                   "The controller did not confirm the zones: asked [--3-----], reported nothing"},
         // A controller that answers again: the panel's word on it goes.
-        FaultCase{"ControllerSilentThenAnswering", "pra.mp3", {QStringLiteral("--silent-first"),
-                  QStringLiteral("12")}, false, false, During::Nothing,
+        FaultCase{"ControllerSilentThenAnswering",
+                  "pra.mp3",
+                  {QStringLiteral("--silent-first"), QStringLiteral("12")},
+                  false,
+                  false,
+                  During::Nothing,
                   QStringLiteral("^8:3\\[--3-----\\] -->   33333333$"),
                   QList<int>{17, 17, 3} + Times(3, 8) + QList<int>{17, 17, 5, 17},
-                  true, true,
-                  {"3: unconfirmed: asked [--3-----] reported nothing", "5: done"}, ""},
+                  true,
+                  true,
+                  {"3: unconfirmed: asked [--3-----] reported nothing", "5: done"},
+                  ""},
         // The stop ends the step; nothing after it is announced.
-        FaultCase{"StopDuringPlayback", "panjang.mp3", {}, false, false, During::PressStop,
+        FaultCase{"StopDuringPlayback",
+                  "panjang.mp3",
+                  {},
+                  false,
+                  false,
+                  During::PressStop,
                   QStringLiteral("^07:30:0\\d \\| 1 \\| \\[--3-----\\] --> \\[--3-----\\]  $"),
-                  {17, 3, 17, 17}, false,
+                  {17, 3, 17, 17},
+                  false,
                   false}),
     [](const ::testing::TestParamInfo<FaultCase> &info) { return std::string(info.param.name); });
 
