@@ -4,6 +4,7 @@
 #include "report/dialogs/DayReportView.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QFile>
 #include <QFileDialog>
 #include <QLabel>
@@ -102,16 +103,18 @@ TEST_F(DayReportDialogTest, PrintsTheSamePagesOnA4)
     EXPECT_TRUE(printer.fullPage());
 }
 
-// A journal that cannot be read leaves nothing to save or print, and says why.
+// A journal that cannot be read (here a folder where the file should be, which
+// not even root can read as a file) leaves nothing to save or print, and the
+// window says why, naming it.
 TEST(DayReportDialogProblemTest, AnUnreadableJournalIsExplained)
 {
-    FixtureFolder folder;
+    FixtureFolder folder(nullptr);
     const QString journal = folder.journalFolder() + QStringLiteral("/2026-12-15.log");
-    QFile::setPermissions(journal, QFileDevice::Permissions());
-    if (QFile(journal).open(QIODevice::ReadOnly))
-        GTEST_SKIP() << "root reads a file without read permission; the fault cannot be shown";
+    ASSERT_TRUE(QDir().mkpath(journal));
     DayReportDialog dialog({FixtureDay, folder.journalFolder(), folder.settingsFile()},
                            FixtureNow());
     EXPECT_FALSE(dialog.findChild<QPushButton *>("report_btn_Pdf")->isEnabled());
-    EXPECT_TRUE(dialog.findChild<QLabel *>("report_lbl_Status")->text().contains(journal));
+    EXPECT_FALSE(dialog.findChild<QPushButton *>("report_btn_Print")->isEnabled());
+    const QString status = dialog.findChild<QLabel *>("report_lbl_Status")->text();
+    EXPECT_TRUE(status.contains(journal)) << status.toStdString();
 }
