@@ -189,8 +189,7 @@ QString DayReport::timeText(const ReportRow &row) const
     if (!row.entry)
         return QTime::fromString(row.text.left(8), format).toString(format);
     const QString written = row.entry->written.toString(format);
-    if (row.started.isValid() && row.entry->kind != Kind::Announcing &&
-        row.started != row.entry->written)
+    if (row.started.isValid() && row.started != row.entry->written)
         return row.started.toString(format) + QStringLiteral("–") + written;
     return written;
 }
