@@ -215,8 +215,9 @@ qreal DayReportPainter::layOutTimeline(qreal y)
         from = std::min(from, minute);
         to = std::max(to, minute);
     };
+    // A room that takes no part has no marks; its exam does not stretch the axis.
     for (const ReportRoom &room : m_report.rooms) {
-        if (room.start.isSet() && room.duration > 0) {
+        if (room.active && room.start.isSet() && room.duration > 0) {
             include(minuteOf(room.start));
             include(std::min(minuteOf(room.start) + room.duration, 24 * 60));
         }
@@ -227,14 +228,24 @@ qreal DayReportPainter::layOutTimeline(qreal y)
         from = 7 * 60;
         to = 15 * 60;
     }
-    m_fromMinute = from / 60 * 60;
-    m_toMinute = std::min((to + 59) / 60 * 60, 24 * 60);
-    if (m_toMinute - m_fromMinute < 120) {
-        m_toMinute = std::min(m_fromMinute + 120, 24 * 60);
-        m_fromMinute = m_toMinute - 120;
+    // The coarsest step that still gives the span a few marks on the axis: an
+    // exam day of hours goes by the hour, a trial of minutes by five minutes.
+    constexpr int steps[] = {5, 10, 15, 30, 60, 120};
+    m_tickMinutes = 120;
+    for (int step : steps) {
+        if ((to - from) / step <= 8) {
+            m_tickMinutes = step;
+            break;
+        }
+    }
+    m_fromMinute = from / m_tickMinutes * m_tickMinutes;
+    m_toMinute = std::min((to + m_tickMinutes - 1) / m_tickMinutes * m_tickMinutes, 24 * 60);
+    if (m_toMinute - m_fromMinute < 2 * m_tickMinutes) {
+        m_toMinute = std::min(m_fromMinute + 2 * m_tickMinutes, 24 * 60);
+        m_fromMinute = m_toMinute - 2 * m_tickMinutes;
     }
 
-    m_axisLeft = Left + RoomLabelWidth;
+    m_axisLeft = Left + RoomLabelWidth + 20; // a mark at the first minute stays off the labels
     // Room for the last hour's label and a late mark's seconds.
     m_axisRight = Right - 60;
     m_roomsTop = y + AxisHeight;
@@ -430,18 +441,19 @@ void DayReportPainter::paintTimeline(QPainter &p) const
     const qreal roomsBottom =
         m_roomsTop + std::max<int>(1, int(m_report.rooms.size())) * RoomRowHeight;
 
-    // Hours across, with a line at each and a fainter one at each half.
-    const int hours = (m_toMinute - m_fromMinute) / 60;
-    const int labelStep = hours > 12 ? 2 : 1;
-    for (int minute = m_fromMinute; minute <= m_toMinute; minute += 30) {
-        const qreal gx = xOfMinute(minute);
-        const bool hour = minute % 60 == 0;
-        p.setPen(QPen(hour ? Rule : Grid, hour ? 2 : 1.5));
-        p.drawLine(QPointF(gx, m_roomsTop - 8), QPointF(gx, roomsBottom));
-        if (hour && (minute / 60) % labelStep == 0) {
+    // Time across, a labelled line at each step and a fainter one halfway.
+    const int ticks = (m_toMinute - m_fromMinute) / m_tickMinutes;
+    for (int i = 0; i <= 2 * ticks; ++i) {
+        const qreal minute = m_fromMinute + i * m_tickMinutes / 2.0;
+        const qreal x = xOfMinute(minute);
+        const bool labelled = i % 2 == 0;
+        p.setPen(QPen(labelled ? Rule : Grid, labelled ? 2 : 1.5));
+        p.drawLine(QPointF(x, m_roomsTop - 8), QPointF(x, roomsBottom));
+        if (labelled) {
+            const int m = int(minute);
             p.setPen(Muted);
-            const QString label = QStringLiteral("%1:00").arg(minute / 60, 2, 10, QLatin1Char('0'));
-            drawText(p, QPointF(gx - 60, area.top()), 120, label, m_small, Qt::AlignHCenter);
+            drawText(p, QPointF(x - 60, area.top()), 120,
+                     TimeOfDay::fromHms(m / 60 % 24, m % 60).hhmm(), m_small, Qt::AlignHCenter);
         }
     }
 
@@ -479,9 +491,11 @@ void DayReportPainter::paintTimeline(QPainter &p) const
         p.setPen(Muted);
         drawText(p, QPointF(Left, ly), RoomLabelWidth - 20, detail, m_small);
 
-        if (room.start.isSet() && room.duration > 0) {
-            const qreal x0 = xOf(room.start);
-            const qreal x1 = xOfMinute(std::min(minuteOf(room.start) + room.duration, 24 * 60));
+        if (room.start.isSet() && room.duration > 0 && minuteOf(room.start) < m_toMinute &&
+            minuteOf(room.start) + room.duration > m_fromMinute) {
+            const qreal x0 = std::max(xOf(room.start), m_axisLeft);
+            const qreal x1 = std::min(
+                xOfMinute(std::min(minuteOf(room.start) + room.duration, 24 * 60)), m_axisRight);
             // A room that takes no part keeps only the outline of its exam.
             p.setPen(QPen(BarEdge, 2, room.active ? Qt::SolidLine : Qt::DashLine));
             p.setBrush(room.active ? QBrush(BarFill) : QBrush(Qt::NoBrush));

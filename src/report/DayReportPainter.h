@@ -106,6 +106,7 @@ private:
     QRectF m_timelineArea; // axis and rooms
     qreal m_axisLeft = 0, m_axisRight = 0, m_roomsTop = 0;
     int m_fromMinute = 0, m_toMinute = 0;
+    int m_tickMinutes = 60;
     QList<PlacedMark> m_marks;
     QList<QPair<Outcome, QPointF>> m_legend; // each swatch's centre; its label follows
     qreal m_summaryTop = 0;

@@ -60,7 +60,7 @@ std::optional<JournalDay> ReadJournalDay(const QString &journalFolder, const QDa
                                          QString *error)
 {
     JournalDay day;
-    day.path = AnnouncementJournal(journalFolder).pathFor(date);
+    day.path = AnnouncementJournal(QDir(journalFolder).absolutePath()).pathFor(date);
     QFile file(day.path);
     if (!file.exists())
         return day;

@@ -5,6 +5,8 @@
 #include "schedule/ScheduleFile.h"
 #include "schedule/ScheduleTable.h"
 
+#include <QFileInfo>
+
 #include <algorithm>
 
 namespace kiv {
@@ -28,7 +30,9 @@ ReportTimetable TimetableOf(const ScheduleTable &table)
 
 ReportTimetable ReadTimetable(const QString &settingsFile)
 {
-    const IniFileEdit settings(settingsFile);
+    // The settings routines take a bare name as one in the program's own
+    // settings folder; a report names its file as the caller sees it.
+    const IniFileEdit settings(QFileInfo(settingsFile).absoluteFilePath());
     // The milestone times do not depend on the clock (only the remaining
     // minutes and the progress do, and a report reads neither), so a clock
     // that stands still serves.

@@ -32,8 +32,9 @@ struct ReportTimetable
 
 ReportTimetable TimetableOf(const ScheduleTable &table);
 
-// The timetable of a settings file (its section "Ruang"); a file that does not
-// exist gives no rooms. Throws Error when the file exists but cannot be read.
+// The timetable of a settings file (its section "Ruang"); a relative path is
+// taken from the working folder, and a file that does not exist gives no rooms. Throws Error when
+// the file exists but cannot be read.
 ReportTimetable ReadTimetable(const QString &settingsFile);
 
 } // namespace kiv

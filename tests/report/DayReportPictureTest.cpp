@@ -102,6 +102,25 @@ TEST(DayReportPictureTest, RoomsGoDownTimeGoesRightAndNeighboursStayApart)
     EXPECT_LT(painter.xOf(TimeOfDay::fromHms(7, 0)), painter.xOf(TimeOfDay::fromHms(11, 0)));
 }
 
+// A trial of a few minutes (the "Now" timetables) is drawn by the minute, not
+// squeezed onto an exam day's hours: its marks stand apart. A room that takes
+// no part does not stretch the axis.
+TEST(DayReportPictureTest, AShortTrialFillsTheTimeline)
+{
+    const FixtureFolder folder(
+        "09:55:00 | 09:55 | 99 | rooms 1 | asked | confirmed | files | announcing\n",
+        "[Ruang]\nRuang1=Lab Bahasa\nDrs1=6\nAwl1=09:56:00\nStatus1=1111111\n"
+        "Ruang2=Aula\nDrs2=60\nAwl2=13:00:00\nStatus2=0111111\n");
+    const DayReportPainter painter = fixturePainter(folder);
+    const ReportRoom &room = *painter.report().room(1);
+    const qreal exam = painter.xOf(TimeOfDay::fromHms(10, 2)) - painter.xOf(room.start);
+    EXPECT_GT(exam, painter.timelineArea().width() * 0.4); // by the hour, a sliver
+    const QList<PlacedMark> &marks = painter.marks();
+    ASSERT_EQ(marks.size(), 5); // no 15" in a six-minute exam
+    for (int i = 1; i < marks.size(); ++i)
+        EXPECT_GE(marks[i].centre.x() - marks[i - 1].centre.x(), 2 * DayReportPainter::MarkRadius);
+}
+
 // The same picture at the window's size: a smaller device gets the same page
 // scaled, the marks where the transform puts them.
 TEST(DayReportPictureTest, AnySizeOfDeviceGetsTheSamePageScaled)

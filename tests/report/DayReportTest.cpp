@@ -208,3 +208,21 @@ TEST(DayReportTest, ADateWithoutAJournal)
                          .arg(QDir(folder.journalFolder()).filePath("2026-12-15.log")));
     EXPECT_FALSE(QFile::exists(pdf));
 }
+
+// Files named relative to the working folder, as on a command line, are read
+// from there (the settings routines alone would look in the program's folder).
+TEST(DayReportTest, RelativePathsAreTakenFromTheWorkingFolder)
+{
+    const FixtureFolder folder;
+    const QString before = QDir::currentPath();
+    ASSERT_TRUE(QDir::setCurrent(folder.path(QStringLiteral("."))));
+    QString error;
+    const std::optional<DayReport> report =
+        LoadDayReport({FixtureDay, QStringLiteral("Journal"), QStringLiteral("kiv-monitor.ini")},
+                      FixtureNow(), &error);
+    QDir::setCurrent(before);
+    ASSERT_TRUE(report) << error.toStdString();
+    EXPECT_EQ(report->roomText(1), QStringLiteral("1 Lab Bahasa"));
+    EXPECT_EQ(report->journalPath, QDir(folder.journalFolder()).filePath("2026-12-15.log"));
+    EXPECT_EQ(report->rows.size(), 14);
+}

@@ -76,14 +76,13 @@ inline const char *const FixtureJournal =
 class FixtureFolder
 {
 public:
-    FixtureFolder(const char *journal = FixtureJournal, const QDate &day = FixtureDay)
+    explicit FixtureFolder(const char *journal = FixtureJournal,
+                           const char *settings = FixtureSettings)
     {
-        write(settingsFile(), FixtureSettings);
+        write(settingsFile(), settings);
         QDir().mkpath(journalFolder());
         if (journal)
-            write(journalFolder() + day.toString(QStringLiteral("/yyyy-MM-dd")) +
-                      QStringLiteral(".log"),
-                  journal);
+            write(journalFolder() + QStringLiteral("/2026-12-15.log"), journal);
     }
 
     QString path(const QString &name) const { return m_dir.filePath(name); }
