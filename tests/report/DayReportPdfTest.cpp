@@ -8,6 +8,8 @@
 #include <QFileInfo>
 #include <QImage>
 #include <QProcess>
+#include <QRegularExpression>
+#include <QTime>
 
 #include <gtest/gtest.h>
 
@@ -77,6 +79,42 @@ TEST(DayReportPdfTest, WritesAnA4PdfWhoseTextCanBeReadBack)
     // A4 at 50 dots per inch.
     EXPECT_NEAR(page.width(), 413, 2);
     EXPECT_NEAR(page.height(), 585, 2);
+}
+
+// A long journal runs over several pages, each with its number; no row is
+// lost at a page break.
+TEST(DayReportPdfTest, ALongJournalGoesOnOverPages)
+{
+    KIV_REQUIRE_PROGRAM("pdftotext", "poppler-utils");
+    QByteArray journal;
+    QStringList times;
+    for (int i = 0; i < 150; ++i) {
+        const QString time = QTime(7, 0).addSecs(i * 17).toString(QStringLiteral("HH:mm:ss"));
+        times << time;
+        journal += (time + QStringLiteral(" | clock stepped back 0 min 1 s\n")).toUtf8();
+    }
+    const FixtureFolder folder(journal.constData());
+    const QString pdf = folder.path(QStringLiteral("Laporan.pdf"));
+    ASSERT_EQ(WriteDayReportPdf(FixtureDay, folder.journalFolder(), folder.settingsFile(), pdf,
+                                FixtureNow()),
+              QString());
+    const QString text =
+        run(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), pdf, QStringLiteral("-")});
+    for (const QString &time : times)
+        EXPECT_EQ(text.count(time), 1) << time.toStdString();
+    QList<int> pages;
+    int of = 0;
+    static const QRegularExpression footer(QStringLiteral("Halaman (\\d+) dari (\\d+)"));
+    for (auto it = footer.globalMatch(text); it.hasNext();) {
+        const auto m = it.next();
+        pages << m.captured(1).toInt();
+        of = m.captured(2).toInt();
+    }
+    EXPECT_GE(of, 3);
+    QList<int> expected;
+    for (int page = 1; page <= of; ++page)
+        expected << page;
+    EXPECT_EQ(pages, expected);
 }
 
 // A PDF that cannot be written is reported with its path, and what stood at
