@@ -25,6 +25,20 @@ struct UpcomingMilestone
     }
 };
 
+// One milestone of one room: which of Milestones() and its time of day.
+struct RoomMilestone
+{
+    int index = 0; // 1..6
+    TimeOfDay time;
+
+    bool operator==(const RoomMilestone &o) const { return index == o.index && time == o.time; }
+};
+
+// The milestones automatic mode announces for row r of the table on any day:
+// the enabled ones of an active room with a duration and a zone (1 to 8)
+// that have a time, in the order of Milestones().
+QList<RoomMilestone> AnnouncedMilestones(const ScheduleTable &table, int r);
+
 // The short name of a milestone as the timetable's columns title it:
 // "Pra", "Mulai", "1/2", "15"", "04"", "Akhir".
 QString MilestoneCaption(int index);
