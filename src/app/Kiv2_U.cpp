@@ -10,10 +10,10 @@
 #include "app/AppGuard.h"
 #include "app/ColorSetting.h"
 #include "app/ErrorPanel.h"
-#include "app/InfoPage.h"
-#include "app/LockKeyState.h"
 #include "app/GateProgressFeed.h"
+#include "app/InfoPage.h"
 #include "app/Kiv2_DM.h"
+#include "app/LockKeyState.h"
 #include "app/MessageNavDataSet.h"
 #include "app/MessagePage.h"
 #include "app/ScheduleGridDelegate.h"
@@ -38,6 +38,7 @@
 #include "base/MinuteTicker.h"
 #include "base/ProgramPaths.h"
 #include "base/TimeOfDay.h"
+#include "report/dialogs/DayReportDialog.h"
 #include "schedule/MilestoneScan.h"
 #include "schedule/ScheduleAutoSave.h"
 #include "schedule/ScheduleCommands.h"
@@ -198,8 +199,8 @@ void TFKiv::attachDataModule(TDM &dm)
         m1_dbg->horizontalHeader()->resizeSection(i, columns[size_t(i)].width);
     // Remaining minutes, progress, what comes next and the status bar's time
     // change only when a minute begins: one wake a minute, whatever the mode.
-    m_upcoming = new kiv::UpcomingMilestonesModel(dm.kiv_mt_(), kiv::UpcomingMilestonesModel::DefaultRows,
-                                                  &dm);
+    m_upcoming = new kiv::UpcomingMilestonesModel(dm.kiv_mt_(),
+                                                  kiv::UpcomingMilestonesModel::DefaultRows, &dm);
     NextMilestones_tbl->setModel(m_upcoming);
     m_minuteTicker = new kiv::MinuteTicker(dm.clock(), &dm);
     connect(m_minuteTicker, &kiv::MinuteTicker::minuteStarted, this, [this] {
@@ -369,13 +370,13 @@ void TFKiv::bindPages(TDM &dm)
     Info_DbGrid->setModel(&dm.Info_mTbl_());
     new kiv::InfoPage(dm.Info_mTbl_(), *Info_DbGrid, &dm);
 
-    auto *messages = new kiv::MessagePage(
-        dm.msg_zq_(),
-        {dm.announcementLock(), dm.soundList(), dm.soundListBuilder(), dm.soundPlayback(),
-         dm.spokenText(), dm.delays(), dm.zConn()},
-        {*this, *msg_dbg, *msg_dbNav, *Brw_rg_Browser, [this] { return m_renumberEnabled; },
-         msg_btn_Stop},
-        &dm);
+    auto *messages =
+        new kiv::MessagePage(dm.msg_zq_(),
+                             {dm.announcementLock(), dm.soundList(), dm.soundListBuilder(),
+                              dm.soundPlayback(), dm.spokenText(), dm.delays(), dm.zConn()},
+                             {*this, *msg_dbg, *msg_dbNav, *Brw_rg_Browser,
+                              [this] { return m_renumberEnabled; }, msg_btn_Stop},
+                             &dm);
     m_messagePage = messages;
     connect(this, &TFKiv::instantMessageAnnounceRequested, messages,
             &kiv::MessagePage::msg2_mnu_UmumkanClick);
@@ -492,8 +493,7 @@ void TFKiv::FormActivate()
             // From here on every posted edit of the timetable is in the file
             // at once, not only at the close.
             new kiv::ScheduleAutoSave(
-                dm.kiv_mt_(), [](const QString &message) { kiv::App_ShowException(message); },
-                &dm);
+                dm.kiv_mt_(), [](const QString &message) { kiv::App_ShowException(message); }, &dm);
             dly_ud_mp3->setPosition(kiv::StrToInt(settings.mp3Delay));
             dly_ud_brw->setPosition(kiv::StrToInt(settings.browserDelay));
             dly_ud_CTX->setPosition(kiv::StrToInt(settings.comTxDelay));
@@ -501,11 +501,10 @@ void TFKiv::FormActivate()
                 dly_ud_mp3Changing(box);
             // Where this copy keeps its files: beside the program, per user,
             // or the folder named with --data.
-            info_mm2->appendPlainText(QStringLiteral("db3   : ") + dm.databaseName +
-                                      QStringLiteral("\n") + QStringLiteral("Sound : ") +
-                                      dm.SoundDir + QStringLiteral("\nIni   : ") +
-                                      kiv::SettingsPath() + QStringLiteral("\nLog   : ") +
-                                      kiv::JournalFolder());
+            info_mm2->appendPlainText(
+                QStringLiteral("db3   : ") + dm.databaseName + QStringLiteral("\n") +
+                QStringLiteral("Sound : ") + dm.SoundDir + QStringLiteral("\nIni   : ") +
+                kiv::SettingsPath() + QStringLiteral("\nLog   : ") + kiv::JournalFolder());
             Sound_mm_List->clear();
             setWindowTitle(QStringLiteral("Kiv Monitor  v.") + kiv::FileVersion() +
                            QStringLiteral("     ") + kiv::FormatShortDate(dm.clock().now().date()));
@@ -719,7 +718,6 @@ void TFKiv::showError(const QString &line)
     Systembar1_Error->showError(line);
 }
 
-
 void TFKiv::showProblem(Problem problem, const QString &line)
 {
     Systembar1_Error->showError(line, problemTopic(problem));
@@ -809,6 +807,16 @@ QString TFKiv::nextMilestoneText() const
     if (!m_upcoming || m_upcoming->entries().isEmpty())
         return {};
     return m_upcoming->entries().first().time.hhmm();
+}
+
+void TFKiv::hist_btn_ReportClick()
+{
+    const QDateTime now = m_dm ? m_dm->clock().now() : QDateTime::currentDateTime();
+    auto *dialog = new kiv::DayReportDialog({now.date(), kiv::JournalFolder(), kiv::SettingsPath()},
+                                            now, this);
+    dialog->setObjectName(QStringLiteral("DayReport_dlg"));
+    dialog->setAttribute(Qt::WA_DeleteOnClose);
+    dialog->show();
 }
 
 void TFKiv::showLockKeys()

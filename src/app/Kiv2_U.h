@@ -164,6 +164,8 @@ private:
     // The next milestone of the day while automatic mode is off, or nothing.
     QString nextMilestoneText() const;
     void showLockKeys();
+    // "Laporan": today's report in a window of its own, not waited for.
+    void hist_btn_ReportClick();
     void vol_ud1Click(TUpDown *sender);
     void vol_pw0Click();
     void auto_ckb_VolClick();
@@ -214,6 +216,7 @@ private:
     QLabel *Label1 = nullptr;
     QLineEdit *me_jam = nullptr;
     QToolButton *m1_btn_Awl = nullptr;
+    QPushButton *hist_btn_Report = nullptr;
     QMenu *SetTime_pmnu = nullptr;
 
     QTableView *msg_dbg = nullptr;
@@ -272,6 +275,7 @@ private:
     kiv::UpcomingMilestonesModel *m_upcoming = nullptr;
     QPointer<kiv::MessagePage> m_messagePage;
     kiv::SecondTicker *m_secondTicker = nullptr;
+
 public:
     // Asked when Stop is pressed while an exam runs; answer(true) stops. A
     // question box, not waited for, unless replaced (tests).

@@ -29,8 +29,8 @@
 #include <QSplitter>
 #include <QStatusBar>
 #include <QTabWidget>
-#include <QToolButton>
 #include <QTableView>
+#include <QToolButton>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -142,9 +142,9 @@ void TFKiv::buildMonitorPage(QWidget *page)
         // Each panel has a fixed size. A label whose size may change asks its
         // parent for a new layout at every new text, and the status bar's new
         // layout repainted the whole window once a minute for the clock.
-        const int textWidth = panel->fontMetrics().horizontalAdvance(
-                                  QString::fromLatin1(widestTexts[i])) +
-                              2 * panel->frameWidth() + 4;
+        const int textWidth =
+            panel->fontMetrics().horizontalAdvance(QString::fromLatin1(widestTexts[i])) +
+            2 * panel->frameWidth() + 4;
         panel->setFixedSize(std::max(i == 1 ? 60 : 110, textWidth), StatusPanelHeight);
         Systembar1->addPermanentWidget(panel);
         SystembarPanels[i] = panel;
@@ -316,7 +316,17 @@ void TFKiv::buildMessageArea(QTabWidget *area)
     hist_mm->setLineWrapMode(QPlainTextEdit::NoWrap);
     hist_mm->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     hist_mm->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-    msg_pgc->addTab(hist_mm, QStringLiteral("Log"));
+    // The day's report sits with the lines it is made of.
+    auto *logPage = named(new QWidget, "hist_ts");
+    auto *logLayout = new QVBoxLayout(logPage);
+    logLayout->setContentsMargins(0, 0, 0, 0);
+    logLayout->setSpacing(2);
+    logLayout->addWidget(hist_mm, 1);
+    hist_btn_Report = named(new QPushButton(tr("Laporan")), "hist_btn_Report");
+    hist_btn_Report->setToolTip(tr("Laporan hari ini: apa yang diumumkan, kapan, ke ruang mana"));
+    logLayout->addWidget(hist_btn_Report, 0, Qt::AlignRight);
+    connect(hist_btn_Report, &QPushButton::clicked, this, [this] { hist_btn_ReportClick(); });
+    msg_pgc->addTab(logPage, QStringLiteral("Log"));
     new kiv::AnnouncementLogHighlighter(hist_mm->document());
     layout->addWidget(msg_pgc);
 

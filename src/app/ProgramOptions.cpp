@@ -38,10 +38,18 @@ ProgramOptions ParseProgramOptions(const QStringList &arguments)
         QStringLiteral("Lay the demo message store and sounds into DIR and exit; then start with "
                        "--data DIR."),
         QStringLiteral("DIR"));
-    parser.addOptions({help, version, data, demo});
+    const QCommandLineOption report(
+        QStringLiteral("report"),
+        QStringLiteral("Write the day report of DATE (YYYY-MM-DD) as the PDF file FILE and exit; "
+                       "needs no display."),
+        QStringLiteral("DATE"));
+    parser.addOptions({help, version, data, demo, report});
+    parser.addPositionalArgument(QStringLiteral("FILE"),
+                                 QStringLiteral("The PDF file that --report writes."),
+                                 QStringLiteral("[FILE]"));
 
-    const QString program =
-        arguments.isEmpty() ? QStringLiteral("kiv-monitor") : QFileInfo(arguments.first()).fileName();
+    const QString program = arguments.isEmpty() ? QStringLiteral("kiv-monitor")
+                                                : QFileInfo(arguments.first()).fileName();
     ProgramOptions result;
     auto fail = [&](const QString &message) {
         result.action = ProgramOptions::Action::Error;
@@ -52,8 +60,9 @@ ProgramOptions ParseProgramOptions(const QStringList &arguments)
     };
     if (!parser.parse(arguments))
         return fail(parser.errorText());
-    if (!parser.positionalArguments().isEmpty())
-        return fail(QStringLiteral("unexpected argument '%1'").arg(parser.positionalArguments().first()));
+    const QStringList positional = parser.positionalArguments();
+    if (!parser.isSet(report) && !positional.isEmpty())
+        return fail(QStringLiteral("unexpected argument '%1'").arg(positional.first()));
 
     if (parser.isSet(help)) {
         result.action = ProgramOptions::Action::Help;
@@ -75,6 +84,18 @@ ProgramOptions ParseProgramOptions(const QStringList &arguments)
         if (result.demoDir.isEmpty())
             return fail(QStringLiteral("--demo needs a folder"));
         result.action = ProgramOptions::Action::Demo;
+    }
+    if (parser.isSet(report)) {
+        if (parser.isSet(demo))
+            return fail(QStringLiteral("--report and --demo cannot be given together"));
+        result.reportDate = QDate::fromString(parser.value(report), Qt::ISODate);
+        if (!result.reportDate.isValid())
+            return fail(QStringLiteral("--report needs a date as YYYY-MM-DD, not '%1'")
+                            .arg(parser.value(report)));
+        if (positional.size() != 1)
+            return fail(QStringLiteral("--report needs one PDF file after the date"));
+        result.reportFile = positional.first();
+        result.action = ProgramOptions::Action::Report;
     }
     return result;
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QDate>
 #include <QString>
 #include <QStringList>
 
@@ -8,11 +9,13 @@ namespace kiv {
 // What the command line asks of the program.
 struct ProgramOptions
 {
-    enum class Action { Run, Help, Version, Demo, Error };
+    enum class Action { Run, Help, Version, Demo, Report, Error };
     Action action = Action::Run;
-    QString dataDir; // --data DIR
-    QString demoDir; // --demo DIR
-    QString text;    // the help, the version line, or the error for the operator
+    QString dataDir;  // --data DIR
+    QString demoDir;  // --demo DIR
+    QDate reportDate; // --report DATE FILE
+    QString reportFile;
+    QString text; // the help, the version line, or the error for the operator
     int exitCode = 0;
 };
 

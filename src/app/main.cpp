@@ -11,6 +11,7 @@
 #include "base/Formats.h"
 #include "base/InstanceLock.h"
 #include "base/ProgramPaths.h"
+#include "report/DayReportPdf.h"
 
 #include <QApplication>
 #include <QFileInfo>
@@ -44,6 +45,7 @@ std::optional<int> handleCommandLine(int argc, char **argv, kiv::ProgramOptions 
     options = kiv::ParseProgramOptions(QCoreApplication::arguments());
     switch (options.action) {
     case kiv::ProgramOptions::Action::Run:
+    case kiv::ProgramOptions::Action::Report:
         return std::nullopt;
     case kiv::ProgramOptions::Action::Help:
     case kiv::ProgramOptions::Action::Version:
@@ -75,8 +77,8 @@ std::optional<int> handleCommandLine(int argc, char **argv, kiv::ProgramOptions 
 // makes the folders an installed program needs.
 bool setUpProgramFolders(const kiv::ProgramOptions &options)
 {
-    const kiv::ProgramFolders folders = kiv::ResolveProgramFolders(kiv::PathInputs::FromEnvironment(
-        QCoreApplication::applicationFilePath(), options.dataDir));
+    const kiv::ProgramFolders folders = kiv::ResolveProgramFolders(
+        kiv::PathInputs::FromEnvironment(QCoreApplication::applicationFilePath(), options.dataDir));
     QString failed;
     if (!kiv::CreateProgramFolders(folders, &failed)) {
         std::fprintf(stderr, "kiv-monitor: cannot make the folder %s\n", qPrintable(failed));
@@ -86,6 +88,29 @@ bool setUpProgramFolders(const kiv::ProgramOptions &options)
     return true;
 }
 
+// --report: the day's report as a PDF, for a cron job or the headless PC; it
+// only reads, so it needs neither a display nor the instance lock.
+int writeDayReport(int argc, char **argv, const kiv::ProgramOptions &options)
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QGuiApplication app(argc, argv);
+    if (!setUpProgramFolders(options))
+        return 1;
+    kiv::App_SetFormats();
+    kiv::SetIniName(kiv::SettingsFileNameFor(QCoreApplication::applicationFilePath()));
+    kiv::SystemClock clock;
+    const QString error =
+        kiv::WriteDayReportPdf(options.reportDate, kiv::JournalFolder(), kiv::SettingsPath(),
+                               options.reportFile, clock.now());
+    if (!error.isEmpty()) {
+        std::fprintf(stderr, "kiv-monitor: %s\n", qPrintable(error));
+        return 1;
+    }
+    std::printf("%s\n", qPrintable(QFileInfo(options.reportFile).absoluteFilePath()));
+    return 0;
+}
+
 } // namespace
 
 int Kiv2_P(int argc, char **argv)
@@ -93,6 +118,8 @@ int Kiv2_P(int argc, char **argv)
     kiv::ProgramOptions options;
     if (const std::optional<int> exitCode = handleCommandLine(argc, argv, options))
         return *exitCode;
+    if (options.action == kiv::ProgramOptions::Action::Report)
+        return writeDayReport(argc, argv, options);
 
     QApplication app(argc, argv);
     kiv::ApplyProgramLook();

@@ -42,6 +42,10 @@ TEST_P(ProgramOptionsTest, ReadsTheCommandLine)
     EXPECT_EQ(options.demoDir, QString::fromUtf8(c.demoDir));
     EXPECT_EQ(options.exitCode, c.exitCode);
     EXPECT_TRUE(options.text.contains(QString::fromUtf8(c.inText))) << options.text.toStdString();
+    if (c.action == Action::Report) {
+        EXPECT_EQ(options.reportDate, QDate(2026, 12, 15));
+        EXPECT_EQ(options.reportFile, QStringLiteral("a.pdf"));
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -54,13 +58,51 @@ INSTANTIATE_TEST_SUITE_P(
         OptionsCase{"Help", {"--help"}, Action::Help, "", "", 0, "--demo <DIR>"},
         OptionsCase{"ShortHelp", {"-h"}, Action::Help, "", "", 0, "--data <DIR>"},
         OptionsCase{"Version", {"--version"}, Action::Version, "", "", 0, "Kiv Monitor "},
-        OptionsCase{"Unknown", {"--bogus"}, Action::Error, "", "", 2,
+        OptionsCase{"Unknown",
+                    {"--bogus"},
+                    Action::Error,
+                    "",
+                    "",
+                    2,
                     "kiv-monitor: Unknown option 'bogus'.\nTry 'kiv-monitor --help'"},
         OptionsCase{"MissingValue", {"--data"}, Action::Error, "", "", 2, "--data"},
         OptionsCase{"EmptyValue", {"--data="}, Action::Error, "", "", 2, "--data needs a folder"},
         OptionsCase{"Stray", {"file.ini"}, Action::Error, "", "", 2, "'file.ini'"},
-        OptionsCase{"DataAndDemo", {"--data", "a", "--demo", "b"}, Action::Error, "", "", 2,
-                    "cannot be given together"}),
+        OptionsCase{"DataAndDemo",
+                    {"--data", "a", "--demo", "b"},
+                    Action::Error,
+                    "",
+                    "",
+                    2,
+                    "cannot be given together"},
+        OptionsCase{"ReportWithData",
+                    {"--data", "/srv/kiv", "--report", "2026-12-15", "a.pdf"},
+                    Action::Report,
+                    "/srv/kiv",
+                    "",
+                    0,
+                    ""},
+        OptionsCase{"ReportBadDate",
+                    {"--report", "15-12-2026", "a.pdf"},
+                    Action::Error,
+                    "",
+                    "",
+                    2,
+                    "--report needs a date as YYYY-MM-DD, not '15-12-2026'"},
+        OptionsCase{"ReportWithoutFile",
+                    {"--report", "2026-12-15"},
+                    Action::Error,
+                    "",
+                    "",
+                    2,
+                    "--report needs one PDF file after the date"},
+        OptionsCase{"ReportTwoFiles",
+                    {"--report", "2026-12-15", "a.pdf", "b.pdf"},
+                    Action::Error,
+                    "",
+                    "",
+                    2,
+                    "--report needs one PDF file after the date"}),
     [](const ::testing::TestParamInfo<OptionsCase> &info) { return info.param.name; });
 
 class DemoDataTest : public ::testing::Test

@@ -10,6 +10,7 @@
 
 #include <QAction>
 #include <QCheckBox>
+#include <QDialog>
 #include <QDir>
 #include <QLabel>
 #include <QLineEdit>
@@ -201,6 +202,22 @@ TEST_F(MonitorWindowTest, SetAllWithAnEmptyBoxShowsTheErrorAndChangesNothing)
     QTest::mouseClick(control<QToolButton>("m1_btn_Awl"), Qt::LeftButton);
     EXPECT_EQ(errorBoxes, QStringList{QStringLiteral("Isi dulu jam-nya")});
     EXPECT_EQ(table().row(0), before);
+}
+
+// "Laporan" on the Log page opens today's report beside the window, which
+// goes on running.
+TEST_F(MonitorWindowTest, TheLogPageOpensTodaysReport)
+{
+    start();
+    auto *button = control<QPushButton>("hist_btn_Report");
+    EXPECT_EQ(button->text(), QStringLiteral("Laporan"));
+    EXPECT_EQ(button->parentWidget(), control<QPlainTextEdit>("hist_mm")->parentWidget());
+    button->click();
+    auto *report = window->findChild<QDialog *>(QStringLiteral("DayReport_dlg"));
+    ASSERT_NE(report, nullptr);
+    EXPECT_TRUE(report->isVisible());
+    EXPECT_FALSE(report->isModal());
+    report->close();
 }
 
 // The trial timetables are one visible arrow away, and the tooltip names them.

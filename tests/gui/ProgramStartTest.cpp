@@ -7,6 +7,8 @@
 #include <QFileInfo>
 #include <QProcess>
 
+#include <tuple>
+
 #include <csignal>
 
 namespace kiv::test {
@@ -108,16 +110,74 @@ TEST_P(ProgramCommandLine, AnswersAndEnds)
 INSTANTIATE_TEST_SUITE_P(
     Options, ProgramCommandLine,
     ::testing::Values(
-        CommandLineCase{"Version", {QStringLiteral("--version")}, 0,
-                        "Kiv Monitor " /* the rest checked below */, ""},
+        CommandLineCase{"Version",
+                        {QStringLiteral("--version")},
+                        0,
+                        "Kiv Monitor " /* the rest checked below */,
+                        ""},
         CommandLineCase{"Help", {QStringLiteral("--help")}, 0, "--data <DIR>", ""},
-        CommandLineCase{"UnknownOption", {QStringLiteral("--bogus")}, 2, "",
-                        "Unknown option 'bogus'"},
-        CommandLineCase{"MissingValue", {QStringLiteral("--data")}, 2, "",
-                        "Missing value after '--data'"},
-        CommandLineCase{"StrayArgument", {QStringLiteral("extra")}, 2, "",
-                        "unexpected argument 'extra'"}),
+        CommandLineCase{
+            "UnknownOption", {QStringLiteral("--bogus")}, 2, "", "Unknown option 'bogus'"},
+        CommandLineCase{
+            "MissingValue", {QStringLiteral("--data")}, 2, "", "Missing value after '--data'"},
+        CommandLineCase{
+            "StrayArgument", {QStringLiteral("extra")}, 2, "", "unexpected argument 'extra'"}),
     [](const ::testing::TestParamInfo<CommandLineCase> &info) { return info.param.name; });
+
+// The report of a day from the command line, with no display at all: what a
+// cron job on the loudspeaker PC runs.
+TEST_F(ProgramStart, ReportWritesTheDaysPdfWithoutADisplay)
+{
+    const QString data = at(QStringLiteral("data"));
+    ASSERT_TRUE(QDir().mkpath(data + QStringLiteral("/Journal")));
+    QFile settings(data + QStringLiteral("/kiv-monitor.ini"));
+    ASSERT_TRUE(settings.open(QIODevice::WriteOnly));
+    settings.write("[Ruang]\nRuang1=Lab Komputer 1\nDrs1=90\nAwl1=07:30:00\nStatus1=1111111\n");
+    settings.close();
+    QFile journal(data + QStringLiteral("/Journal/2026-12-15.log"));
+    ASSERT_TRUE(journal.open(QIODevice::WriteOnly));
+    journal.write("07:20:00 | automatic mode on\n"
+                  "07:30:00 | 07:30 | 100 | rooms 1 | asked [1-------] | confirmed [1-------] | "
+                  "files mulai.mp3 | done\n");
+    journal.close();
+
+    QProcessEnvironment env = environment();
+    env.remove(QStringLiteral("QT_QPA_PLATFORM"));
+    env.remove(QStringLiteral("DISPLAY"));
+    env.remove(QStringLiteral("WAYLAND_DISPLAY"));
+    const auto run = [&](const QStringList &arguments) {
+        QProcess process;
+        process.setProcessEnvironment(env);
+        process.start(program(), arguments);
+        const bool ended = process.waitForFinished(30000);
+        return std::make_tuple(ended ? process.exitCode() : -1,
+                               QString::fromUtf8(process.readAllStandardError()));
+    };
+    const QString pdf = at(QStringLiteral("report.pdf"));
+    const auto [written, writtenErr] =
+        run({QStringLiteral("--data"), data, QStringLiteral("--report"),
+             QStringLiteral("2026-12-15"), pdf});
+    EXPECT_EQ(written, 0) << writtenErr.toStdString();
+    ASSERT_TRUE(QFileInfo(pdf).size() > 0);
+    QProcess text;
+    text.start(QStringLiteral("pdftotext"), {pdf, QStringLiteral("-")});
+    if (!text.waitForStarted(10000)) {
+        if (qEnvironmentVariable("CI") == QLatin1String("true"))
+            FAIL() << "pdftotext is missing (poppler-utils)";
+        GTEST_SKIP() << "pdftotext is missing (poppler-utils)";
+    }
+    ASSERT_TRUE(text.waitForFinished(30000));
+    EXPECT_TRUE(QString::fromUtf8(text.readAllStandardOutput()).contains("Lab Komputer 1"));
+
+    // A day without a journal is refused, and nothing is written.
+    const QString none = at(QStringLiteral("none.pdf"));
+    const auto [refused, refusedErr] =
+        run({QStringLiteral("--data"), data, QStringLiteral("--report"),
+             QStringLiteral("2026-12-14"), none});
+    EXPECT_EQ(refused, 1);
+    EXPECT_TRUE(refusedErr.contains(QStringLiteral("2026-12-14"))) << refusedErr.toStdString();
+    EXPECT_FALSE(QFileInfo::exists(none));
+}
 
 TEST_F(ProgramStart, VersionComesFromTheBuild)
 {
