@@ -313,9 +313,11 @@ void TFKiv::buildMessageArea(QTabWidget *area)
     msg2_mm->setFont(tahoma(13));
     msg_pgc->addTab(msg2_mm, QStringLiteral("Pesan Instan"));
     hist_mm = named(new QPlainTextEdit, "hist_mm");
-    hist_mm->setLineWrapMode(QPlainTextEdit::NoWrap);
+    // A long line (a list of files, a reason) is wrapped, never cut at the edge.
+    hist_mm->setLineWrapMode(QPlainTextEdit::WidgetWidth);
+    hist_mm->setWordWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
     hist_mm->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-    hist_mm->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    hist_mm->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     // The day's report sits with the lines it is made of.
     auto *logPage = named(new QWidget, "hist_ts");
     auto *logLayout = new QVBoxLayout(logPage);

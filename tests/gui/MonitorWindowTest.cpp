@@ -17,6 +17,7 @@
 #include <QMenu>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QTabWidget>
 #include <QToolButton>
 #include <QValidator>
@@ -212,6 +213,14 @@ TEST_F(MonitorWindowTest, TheLogPageOpensTodaysReport)
     auto *button = control<QPushButton>("hist_btn_Report");
     EXPECT_EQ(button->text(), QStringLiteral("Laporan"));
     EXPECT_EQ(button->parentWidget(), control<QPlainTextEdit>("hist_mm")->parentWidget());
+    // A long line is wrapped at the window's width, not cut at the edge.
+    auto *log = control<QPlainTextEdit>("hist_mm");
+    control<QTabWidget>("msg_pgc")->setCurrentWidget(log->parentWidget());
+    window->appendLog(QStringLiteral("10:00:40 | Error: ") + QString(40, QLatin1Char('x')) +
+                      QStringLiteral(" ") + QString(300, QLatin1Char('y')));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(window->width(), 1042 - (window->frameGeometry().width() - window->width()));
+    EXPECT_EQ(log->horizontalScrollBar()->maximum(), 0);
     button->click();
     auto *report = window->findChild<QDialog *>(QStringLiteral("DayReport_dlg"));
     ASSERT_NE(report, nullptr);
