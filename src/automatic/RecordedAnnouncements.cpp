@@ -6,7 +6,6 @@
 #include "announce/SoundListBuilder.h"
 #include "announce/SoundPlayback.h"
 
-#include <QFileInfo>
 
 namespace kiv {
 
@@ -52,7 +51,7 @@ QStringList RecordedAnnouncements::missingFiles(const QStringList &list) const
         if (line.startsWith(QLatin1Char('<')))
             continue;
         const QString path = SoundPlayback::SoundFilePath(dir, line);
-        if (path.isEmpty() || !QFileInfo(path).isFile())
+        if (!SoundPlayback::IsPlayableFile(path))
             missing << line;
     }
     return missing;

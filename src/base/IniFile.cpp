@@ -1,20 +1,32 @@
 #include "base/IniFile.h"
 
+#include "base/BoundedFile.h"
 #include "base/Error.h"
+#include "base/FileReplace.h"
 #include "base/ProgramPaths.h"
 
+#include <QCoreApplication>
 #include <QDir>
-#include <QFile>
-#include <QSaveFile>
 
 namespace kiv {
 namespace {
 
-const QString CannotBeRead = QStringLiteral(": the file cannot be read, so it is left as it is");
-
-Error writeError(const QString &path)
+QString notOverwritten(const QString &problem)
 {
-    return Error(QStringLiteral("Unable to write to %1").arg(QDir::toNativeSeparators(path)));
+    return problem + QLatin1Char(' ') +
+           QCoreApplication::translate("kiv::IniFileEdit",
+                                       "Berkas itu dibiarkan apa adanya dan tidak ditimpa.");
+}
+
+Error writeError(const QString &path, const QString &reason)
+{
+    return Error(QStringLiteral("Unable to write to %1: %2")
+                     .arg(QDir::toNativeSeparators(path), reason));
+}
+
+QString settingsKind()
+{
+    return QCoreApplication::translate("kiv::IniFileEdit", "Berkas pengaturan");
 }
 
 } // namespace
@@ -26,35 +38,35 @@ QString IniPath(const QString &fileName)
 
 bool ReadIniDocument(const QString &path, IniDocument &doc)
 {
-    QFile file(path);
-    if (!file.exists()) {
-        doc = IniDocument();
-        return false;
-    }
-    if (!file.open(QIODevice::ReadOnly))
-        throw Error(QStringLiteral("Unable to read %1").arg(QDir::toNativeSeparators(path)));
-    const QByteArray bytes = file.readAll();
-    if (file.error() != QFileDevice::NoError)
-        throw Error(QStringLiteral("Unable to read %1").arg(QDir::toNativeSeparators(path)));
-    doc = IniDocument::fromBytes(bytes);
-    return true;
+    const BoundedRead file = BoundedFile::read(path, IniFileLimitBytes, settingsKind());
+    if (file.isRefused())
+        throw Error(file.problem);
+    doc = file.isRead() ? IniDocument::fromBytes(file.bytes) : IniDocument();
+    return file.isRead();
 }
 
-IniFileEdit::IniFileEdit(const QString &fileName) : m_path(IniPath(fileName))
+IniFileEdit::IniFileEdit(const QString &fileName, FileCalls &calls)
+    : m_calls(&calls), m_path(IniPath(fileName))
 {
     try {
         m_existed = ReadIniDocument(m_path, m_doc);
-    } catch (const Error &) {
-        throw Error(writeError(m_path).message() + CannotBeRead);
+    } catch (const Error &e) {
+        throw Error(notOverwritten(e.message()));
     }
 }
 
-IniFileEdit IniFileEdit::unreadable(const QString &fileName)
+IniFileEdit IniFileEdit::unreadable(const QString &fileName, const QString &problem)
 {
-    IniFileEdit edit;
+    IniFileEdit edit(FileCalls::system());
     edit.m_path = IniPath(fileName);
     edit.m_existed = true;
     edit.m_readable = false;
+    edit.m_problem =
+        problem.isEmpty()
+            ? notOverwritten(QCoreApplication::translate("kiv::IniFileEdit",
+                                                         "%1 %2 tidak dapat dibaca.")
+                                 .arg(settingsKind(), QDir::toNativeSeparators(edit.m_path)))
+            : problem;
     return edit;
 }
 
@@ -73,14 +85,11 @@ void IniFileEdit::commit()
     if (!m_doc.isModified())
         return;
     if (!m_readable)
-        throw Error(writeError(m_path).message() + CannotBeRead);
-    QSaveFile file(m_path);
-    // A writable file in a folder that is not: write it in place rather than
-    // refuse the save.
-    file.setDirectWriteFallback(true);
+        throw Error(m_problem);
     const QByteArray bytes = m_doc.toBytes();
-    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit())
-        throw writeError(m_path);
+    const ReplaceOutcome outcome = FileReplace(*m_calls).replace(m_path, bytes);
+    if (!outcome.ok)
+        throw writeError(m_path, outcome.reason);
     m_existed = true;
     m_doc = IniDocument::fromBytes(bytes);
 }
