@@ -6,7 +6,6 @@
 #include "announce/SoundListBuilder.h"
 #include "announce/SoundPlayback.h"
 
-
 namespace kiv {
 
 RecordedAnnouncements::RecordedAnnouncements(MessageDatabase &database, SoundList &soundList,

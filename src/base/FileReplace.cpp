@@ -42,8 +42,8 @@ int FileReplace::openTemporary(const QString &path, QByteArray *tempName) const
     const mode_t mode = modeFor(target);
     for (int attempt = 0; attempt < 100; ++attempt) {
         // Beside the file: a rename works only within one file system.
-        *tempName = target + '.' +
-                    QByteArray::number(QRandomGenerator::global()->generate(), 36) + ".tmp";
+        *tempName =
+            target + '.' + QByteArray::number(QRandomGenerator::global()->generate(), 36) + ".tmp";
         const int fd =
             m_calls.open(*tempName, O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOCTTY, mode);
         if (fd >= 0 || errno != EEXIST)

@@ -22,8 +22,7 @@ constexpr int ProbeBytes = 4096;
 QString FolderWriteProblem(const QString &folder, const QString &kind, FileCalls &calls)
 {
     const QByteArray name = QFile::encodeName(QDir(folder).filePath(
-        QStringLiteral(".kiv-write-check-%1")
-            .arg(QRandomGenerator::global()->generate(), 0, 36)));
+        QStringLiteral(".kiv-write-check-%1").arg(QRandomGenerator::global()->generate(), 0, 36)));
     int error = 0;
     const int fd = calls.open(name, O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOCTTY, 0600);
     if (fd < 0) {

@@ -20,8 +20,8 @@ QString notOverwritten(const QString &problem)
 
 Error writeError(const QString &path, const QString &reason)
 {
-    return Error(QStringLiteral("Unable to write to %1: %2")
-                     .arg(QDir::toNativeSeparators(path), reason));
+    return Error(
+        QStringLiteral("Unable to write to %1: %2").arg(QDir::toNativeSeparators(path), reason));
 }
 
 QString settingsKind()
@@ -63,9 +63,9 @@ IniFileEdit IniFileEdit::unreadable(const QString &fileName, const QString &prob
     edit.m_readable = false;
     edit.m_problem =
         problem.isEmpty()
-            ? notOverwritten(QCoreApplication::translate("kiv::IniFileEdit",
-                                                         "%1 %2 tidak dapat dibaca.")
-                                 .arg(settingsKind(), QDir::toNativeSeparators(edit.m_path)))
+            ? notOverwritten(
+                  QCoreApplication::translate("kiv::IniFileEdit", "%1 %2 tidak dapat dibaca.")
+                      .arg(settingsKind(), QDir::toNativeSeparators(edit.m_path)))
             : problem;
     return edit;
 }
