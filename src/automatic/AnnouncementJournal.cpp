@@ -193,9 +193,10 @@ bool AnnouncementJournal::writeLines(const QDate &date, const QByteArray &bytes,
     }
     const QByteArray path = QFile::encodeName(pathFor(date));
     const bool existed = ::access(path.constData(), F_OK) == 0;
-    // O_NONBLOCK: a pipe in the file's place must not hold the worker.
+    // O_NONBLOCK: a pipe in the file's place must not hold the worker. Read
+    // too, to look at the file's last byte.
     const Descriptor fd(
-        ::open(path.constData(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC | O_NONBLOCK, 0644));
+        ::open(path.constData(), O_RDWR | O_APPEND | O_CREAT | O_CLOEXEC | O_NONBLOCK, 0644));
     if (fd.get() < 0) {
         *error = errnoText(errno);
         return false;
