@@ -168,8 +168,8 @@ TEST_F(ScheduleAutoSaveTest, AFullOrReadOnlyDiskKeepsTheOldFileAndTheNextEditSav
             for (int i = 0; i < 3; ++i)
                 edit(++drs);
             check(bytes() == old, std::string(fault.reason) + ": the file changed");
-            check(reports.size() == reported + 1,
-                  std::string(fault.reason) + ": told " + std::to_string(reports.size() - reported));
+            check(reports.size() == reported + 1, std::string(fault.reason) + ": told " +
+                                                      std::to_string(reports.size() - reported));
             const QString told = reports.value(reported);
             check(told == "Unable to write to " + SettingsPath() + ": " + fault.reason,
                   "told: " + told.toStdString());
