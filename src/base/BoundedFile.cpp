@@ -38,33 +38,32 @@ QString whatItIs(mode_t mode)
     return tr("bukan berkas biasa");
 }
 
-BoundedRead refused(const QString &problem)
+// "<kind> <file> tidak dibaca: <reason>."
+BoundedRead refused(const QString &path, const QString &kind, const QString &reason)
 {
     BoundedRead r;
     r.status = BoundedRead::Status::Refused;
-    r.problem = problem;
+    r.reason = reason;
+    r.problem = tr("%1 %2 tidak dibaca: %3.").arg(kind, QDir::toNativeSeparators(path), reason);
     return r;
 }
 
 BoundedRead notRegular(const QString &path, const QString &kind, mode_t mode)
 {
-    return refused(tr("%1 %2 tidak dibaca: di tempatnya ada %3, bukan berkas biasa.")
-                       .arg(kind, QDir::toNativeSeparators(path), whatItIs(mode)));
+    return refused(path, kind, tr("di tempatnya ada %1, bukan berkas biasa").arg(whatItIs(mode)));
 }
 
 BoundedRead tooLarge(const QString &path, const QString &kind, qint64 size, qint64 limit)
 {
-    return refused(tr("%1 %2 tidak dibaca: besarnya %3 bita, lebih dari %4 bita yang mungkin "
-                      "untuk berkas ini.")
-                       .arg(kind, QDir::toNativeSeparators(path))
+    return refused(path, kind,
+                   tr("besarnya %1 bita, lebih dari %2 bita yang mungkin untuk berkas ini")
                        .arg(size)
                        .arg(limit));
 }
 
 BoundedRead failed(const QString &path, const QString &kind, int error)
 {
-    return refused(tr("%1 %2 tidak dapat dibaca: %3.")
-                       .arg(kind, QDir::toNativeSeparators(path), systemReason(error)));
+    return refused(path, kind, systemReason(error));
 }
 
 bool isAbsence(int error)

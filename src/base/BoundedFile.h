@@ -12,8 +12,10 @@ struct BoundedRead
 
     Status status = Status::Absent;
     QByteArray bytes;
-    // For Refused: the operator's text, naming the file and the reason.
+    // For Refused: the operator's text, naming the file and the reason; and
+    // the reason alone, for a caller that names the file itself.
     QString problem;
+    QString reason;
 
     bool isRead() const { return status == Status::Read; }
     bool isRefused() const { return status == Status::Refused; }

@@ -11,17 +11,19 @@
 namespace kiv {
 namespace {
 
-QString notOverwritten(const QString &problem)
-{
-    return problem + QLatin1Char(' ') +
-           QCoreApplication::translate("kiv::IniFileEdit",
-                                       "Berkas itu dibiarkan apa adanya dan tidak ditimpa.");
-}
-
 Error writeError(const QString &path, const QString &reason)
 {
     return Error(
         QStringLiteral("Unable to write to %1: %2").arg(QDir::toNativeSeparators(path), reason));
+}
+
+// Why a file that was not read is not written either.
+Error notOverwritten(const QString &path, const QString &reason)
+{
+    return writeError(
+        path, QCoreApplication::translate("kiv::IniFileEdit",
+                                          "berkas itu tidak dibaca (%1), jadi dibiarkan apa adanya")
+                  .arg(reason));
 }
 
 QString settingsKind()
@@ -36,23 +38,37 @@ QString IniPath(const QString &fileName)
     return QDir::isAbsolutePath(fileName) ? fileName : SettingsFolder() + fileName;
 }
 
+namespace {
+
+BoundedRead readSettings(const QString &path)
+{
+    return BoundedFile::read(path, IniFileLimitBytes, settingsKind());
+}
+
+} // namespace
+
 bool ReadIniDocument(const QString &path, IniDocument &doc)
 {
-    const BoundedRead file = BoundedFile::read(path, IniFileLimitBytes, settingsKind());
+    const BoundedRead file = readSettings(path);
     if (file.isRefused())
         throw Error(file.problem);
     doc = file.isRead() ? IniDocument::fromBytes(file.bytes) : IniDocument();
     return file.isRead();
 }
 
+QString IniReadProblem(const QString &fileName)
+{
+    return readSettings(IniPath(fileName)).problem;
+}
+
 IniFileEdit::IniFileEdit(const QString &fileName, FileCalls &calls)
     : m_calls(&calls), m_path(IniPath(fileName))
 {
-    try {
-        m_existed = ReadIniDocument(m_path, m_doc);
-    } catch (const Error &e) {
-        throw Error(notOverwritten(e.message()));
-    }
+    const BoundedRead file = readSettings(m_path);
+    if (file.isRefused())
+        throw notOverwritten(m_path, file.reason);
+    m_existed = file.isRead();
+    m_doc = m_existed ? IniDocument::fromBytes(file.bytes) : IniDocument();
 }
 
 IniFileEdit IniFileEdit::unreadable(const QString &fileName, const QString &problem)
@@ -63,9 +79,9 @@ IniFileEdit IniFileEdit::unreadable(const QString &fileName, const QString &prob
     edit.m_readable = false;
     edit.m_problem =
         problem.isEmpty()
-            ? notOverwritten(
-                  QCoreApplication::translate("kiv::IniFileEdit", "%1 %2 tidak dapat dibaca.")
-                      .arg(settingsKind(), QDir::toNativeSeparators(edit.m_path)))
+            ? notOverwritten(edit.m_path,
+                             QCoreApplication::translate("kiv::IniFileEdit", "tidak dapat dibaca"))
+                  .message()
             : problem;
     return edit;
 }

@@ -21,8 +21,8 @@ QString IniPath(const QString &fileName);
 //
 // A file that exists but cannot be read (or is no settings file: a device, a
 // folder, a file of gigabytes) is never written: its contents would be lost.
-// Construction then throws Error with the reason it was not read, naming the
-// file. commit() throws "Unable to write to %s: <the system's reason>" when the
+// Construction then throws Error "Unable to write to %s: <why it was not
+// read>". commit() throws "Unable to write to %s: <the system's reason>" when the
 // file cannot be written; the file is then left exactly as it was, and the
 // next commit tries again.
 class IniFileEdit
@@ -58,6 +58,10 @@ private:
 // Throws Error, naming the file and the reason, when something is in its place
 // that cannot be read or is no settings file (BoundedFile).
 bool ReadIniDocument(const QString &path, IniDocument &doc);
+
+// Why the settings file is not read, naming it (BoundedFile's text), or empty
+// when it is read or absent: what the start-up tells the operator.
+QString IniReadProblem(const QString &fileName);
 
 // How a settings value that does not convert is reported to the operator:
 // the file, the section and the key, then what is wrong with the value.

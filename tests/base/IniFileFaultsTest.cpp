@@ -170,15 +170,19 @@ TEST_F(IniFileFaultsTest, WhatStandsInTheSettingsFilesPlaceIsNeitherReadNorWritt
 
         // Read as a missing file: the caller's defaults.
         EXPECT_EQ(Ini_ReadString("kiv.ini", "ComPort", "Port", "9"), "9");
-        // Named, with the reason, and the promise not to write over it.
+        // Named, with the reason: for the start-up, and for a save.
+        const QString problem = IniReadProblem("kiv.ini");
+        EXPECT_TRUE(problem.startsWith("Berkas pengaturan " + settings + " tidak dibaca: "))
+            << problem.toStdString();
         QString refusal;
         try {
             IniFileEdit edit("kiv.ini");
         } catch (const Error &e) {
             refusal = e.message();
         }
-        EXPECT_TRUE(refusal.contains(settings)) << refusal.toStdString();
-        EXPECT_TRUE(refusal.contains("tidak ditimpa")) << refusal.toStdString();
+        EXPECT_TRUE(refusal.startsWith("Unable to write to " + settings + ": "))
+            << refusal.toStdString();
+        EXPECT_TRUE(refusal.contains("dibiarkan apa adanya")) << refusal.toStdString();
 
         // What a reader uses in its place refuses the close's save...
         IniFileEdit unread = IniFileEdit::unreadable("kiv.ini", refusal);

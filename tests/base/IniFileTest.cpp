@@ -224,8 +224,9 @@ TEST_F(IniFileTest, FileThatCannotBeReadIsNeverWritten)
     const ChildResult r = runSaveChild({"write", path(), "ComPort", "Port", "4"});
     openTo(path(), QFileDevice::ReadOwner | QFileDevice::WriteOwner);
     EXPECT_EQ(r.exitCode, 1);
-    EXPECT_TRUE(r.error.contains(path() + " tidak dapat dibaca: Permission denied"))
+    EXPECT_TRUE(r.error.startsWith("Unable to write to " + path() + ": "))
         << r.error.toStdString();
+    EXPECT_TRUE(r.error.contains("Permission denied")) << r.error.toStdString();
     EXPECT_EQ(readRaw(), before);
 }
 
