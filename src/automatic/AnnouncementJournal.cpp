@@ -180,6 +180,15 @@ int AnnouncementJournal::unsavedCount() const
     return count;
 }
 
+QStringList AnnouncementJournal::unsavedFiles() const
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    QStringList files;
+    for (const auto &day : m_unsaved)
+        files << pathFor(day.first);
+    return files;
+}
+
 bool AnnouncementJournal::writeLines(const QDate &date, const QByteArray &bytes,
                                      QString *error) const
 {

@@ -55,8 +55,10 @@ public:
     bool append(const JournalEntry &entry);
     // Writes the lines still in memory, if any. True when none is left.
     bool flush();
-    // Lines kept in memory because the disk did not take them.
+    // Lines kept in memory because the disk did not take them, and the files
+    // they belong in (what a close names when they are still not written).
     int unsavedCount() const;
+    QStringList unsavedFiles() const;
     // The day's entries in the order written: the file's, then those that
     // could not be written.
     QList<JournalEntry> entries(const QDate &date) const;

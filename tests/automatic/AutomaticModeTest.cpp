@@ -813,6 +813,7 @@ TEST_F(JournalledModeTest, AJournalOnDevFullStopsNoAnnouncement)
     EXPECT_TRUE(told[1].contains("tidak dapat ditulis")) << told[1].toStdString();
     const QStringList inMemory = journal.lines(at(0, 0).date());
     EXPECT_EQ(journal.unsavedCount(), inMemory.size());
+    EXPECT_EQ(journal.unsavedFiles(), QStringList{day}); // what a close would name
     EXPECT_EQ(journalSummary(), (QStringList{"automatic mode on", "09:15 100 1: done",
                                              "09:20 150 1: done", "09:35 190 1: done",
                                              "automatic mode off"}));
@@ -821,6 +822,7 @@ TEST_F(JournalledModeTest, AJournalOnDevFullStopsNoAnnouncement)
     ASSERT_TRUE(QFile::remove(day));
     EXPECT_TRUE(journal.flush());
     EXPECT_EQ(journal.unsavedCount(), 0);
+    EXPECT_TRUE(journal.unsavedFiles().isEmpty());
     QFile file(day);
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
     EXPECT_EQ(QString::fromUtf8(file.readAll()), inMemory.join('\n') + '\n');
