@@ -1,11 +1,13 @@
 #include "automatic/AnnouncementJournal.h"
 
 #include "base/BoundedFile.h"
+#include "base/FileReplace.h"
 
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
@@ -29,25 +31,29 @@ QString errnoText(int error)
 class Descriptor
 {
 public:
-    explicit Descriptor(int fd) : m_fd(fd) {}
+    Descriptor(FileCalls &calls, int fd) : m_calls(calls), m_fd(fd) {}
     ~Descriptor()
     {
         if (m_fd >= 0)
-            ::close(m_fd);
+            m_calls.close(m_fd);
     }
     Descriptor(const Descriptor &) = delete;
     Descriptor &operator=(const Descriptor &) = delete;
     int get() const { return m_fd; }
 
 private:
+    FileCalls &m_calls;
     int m_fd;
 };
 
-bool writeAll(int fd, const QByteArray &bytes, int *error)
+bool writeAll(FileCalls &calls, int fd, const QByteArray &bytes, int *error)
 {
     qsizetype done = 0;
     while (done < bytes.size()) {
-        const ssize_t n = ::write(fd, bytes.constData() + done, size_t(bytes.size() - done));
+        // In blocks, as a whole-file replace writes: many lines kept through
+        // a long fault go out in more than one.
+        const size_t piece = size_t(std::min(FileReplace::BlockSize, bytes.size() - done));
+        const ssize_t n = calls.write(fd, bytes.constData() + done, piece);
         if (n < 0 && errno == EINTR)
             continue;
         if (n <= 0) {
@@ -61,7 +67,10 @@ bool writeAll(int fd, const QByteArray &bytes, int *error)
 
 } // namespace
 
-AnnouncementJournal::AnnouncementJournal(QString folder) : m_folder(std::move(folder)) {}
+AnnouncementJournal::AnnouncementJournal(QString folder, FileCalls &calls)
+    : m_folder(std::move(folder)), m_calls(calls)
+{
+}
 
 QString AnnouncementJournal::pathFor(const QDate &date) const
 {
@@ -195,17 +204,22 @@ bool AnnouncementJournal::writeLines(const QDate &date, const QByteArray &bytes,
     if (!QDir().mkpath(m_folder)) {
         struct stat st = {};
         const QByteArray folder = QFile::encodeName(m_folder);
-        *error = ::stat(folder.constData(), &st) == 0 && !S_ISDIR(st.st_mode)
-                     ? tr("di tempat foldernya ada sebuah berkas")
-                     : tr("foldernya tidak dapat dibuat");
-        return false;
+        // Asked again of the system, for its reason.
+        const bool made = ::mkdir(folder.constData(), 0755) == 0;
+        const int mkdirError = errno;
+        if (!made) {
+            *error = ::stat(folder.constData(), &st) == 0 && !S_ISDIR(st.st_mode)
+                         ? tr("di tempat foldernya ada sebuah berkas")
+                         : errnoText(mkdirError);
+            return false;
+        }
     }
     const QByteArray path = QFile::encodeName(pathFor(date));
     const bool existed = ::access(path.constData(), F_OK) == 0;
     // O_NONBLOCK: a pipe in the file's place must not hold the worker. Read
     // too, to look at the file's last byte.
     const Descriptor fd(
-        ::open(path.constData(), O_RDWR | O_APPEND | O_CREAT | O_CLOEXEC | O_NONBLOCK, 0644));
+        m_calls, m_calls.open(path, O_RDWR | O_APPEND | O_CREAT | O_CLOEXEC | O_NONBLOCK, 0644));
     if (fd.get() < 0) {
         *error = errnoText(errno);
         return false;
@@ -229,8 +243,8 @@ bool AnnouncementJournal::writeLines(const QDate &date, const QByteArray &bytes,
     if (before > 0 && ::pread(fd.get(), &last, 1, before - 1) == 1 && last != '\n')
         out.prepend('\n');
     int failure = 0;
-    bool written = writeAll(fd.get(), out, &failure);
-    if (written && ::fsync(fd.get()) != 0) {
+    bool written = writeAll(m_calls, fd.get(), out, &failure);
+    if (written && m_calls.fsync(fd.get()) != 0) {
         failure = errno;
         written = false;
     }
@@ -245,10 +259,10 @@ bool AnnouncementJournal::writeLines(const QDate &date, const QByteArray &bytes,
     }
     if (!existed) {
         // A new file survives a power cut only once its folder entry is on disk.
-        const Descriptor dir(
-            ::open(QFile::encodeName(m_folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+        const Descriptor dir(m_calls, m_calls.open(QFile::encodeName(m_folder),
+                                                   O_RDONLY | O_DIRECTORY | O_CLOEXEC, 0));
         if (dir.get() >= 0)
-            ::fsync(dir.get());
+            m_calls.fsync(dir.get());
     }
     return true;
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "automatic/JournalEntry.h"
+#include "base/FileCalls.h"
 
 #include <QDate>
 #include <QList>
@@ -41,7 +42,8 @@ public:
     // A day of announcements is a few kilobytes.
     static constexpr qint64 DayFileLimitBytes = 4 * 1024 * 1024;
 
-    explicit AnnouncementJournal(QString folder);
+    // calls: the file system's calls, which tests make fail.
+    explicit AnnouncementJournal(QString folder, FileCalls &calls = FileCalls::system());
 
     QString folder() const { return m_folder; }
     QString pathFor(const QDate &date) const;
@@ -81,6 +83,7 @@ private:
     QString failureText(const QDate &date, const QString &reason) const;
 
     const QString m_folder;
+    FileCalls &m_calls;
     mutable std::mutex m_mutex;
     ProblemSink m_problemSink;
     ProblemSink m_recoverySink;

@@ -2,8 +2,9 @@
 // and written later, in order and once; the operator is told once when
 // writing stops and once when it works again; a day's file that is not one
 // is read as absent and named once.
-#include "MountNamespace.h"
+#include "FaultyFileCalls.h"
 #include "QtPrinters.h"
+#include "RealDiskFaults.h"
 #include "automatic/AnnouncementJournal.h"
 
 #include <QDir>
@@ -153,6 +154,89 @@ TEST(AnnouncementJournalFaults, LinesKeptWhileTheDiskRefusesAreWrittenInOrderOnc
     EXPECT_EQ(journal.entries(day).size(), all.size());
     EXPECT_EQ(told.problems.size(), 1);
     EXPECT_EQ(told.recoveries.size(), 1);
+}
+
+// Each step of writing a line failing as a disk fails: the line is kept, the
+// message names the file and the system's reason, nothing broken stays on
+// disk, and once the fault is gone the kept line is written before the next.
+TEST(AnnouncementJournalFaults, AFailingWriteKeepsTheLineUntilTheDiskTakesItAgain)
+{
+    using Step = FaultyFileCalls::Step;
+    struct Case
+    {
+        const char *name;
+        Step step;
+        int error;
+        int nth;
+        const char *reason;
+    };
+    const Case cases[] = {
+        {"the file cannot be opened", Step::Open, EACCES, 1, "Permission denied"},
+        {"a read-only file system", Step::Open, EROFS, 1, "Read-only file system"},
+        {"the disk is full", Step::Write, ENOSPC, 1, "No space left on device"},
+        {"an I/O error after the first block", Step::Write, EIO, 2, "Input/output error"},
+        {"the fsync fails", Step::Fsync, EIO, 1, "Input/output error"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        QTemporaryDir folder;
+        FaultyFileCalls calls(Step::None, 0);
+        AnnouncementJournal journal(folder.path(), calls);
+        Told told;
+        told.attach(journal);
+        const JournalEntry first = line(14);
+        ASSERT_TRUE(journal.append(first));
+        const QByteArray before = readRaw(journal.pathFor(day));
+
+        calls = FaultyFileCalls(c.step, c.error, c.nth);
+        // Longer than one block, so that a fault after the first block
+        // leaves a real part-line behind to take back.
+        JournalEntry big = line(15, 100, Kind::Error);
+        big.text = QString(100 * 1024, QLatin1Char('x'));
+        EXPECT_FALSE(journal.append(big));
+        EXPECT_EQ(readRaw(journal.pathFor(day)), before);
+        ASSERT_EQ(told.problems.size(), 1);
+        EXPECT_TRUE(told.problems[0].contains(journal.pathFor(day)))
+            << told.problems[0].toStdString();
+        EXPECT_TRUE(told.problems[0].contains(QLatin1String(c.reason)))
+            << told.problems[0].toStdString();
+        EXPECT_EQ(journal.entries(day).size(), 2);
+
+        calls.heal();
+        const JournalEntry next = line(16, 120);
+        EXPECT_TRUE(journal.append(next));
+        EXPECT_EQ(readRaw(journal.pathFor(day)), fileOf({first, big, next}));
+        EXPECT_EQ(told.recoveries.size(), 1);
+        EXPECT_EQ(told.problems.size(), 1);
+    }
+}
+
+// A folder without write permission, as the system says it: run as an
+// unprivileged user, so that it holds when the tests run as root.
+TEST(AnnouncementJournalFaults, AFolderWithoutWritePermissionIsToldWithTheSystemsReason)
+{
+    QTemporaryDir scratch;
+    const QString folder = scratch.filePath("Journal");
+    ASSERT_TRUE(QDir().mkdir(folder));
+    const auto readOnlyForOthers = QFileDevice::ReadOwner | QFileDevice::WriteOwner |
+                                   QFileDevice::ExeOwner | QFileDevice::ReadOther |
+                                   QFileDevice::ExeOther;
+    ASSERT_TRUE(QFile::setPermissions(scratch.path(), readOnlyForOthers));
+    ASSERT_TRUE(QFile::setPermissions(folder, readOnlyForOthers));
+    const std::optional<std::string> outcome = RunAsNobody([&]() -> std::string {
+        AnnouncementJournal journal(folder);
+        Told told;
+        told.attach(journal);
+        if (journal.append(line(15)))
+            return "the line was written";
+        if (told.problems.size() != 1 || !told.problems[0].contains(journal.pathFor(day)) ||
+            !told.problems[0].contains("Permission denied"))
+            return "told: " + told.problems.join('|').toStdString();
+        return journal.unsavedCount() == 1 ? "" : "the line was not kept";
+    });
+    if (!outcome)
+        GTEST_SKIP() << "cannot run as an unprivileged user here";
+    EXPECT_EQ(*outcome, "");
 }
 
 TEST(AnnouncementJournalFaults, ALineCutShortByAPowerCutDoesNotSwallowTheNext)

@@ -2,8 +2,8 @@
 // file afterwards is the old one or the new one, the failure names the file
 // and the system's reason, and the next save works once the fault is gone.
 #include "FaultyFileCalls.h"
-#include "MountNamespace.h"
 #include "QtPrinters.h"
+#include "RealDiskFaults.h"
 #include "base/Error.h"
 #include "base/FolderWriteCheck.h"
 #include "base/IniFile.h"

@@ -1,5 +1,5 @@
 #include "schedule/ScheduleAutoSave.h"
-#include "MountNamespace.h"
+#include "RealDiskFaults.h"
 #include "ScheduleFixtures.h"
 #include "base/Error.h"
 #include "base/IniFile.h"

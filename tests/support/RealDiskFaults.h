@@ -6,6 +6,7 @@
 #include <cerrno>
 #include <fcntl.h>
 #include <functional>
+#include <grp.h>
 #include <optional>
 #include <sched.h>
 #include <string>
@@ -13,8 +14,11 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-// Real full and read-only file systems for tests that run as root, where
-// permission bits do not bite: the body runs in a child process with a mount
+// Real kernel errors for tests, also when they run as root, where permission
+// bits do not bite: full and read-only file systems (RunInMountNamespace) and
+// an unprivileged user (RunAsNobody).
+//
+// RunInMountNamespace: the body runs in a child process with a mount
 // namespace of its own, so a tmpfs or a read-only bind mount it makes is seen
 // by nobody else and goes away with the child.
 //
@@ -114,4 +118,54 @@ inline bool MakeReadOnly(const QString &folder)
     return ::mount(path.constData(), path.constData(), nullptr, MS_BIND, nullptr) == 0 &&
            ::mount(nullptr, path.constData(), nullptr, MS_REMOUNT | MS_BIND | MS_RDONLY, nullptr) ==
                0;
+}
+
+// Runs body in a child process as the unprivileged user "nobody", where
+// permission bits bite as they do for an operator, also when the tests run
+// as root. Returns nullopt when the child cannot become that user.
+inline std::optional<std::string> RunAsNobody(const std::function<std::string()> &body)
+{
+    constexpr int Unavailable = 77;
+    int pipeFds[2];
+    if (::pipe(pipeFds) != 0)
+        return std::string("no pipe");
+    const pid_t child = ::fork();
+    if (child < 0)
+        return std::string("no fork");
+    if (child == 0) {
+        ::close(pipeFds[0]);
+        const uid_t nobody = 65534;
+        if (::getuid() == 0 &&
+            (::setgroups(0, nullptr) != 0 || ::setgid(nobody) != 0 || ::setuid(nobody) != 0))
+            ::_exit(Unavailable);
+        std::string result;
+        try {
+            result = body();
+        } catch (...) {
+            result = "the body threw";
+        }
+        ssize_t ignored = ::write(pipeFds[1], result.data(), result.size());
+        (void)ignored;
+        ::_exit(0);
+    }
+    ::close(pipeFds[1]);
+    std::string result;
+    char buffer[512];
+    for (;;) {
+        const ssize_t n = ::read(pipeFds[0], buffer, sizeof buffer);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            break;
+        result.append(buffer, size_t(n));
+    }
+    ::close(pipeFds[0]);
+    int status = 0;
+    while (::waitpid(child, &status, 0) < 0 && errno == EINTR) {
+    }
+    if (WIFEXITED(status) && WEXITSTATUS(status) == Unavailable)
+        return std::nullopt;
+    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0)
+        return std::string("the child did not end normally");
+    return result;
 }
