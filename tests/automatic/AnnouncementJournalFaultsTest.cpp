@@ -218,11 +218,14 @@ TEST(AnnouncementJournalFaults, AFolderWithoutWritePermissionIsToldWithTheSystem
     QTemporaryDir scratch;
     const QString folder = scratch.filePath("Journal");
     ASSERT_TRUE(QDir().mkdir(folder));
-    const auto readOnlyForOthers = QFileDevice::ReadOwner | QFileDevice::WriteOwner |
-                                   QFileDevice::ExeOwner | QFileDevice::ReadOther |
-                                   QFileDevice::ExeOther;
-    ASSERT_TRUE(QFile::setPermissions(scratch.path(), readOnlyForOthers));
-    ASSERT_TRUE(QFile::setPermissions(folder, readOnlyForOthers));
+    // Open to all for reading and passing through; written by nobody, not
+    // even its owner (for a run that is not root).
+    const auto traversable = QFileDevice::ReadOwner | QFileDevice::WriteOwner |
+                             QFileDevice::ExeOwner | QFileDevice::ReadOther | QFileDevice::ExeOther;
+    const auto readOnly = QFileDevice::ReadOwner | QFileDevice::ExeOwner | QFileDevice::ReadOther |
+                          QFileDevice::ExeOther;
+    ASSERT_TRUE(QFile::setPermissions(scratch.path(), traversable));
+    ASSERT_TRUE(QFile::setPermissions(folder, readOnly));
     const std::optional<std::string> outcome = RunAsNobody([&]() -> std::string {
         AnnouncementJournal journal(folder);
         Told told;
@@ -234,6 +237,7 @@ TEST(AnnouncementJournalFaults, AFolderWithoutWritePermissionIsToldWithTheSystem
             return "told: " + told.problems.join('|').toStdString();
         return journal.unsavedCount() == 1 ? "" : "the line was not kept";
     });
+    ASSERT_TRUE(QFile::setPermissions(folder, traversable));
     if (!outcome)
         GTEST_SKIP() << "cannot run as an unprivileged user here";
     EXPECT_EQ(*outcome, "");

@@ -1,5 +1,6 @@
 #include "base/BoundedFile.h"
 #include "QtPrinters.h"
+#include "RealDiskFaults.h"
 
 #include <QDir>
 #include <QFile>
@@ -106,15 +107,26 @@ TEST(BoundedFile, InspectTellsARegularFileFromWhatStandsInItsPlace)
     }
 }
 
+// Run as an unprivileged user, so that the permission bits bite when the
+// tests run as root too.
 TEST(BoundedFile, AFileThatCannotBeOpenedIsRefusedWithTheSystemsReason)
 {
-    if (::geteuid() == 0)
-        GTEST_SKIP() << "root opens files whatever their permission bits";
     QTemporaryDir dir;
     const QString path = dir.filePath("kiv.ini");
     ASSERT_TRUE(writeBytes(path, 10));
+    ASSERT_TRUE(QFile::setPermissions(
+        dir.path(), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner |
+                        QFileDevice::ReadOther | QFileDevice::ExeOther));
     ASSERT_TRUE(QFile::setPermissions(path, QFileDevice::WriteOwner));
-    const BoundedRead r = BoundedFile::read(path, Limit, "Berkas uji");
-    EXPECT_EQ(r.status, Status::Refused);
-    EXPECT_TRUE(r.problem.contains("Permission denied")) << r.problem.toStdString();
+    const std::optional<std::string> outcome = RunAsNobody([&]() -> std::string {
+        const BoundedRead r = BoundedFile::read(path, Limit, "Berkas uji");
+        if (r.status != Status::Refused)
+            return "not refused";
+        return r.problem == "Berkas uji " + path + " tidak dibaca: Permission denied."
+                   ? ""
+                   : r.problem.toStdString();
+    });
+    if (!outcome)
+        GTEST_SKIP() << "cannot run as an unprivileged user here";
+    EXPECT_EQ(*outcome, "");
 }

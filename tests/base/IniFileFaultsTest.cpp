@@ -266,22 +266,35 @@ TEST_F(IniFileFaultsTest, AFullOrReadOnlyFileSystemKeepsTheOldFileAndSaysWhy)
     EXPECT_EQ(*outcome, "");
 }
 
+// Run as an unprivileged user, so that the permission bits bite when the
+// tests run as root too.
 TEST_F(IniFileFaultsTest, AFolderWithoutWritePermissionIsTold)
 {
-    if (::geteuid() == 0)
-        GTEST_SKIP() << "root writes whatever the permission bits say; see the namespace test";
     ASSERT_TRUE(writeRaw(path(), OldText));
-    ASSERT_TRUE(QFile::setPermissions(dir.path(), QFileDevice::ReadOwner | QFileDevice::ExeOwner));
-    QString message;
-    try {
-        Ini_WriteString("kiv.ini", "ComPort", "Port", "4");
-    } catch (const Error &e) {
-        message = e.message();
-    }
-    const QString problem = FolderWriteProblem(dir.path(), "Folder pengaturan");
-    ASSERT_TRUE(QFile::setPermissions(dir.path(), QFileDevice::ReadOwner | QFileDevice::WriteOwner |
-                                                      QFileDevice::ExeOwner));
-    EXPECT_EQ(message, "Unable to write to " + path() + ": Permission denied");
-    EXPECT_TRUE(problem.contains("Permission denied")) << problem.toStdString();
+    const auto everyoneReads = QFileDevice::ReadOwner | QFileDevice::ExeOwner |
+                               QFileDevice::ReadOther | QFileDevice::ExeOther |
+                               QFileDevice::ReadGroup | QFileDevice::ExeGroup;
+    ASSERT_TRUE(QFile::setPermissions(path(), everyoneReads | QFileDevice::WriteOwner));
+    ASSERT_TRUE(QFile::setPermissions(dir.path(), everyoneReads));
+    const QString file = path();
+    const QString folder = dir.path();
+    const std::optional<std::string> outcome = RunAsNobody([&]() -> std::string {
+        std::string failures;
+        try {
+            Ini_WriteString("kiv.ini", "ComPort", "Port", "4");
+            failures += "the save succeeded; ";
+        } catch (const Error &e) {
+            if (e.message() != "Unable to write to " + file + ": Permission denied")
+                failures += "told: " + e.message().toStdString() + "; ";
+        }
+        const QString problem = FolderWriteProblem(folder, "Folder pengaturan");
+        if (!problem.contains(folder) || !problem.contains("Permission denied"))
+            failures += "folder check: " + problem.toStdString();
+        return failures;
+    });
+    ASSERT_TRUE(QFile::setPermissions(dir.path(), everyoneReads | QFileDevice::WriteOwner));
+    if (!outcome)
+        GTEST_SKIP() << "cannot run as an unprivileged user here";
+    EXPECT_EQ(*outcome, "");
     EXPECT_EQ(readRaw(path()), OldText);
 }
