@@ -1,8 +1,10 @@
 #include "announce/MessageDatabase.h"
 
+#include "base/BoundedFile.h"
 #include "base/Error.h"
 #include "base/ProgramPaths.h"
 
+#include <QCoreApplication>
 #include <QFileInfo>
 #include <QSqlError>
 #include <QSqlQuery>
@@ -113,9 +115,13 @@ QSqlDatabase MessageDatabase::connection()
         db.setDatabaseName(UriOf(path));
     }
 
-    if (!QFileInfo(path).isFile()) {
+    // SQLite would read a device or a pipe in the store's place as far as it
+    // goes; only a regular file is handed to it.
+    const BoundedRead store = BoundedFile::inspect(
+        path, QCoreApplication::translate("kiv::MessageDatabase", "Basis data pesan"));
+    if (!store.isRead()) {
         db.close();
-        throw Error(MissingFileText(path));
+        throw Error(store.isRefused() ? store.problem : MissingFileText(path));
     }
     if (!db.isOpen() && !db.open())
         throw Error(QStringLiteral("The message database %1 cannot be opened: %2")

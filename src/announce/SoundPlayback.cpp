@@ -4,11 +4,11 @@
 #include "announce/GaplessListPlayer.h"
 #include "announce/SoundFileResolver.h"
 #include "announce/SoundList.h"
+#include "base/BoundedFile.h"
 #include "base/Clock.h"
 #include "base/ProgramPaths.h"
 
 #include <QDir>
-#include <QFileInfo>
 
 #ifdef __GLIBC__
 #include <malloc.h>
@@ -63,6 +63,11 @@ QString SoundPlayback::SoundFilePath(const QString &soundDir, const QString &lin
     return SoundFileResolver(soundDir).resolve(line);
 }
 
+bool SoundPlayback::IsPlayableFile(const QString &path)
+{
+    return !path.isEmpty() && BoundedFile::inspect(path, QString()).isRead();
+}
+
 void SoundPlayback::stop()
 {
     std::lock_guard<std::mutex> guard(m_playerMutex);
@@ -90,7 +95,7 @@ bool SoundPlayback::Msg_SoundPlayList(Interrupt *interrupt)
     QStringList paths;
     for (const QString &line : lines) {
         const QString path = SoundFilePath(dir, line);
-        if (!path.isEmpty() && QFileInfo(path).isFile())
+        if (IsPlayableFile(path))
             paths << path;
     }
 

@@ -54,6 +54,9 @@ public:
     // The file a line names, resolved by SoundFileResolver: its real path
     // inside the sound folder, or "" when it would lead outside.
     static QString SoundFilePath(const QString &soundDir, const QString &line);
+    // Only a regular file is handed to the player: a device or a pipe in a
+    // sound file's place would be read without end, a folder not at all.
+    static bool IsPlayableFile(const QString &path);
 
 private:
     SoundList &m_soundList;

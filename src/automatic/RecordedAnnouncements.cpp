@@ -6,8 +6,6 @@
 #include "announce/SoundListBuilder.h"
 #include "announce/SoundPlayback.h"
 
-#include <QFileInfo>
-
 namespace kiv {
 
 RecordedAnnouncements::RecordedAnnouncements(MessageDatabase &database, SoundList &soundList,
@@ -66,7 +64,7 @@ QStringList soundLinesWhere(const QString &dir, const QStringList &list, Keep ke
 QStringList RecordedAnnouncements::missingFiles(const QStringList &list) const
 {
     return soundLinesWhere(m_playback.soundDir(), list, [](const QString &path) {
-        return !path.isEmpty() && !QFileInfo(path).isFile();
+        return !path.isEmpty() && !SoundPlayback::IsPlayableFile(path);
     });
 }
 

@@ -1,11 +1,12 @@
 #include "base/AutostartEntry.h"
 
+#include "base/BoundedFile.h"
+#include "base/FileReplace.h"
 #include "base/ProgramPaths.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 
 namespace kiv {
 
@@ -105,10 +106,13 @@ QString firstExisting(const QStringList &folders)
     return {};
 }
 
+// A desktop entry is a few hundred bytes; what is bigger, or no regular file,
+// reads as no entry.
+constexpr qint64 EntryLimitBytes = 64 * 1024;
+
 QByteArray readAll(const QString &file)
 {
-    QFile f(file);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    return BoundedFile::read(file, EntryLimitBytes, QString()).bytes;
 }
 
 } // namespace
@@ -169,12 +173,9 @@ bool AutostartEntry::setEnabled(bool on, QString *error) const
     };
     if (!QDir().mkpath(QFileInfo(file).absolutePath()))
         return failed(QStringLiteral("the folder cannot be made"));
-    QSaveFile out(file);
-    if (!out.open(QIODevice::WriteOnly))
-        return failed(out.errorString());
-    out.write(WithSwitch(entry, on));
-    if (!out.commit())
-        return failed(out.errorString());
+    const ReplaceOutcome outcome = FileReplace().replace(file, WithSwitch(entry, on));
+    if (!outcome.ok)
+        return failed(outcome.reason);
     return true;
 }
 

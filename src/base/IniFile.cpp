@@ -1,20 +1,34 @@
 #include "base/IniFile.h"
 
+#include "base/BoundedFile.h"
 #include "base/Error.h"
+#include "base/FileReplace.h"
 #include "base/ProgramPaths.h"
 
+#include <QCoreApplication>
 #include <QDir>
-#include <QFile>
-#include <QSaveFile>
 
 namespace kiv {
 namespace {
 
-const QString CannotBeRead = QStringLiteral(": the file cannot be read, so it is left as it is");
-
-Error writeError(const QString &path)
+Error writeError(const QString &path, const QString &reason)
 {
-    return Error(QStringLiteral("Unable to write to %1").arg(QDir::toNativeSeparators(path)));
+    return Error(
+        QStringLiteral("Unable to write to %1: %2").arg(QDir::toNativeSeparators(path), reason));
+}
+
+// Why a file that was not read is not written either.
+Error notOverwritten(const QString &path, const QString &reason)
+{
+    return writeError(
+        path, QCoreApplication::translate("kiv::IniFileEdit",
+                                          "berkas itu tidak dibaca (%1), jadi dibiarkan apa adanya")
+                  .arg(reason));
+}
+
+QString settingsKind()
+{
+    return QCoreApplication::translate("kiv::IniFileEdit", "Berkas pengaturan");
 }
 
 } // namespace
@@ -24,37 +38,51 @@ QString IniPath(const QString &fileName)
     return QDir::isAbsolutePath(fileName) ? fileName : SettingsFolder() + fileName;
 }
 
+namespace {
+
+BoundedRead readSettings(const QString &path)
+{
+    return BoundedFile::read(path, IniFileLimitBytes, settingsKind());
+}
+
+} // namespace
+
 bool ReadIniDocument(const QString &path, IniDocument &doc)
 {
-    QFile file(path);
-    if (!file.exists()) {
-        doc = IniDocument();
-        return false;
-    }
-    if (!file.open(QIODevice::ReadOnly))
-        throw Error(QStringLiteral("Unable to read %1").arg(QDir::toNativeSeparators(path)));
-    const QByteArray bytes = file.readAll();
-    if (file.error() != QFileDevice::NoError)
-        throw Error(QStringLiteral("Unable to read %1").arg(QDir::toNativeSeparators(path)));
-    doc = IniDocument::fromBytes(bytes);
-    return true;
+    const BoundedRead file = readSettings(path);
+    if (file.isRefused())
+        throw Error(file.problem);
+    doc = file.isRead() ? IniDocument::fromBytes(file.bytes) : IniDocument();
+    return file.isRead();
 }
 
-IniFileEdit::IniFileEdit(const QString &fileName) : m_path(IniPath(fileName))
+QString IniReadProblem(const QString &fileName)
 {
-    try {
-        m_existed = ReadIniDocument(m_path, m_doc);
-    } catch (const Error &) {
-        throw Error(writeError(m_path).message() + CannotBeRead);
-    }
+    return readSettings(IniPath(fileName)).problem;
 }
 
-IniFileEdit IniFileEdit::unreadable(const QString &fileName)
+IniFileEdit::IniFileEdit(const QString &fileName, FileCalls &calls)
+    : m_calls(&calls), m_path(IniPath(fileName))
 {
-    IniFileEdit edit;
+    const BoundedRead file = readSettings(m_path);
+    if (file.isRefused())
+        throw notOverwritten(m_path, file.reason);
+    m_existed = file.isRead();
+    m_doc = m_existed ? IniDocument::fromBytes(file.bytes) : IniDocument();
+}
+
+IniFileEdit IniFileEdit::unreadable(const QString &fileName, const QString &problem)
+{
+    IniFileEdit edit(FileCalls::system());
     edit.m_path = IniPath(fileName);
     edit.m_existed = true;
     edit.m_readable = false;
+    edit.m_problem =
+        problem.isEmpty()
+            ? notOverwritten(edit.m_path,
+                             QCoreApplication::translate("kiv::IniFileEdit", "tidak dapat dibaca"))
+                  .message()
+            : problem;
     return edit;
 }
 
@@ -73,14 +101,11 @@ void IniFileEdit::commit()
     if (!m_doc.isModified())
         return;
     if (!m_readable)
-        throw Error(writeError(m_path).message() + CannotBeRead);
-    QSaveFile file(m_path);
-    // A writable file in a folder that is not: write it in place rather than
-    // refuse the save.
-    file.setDirectWriteFallback(true);
+        throw Error(m_problem);
     const QByteArray bytes = m_doc.toBytes();
-    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit())
-        throw writeError(m_path);
+    const ReplaceOutcome outcome = FileReplace(*m_calls).replace(m_path, bytes);
+    if (!outcome.ok)
+        throw writeError(m_path, outcome.reason);
     m_existed = true;
     m_doc = IniDocument::fromBytes(bytes);
 }

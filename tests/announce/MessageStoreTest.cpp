@@ -7,6 +7,7 @@
 #include "ModelChecker.h"
 #include "base/Error.h"
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QSqlDatabase>
@@ -17,6 +18,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <sys/stat.h>
 
 using kiv::MessageDatabase;
 using kiv::MessageQuery;
@@ -66,6 +68,46 @@ TEST_F(MessageStoreTest, MissingTableIsNamedAndNothingIsCreated)
     const auto checker = kiv::test::CheckModel(&grid);
     EXPECT_THROW(grid.open(), kiv::Error);
     EXPECT_FALSE(grid.isOpen());
+}
+
+// Something other than a file in the store's place (a device a bad copy left,
+// a pipe, a folder) is never handed to SQLite: the error names the file and
+// what stands there, and nothing is created or changed.
+TEST_F(MessageStoreTest, WhatIsNoRegularFileIsRefusedBeforeSqliteOpensIt)
+{
+    struct Case
+    {
+        const char *name;
+        std::function<bool(const QString &)> make;
+        const char *says;
+    };
+    const Case cases[] = {
+        {"a symlink to /dev/zero", [](const QString &p) { return QFile::link("/dev/zero", p); },
+         "perangkat"},
+        {"a pipe", [](const QString &p) { return ::mkfifo(QFile::encodeName(p), 0600) == 0; },
+         "pipa"},
+        {"a folder", [](const QString &p) { return QDir().mkdir(p); }, "folder"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        QTemporaryDir place;
+        const QString file = place.path() + "/Kiv.db3";
+        ASSERT_TRUE(c.make(file));
+        MessageDatabase db(file);
+        QString message;
+        try {
+            db.connection();
+        } catch (const kiv::Error &e) {
+            message = e.message();
+        }
+        EXPECT_TRUE(message.contains(file)) << message.toStdString();
+        EXPECT_TRUE(message.contains(QLatin1String(c.says))) << message.toStdString();
+        EXPECT_EQ(
+            QDir(place.path())
+                .entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System),
+            QStringList{"Kiv.db3"});
+        db.closeThreadConnection();
+    }
 }
 
 // A store that cannot be read says so in SQLite's own words, with its file:

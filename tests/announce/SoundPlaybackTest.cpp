@@ -8,6 +8,8 @@
 #include <QFile>
 #include <QTemporaryDir>
 
+#include <sys/stat.h>
+
 #include <gtest/gtest.h>
 
 using kiv::SoundPlayback;
@@ -124,6 +126,22 @@ TEST_F(SoundPlaybackTest, NamesInAnotherCaseArePlayedAndLinksOutOfTheFolderAreNo
     // The link inside the folder plays under its real name.
     EXPECT_EQ(log.events,
               (QStringList{"volume", "play a.mp3", "play d.mp3", "play c.mp3", "free", "release memory"}));
+}
+
+// A pipe, a device or a folder under a sound file's name would be read
+// without end or not at all: only regular files reach the player.
+TEST_F(SoundPlaybackTest, OnlyRegularFilesAreHandedToThePlayer)
+{
+    ASSERT_TRUE(::mkfifo(QFile::encodeName(soundDir + "/pipe.mp3"), 0600) == 0);
+    ASSERT_TRUE(QDir(soundDir).mkdir("folder.mp3"));
+    ASSERT_TRUE(QFile::link("/dev/zero", soundDir + "/zero.mp3"));
+    list.setLines({"pipe.mp3", "a.mp3", "folder.mp3", "zero.mp3", "b.mp3"});
+    playback.Msg_SoundPlayList();
+    EXPECT_EQ(log.events,
+              (QStringList{"volume", "play a.mp3", "play b.mp3", "free", "release memory"}));
+    for (const char *name : {"pipe.mp3", "folder.mp3", "zero.mp3"})
+        EXPECT_FALSE(SoundPlayback::IsPlayableFile(soundDir + "/" + name)) << name;
+    EXPECT_TRUE(SoundPlayback::IsPlayableFile(soundDir + "/a.mp3"));
 }
 
 TEST_F(SoundPlaybackTest, LinesLeadingOutOfTheSoundFolderAreSkipped)

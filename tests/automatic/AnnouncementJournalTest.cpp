@@ -125,7 +125,7 @@ TEST(AnnouncementJournal, LinesThatAreNotTheJournalsAreLeftOut)
 {
     const char *lines[] = {
         "",
-        "09:15",                                            // cut short by a power cut
+        "09:15",                                               // cut short by a power cut
         "09:15:02 | 09:15 | 150 | rooms 3 | asked [--3-----]", // cut short
         "09:15:02 | 09:15 | 151 | rooms 3 | asked | confirmed | files | done", // no such code
         "09:15:02 | 9.15 | 150 | rooms 3 | asked | confirmed | files | done",
@@ -181,11 +181,11 @@ TEST(AnnouncementJournal, AnUnwritableFolderIsReportedOnceAndTheEntriesAreKept)
     EXPECT_EQ(journal.lines(day), (QStringList{a.line(), b.line()}));
     EXPECT_EQ(journal.entries(day).size(), 2);
 
-    // The folder comes back: lines go to disk again, and the next failure is
-    // reported anew.
+    // The folder comes back: the kept lines go to disk before the new one, and
+    // the next failure is reported anew.
     ASSERT_TRUE(QFile::remove(folder));
     EXPECT_TRUE(journal.append(c));
-    EXPECT_EQ(readLines(journal.pathFor(day)), QStringList{c.line()});
+    EXPECT_EQ(readLines(journal.pathFor(day)), (QStringList{a.line(), b.line(), c.line()}));
     EXPECT_EQ(reports.size(), 1);
     ASSERT_TRUE(QDir(folder).removeRecursively());
     {

@@ -798,11 +798,56 @@ TEST_F(JournalledModeTest, AnUnwritableJournalIsReportedOnceWhileAnnouncementsGo
     table.append(room(1, 9, 15, 20, "010101")); // 09:15, 09:20, 09:35
     runJournalled();
     EXPECT_EQ(playedMilestones(), (Played{{100, {1}}, {150, {1}}, {190, {1}}}));
-    EXPECT_EQ(view.log.filter("cannot be written").size(), 1) << view.log.join('\n').toStdString();
+    EXPECT_EQ(view.log.filter("tidak dapat ditulis").size(), 1)
+        << view.log.join('\n').toStdString();
     // This process still knows what it announced.
     EXPECT_EQ(journalSummary(),
               (QStringList{"automatic mode on", "09:15 100 1: done", "09:20 150 1: done",
                            "09:35 190 1: done", "automatic mode off"}));
+}
+
+// The day's journal is a link to /dev/full, as a broken disk or a careless
+// copy can leave it: every announcement still goes out and closes its zones,
+// the Log page says which file and why, and the lines come to disk in order
+// once the file is mended.
+TEST_F(JournalledModeTest, AJournalOnDevFullStopsNoAnnouncement)
+{
+    ASSERT_TRUE(QDir().mkpath(journal.folder()));
+    const QString day = journal.pathFor(at(0, 0).date());
+    ASSERT_TRUE(QFile::link("/dev/full", day));
+    QStringList recoveries;
+    journal.setRecoverySink([&](const QString &message) { recoveries << message; });
+    table.append(room(1, 9, 15, 20, "010101")); // 09:15, 09:20, 09:35
+    runJournalled();
+
+    EXPECT_EQ(playedMilestones(), (Played{{100, {1}}, {150, {1}}, {190, {1}}}));
+    EXPECT_EQ(controller.codes().last(), 17); // the zones closed after the last one
+    // Named twice, once for each fact: the day could not be read at Start (a
+    // restart would not know what was announced), and its lines cannot be
+    // written.
+    const QStringList told = view.log.filter(day);
+    ASSERT_EQ(told.size(), 2) << view.log.join('\n').toStdString();
+    EXPECT_TRUE(told[0].contains("tidak dibaca")) << told[0].toStdString();
+    EXPECT_TRUE(told[1].contains("tidak dapat ditulis")) << told[1].toStdString();
+    const QStringList inMemory = journal.lines(at(0, 0).date());
+    EXPECT_EQ(journal.unsavedCount(), inMemory.size());
+    EXPECT_EQ(journal.unsavedFiles(), QStringList{day}); // what a close would name
+    EXPECT_EQ(journalSummary(), (QStringList{"automatic mode on", "09:15 100 1: done",
+                                             "09:20 150 1: done", "09:35 190 1: done",
+                                             "automatic mode off"}));
+
+    // Mended: what was kept is written, in order, once.
+    ASSERT_TRUE(QFile::remove(day));
+    EXPECT_TRUE(journal.flush());
+    EXPECT_EQ(journal.unsavedCount(), 0);
+    EXPECT_TRUE(journal.unsavedFiles().isEmpty());
+    QFile file(day);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_EQ(QString::fromUtf8(file.readAll()), inMemory.join('\n') + '\n');
+    EXPECT_EQ(journal.lines(at(0, 0).date()), inMemory);
+    ASSERT_EQ(recoveries.size(), 1);
+    EXPECT_TRUE(recoveries[0].contains(QString::number(inMemory.size())))
+        << recoveries[0].toStdString();
 }
 
 TEST_F(AutomaticModeTest, TheWorkerShowsEverySecondOnceOnItsBoundary)

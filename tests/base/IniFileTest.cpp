@@ -112,7 +112,7 @@ TEST_F(IniFileTest, UnwritableFileRaisesWithTheFullPath)
             Ini_WriteString(bad, "ComPort", "Port", "1");
             FAIL() << "write succeeded";
         } catch (const Error &e) {
-            EXPECT_EQ(e.message(), "Unable to write to " + bad);
+            EXPECT_EQ(e.message(), "Unable to write to " + bad + ": No such file or directory");
         }
         return;
     }
@@ -197,7 +197,10 @@ constexpr auto Everyone = QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFi
 
 } // namespace
 
-TEST_F(IniFileTest, WritableFileInReadOnlyFolderIsWrittenInPlace)
+// Writing in place could leave half a file: a folder that takes no new file
+// refuses the save, and the file stays as it was. The save child runs as an
+// unprivileged user, so this holds when the tests run as root too.
+TEST_F(IniFileTest, WritableFileInReadOnlyFolderIsLeftAsItWas)
 {
     writeRaw("[ComPort]\r\nPort=1\r\nBaudRate=38400\r\n");
     openTo(path(), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadOther |
@@ -206,8 +209,10 @@ TEST_F(IniFileTest, WritableFileInReadOnlyFolderIsWrittenInPlace)
                            QFileDevice::ExeOther);
     const ChildResult r = runSaveChild({"write", path(), "ComPort", "Port", "4"});
     openTo(dir.path(), Everyone);
-    EXPECT_EQ(r.exitCode, 0) << r.error.toStdString();
-    EXPECT_EQ(readRaw(), "[ComPort]\r\nPort=4\r\nBaudRate=38400\r\n");
+    EXPECT_EQ(r.exitCode, 1);
+    EXPECT_EQ(r.error, "Unable to write to " + path() + ": Permission denied");
+    EXPECT_EQ(readRaw(), "[ComPort]\r\nPort=1\r\nBaudRate=38400\r\n");
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList{"kiv.ini"});
 }
 
 TEST_F(IniFileTest, FileThatCannotBeReadIsNeverWritten)
@@ -219,7 +224,9 @@ TEST_F(IniFileTest, FileThatCannotBeReadIsNeverWritten)
     const ChildResult r = runSaveChild({"write", path(), "ComPort", "Port", "4"});
     openTo(path(), QFileDevice::ReadOwner | QFileDevice::WriteOwner);
     EXPECT_EQ(r.exitCode, 1);
-    EXPECT_TRUE(r.error.startsWith("Unable to write to " + path())) << r.error.toStdString();
+    EXPECT_TRUE(r.error.startsWith("Unable to write to " + path() + ": "))
+        << r.error.toStdString();
+    EXPECT_TRUE(r.error.contains("Permission denied")) << r.error.toStdString();
     EXPECT_EQ(readRaw(), before);
 }
 

@@ -1,12 +1,16 @@
 #include "schedule/ScheduleAutoSave.h"
+#include "RealDiskFaults.h"
 #include "ScheduleFixtures.h"
+#include "base/Error.h"
 #include "base/IniFile.h"
 #include "base/ProgramPaths.h"
 #include "schedule/ScheduleFile.h"
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
+#include <functional>
 #include <gtest/gtest.h>
 
 using namespace kiv;
@@ -112,4 +116,120 @@ TEST_F(ScheduleAutoSaveTest, AFailingSaveIsReportedOnceUntilOneWorks)
     EXPECT_EQ(saved("Drs1"), "40");
     EXPECT_EQ(reports.size(), 1);
     EXPECT_EQ(saver.savesWritten(), 1);
+}
+
+// A real disk that refuses, for a test run as root: the settings folder on a
+// tmpfs filled to its last block, then on a read-only bind mount, in a mount
+// namespace of the test's own. Each time: the old file stays, the operator is
+// told once with the file and the system's reason, and the first edit after
+// the fault is saved.
+TEST_F(ScheduleAutoSaveTest, AFullOrReadOnlyDiskKeepsTheOldFileAndTheNextEditSaves)
+{
+    const QString mount = dir.filePath("mnt");
+    ASSERT_TRUE(QDir().mkdir(mount));
+    const QByteArray before = bytes();
+    const std::optional<std::string> outcome = RunInMountNamespace([&]() -> std::string {
+        if (!MountTmpfs(mount, 256 * 1024))
+            return "no tmpfs";
+        SetAppDir(mount);
+        write(before);
+        ScheduleAutoSave saver(table, [this](const QString &m) { reports << m; });
+        std::string failures;
+        auto check = [&](bool ok, const std::string &what) {
+            if (!ok)
+                failures += what + "; ";
+        };
+        auto edit = [&](int drs) {
+            ScheduleRow r = table.row(0);
+            r.drs = drs;
+            table.post(0, r);
+        };
+        struct Fault
+        {
+            const char *reason;
+            std::function<bool()> make;
+            std::function<bool()> mend;
+        };
+        const Fault faults[] = {
+            {"No space left on device", [&] { return FillToLastBlock(mount); },
+             [&] { return ResizeTmpfs(mount, 1024 * 1024); }},
+            {"Read-only file system", [&] { return MakeReadOnly(mount); },
+             [&] {
+                 return ::mount(nullptr, mount.toLocal8Bit().constData(), nullptr,
+                                MS_REMOUNT | MS_BIND, nullptr) == 0;
+             }},
+        };
+        int drs = 100;
+        for (const Fault &fault : faults) {
+            const QByteArray old = bytes();
+            const int reported = int(reports.size());
+            if (!fault.make())
+                return std::string("cannot make: ") + fault.reason;
+            for (int i = 0; i < 3; ++i)
+                edit(++drs);
+            check(bytes() == old, std::string(fault.reason) + ": the file changed");
+            check(reports.size() == reported + 1, std::string(fault.reason) + ": told " +
+                                                      std::to_string(reports.size() - reported));
+            const QString told = reports.value(reported);
+            check(told == "Unable to write to " + SettingsPath() + ": " + fault.reason,
+                  "told: " + told.toStdString());
+            if (!fault.mend())
+                return std::string("cannot mend: ") + fault.reason;
+            edit(++drs);
+            check(saved("Drs1") == QString::number(drs),
+                  std::string(fault.reason) + ": not saved after the fault");
+            check(reports.size() == reported + 1, "told again after it worked");
+        }
+        return failures;
+    });
+    SetAppDir(dir.path());
+    if (!outcome)
+        GTEST_SKIP() << "no mount namespace here (not root, or not permitted)";
+    EXPECT_EQ(*outcome, "");
+}
+
+// What stands in the settings file's place is neither read nor written over:
+// the timetable loads as eight empty rooms, and saving it is refused.
+TEST_F(ScheduleAutoSaveTest, ASettingsFileThatIsNoneLoadsEmptyRoomsAndIsNeverWritten)
+{
+    struct Case
+    {
+        const char *name;
+        std::function<bool(const QString &)> make;
+    };
+    const Case cases[] = {
+        {"a symlink to /dev/zero",
+         [](const QString &p) { return QFile::remove(p) && QFile::link("/dev/zero", p); }},
+        {"a folder", [](const QString &p) { return QFile::remove(p) && QDir().mkdir(p); }},
+        {"a 2 GB file", [](const QString &p) { return QFile::resize(p, 2LL << 30); }},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        QTemporaryDir place;
+        SetAppDir(place.path());
+        const QString path = SettingsPath();
+        write("[Ruang]\r\nRuang1=Lab A\r\n");
+        ASSERT_TRUE(c.make(path));
+        const QFileInfo before(path);
+
+        ScheduleTable loaded{clock};
+        Data_Load(loaded, 0);
+        ASSERT_EQ(loaded.rowCount(), ScheduleRoomCount);
+        for (int i = 0; i < loaded.rowCount(); ++i)
+            EXPECT_TRUE(loaded.row(i).ruang.isEmpty());
+
+        ScheduleAutoSave saver(loaded, [this](const QString &m) { reports << m; });
+        ScheduleRow r = loaded.row(0);
+        r.ruang = "Lab B";
+        loaded.post(0, r);
+        EXPECT_THROW(Data_Save(loaded), Error);
+        ASSERT_FALSE(reports.isEmpty());
+        EXPECT_TRUE(reports.last().contains(path)) << reports.last().toStdString();
+        const QFileInfo after(path);
+        EXPECT_EQ(after.isSymLink(), before.isSymLink());
+        EXPECT_EQ(after.isDir(), before.isDir());
+        EXPECT_EQ(after.size(), before.size());
+        reports.clear();
+    }
+    SetAppDir(dir.path());
 }
