@@ -75,6 +75,7 @@ public:
     void setLocalTtsPort(quint16 port);
     kiv::InfoTable &Info_mTbl_() const { return *m_infoTable; }
     kiv::AutomaticMode &automaticMode() const { return *m_automatic; }
+    kiv::AnnouncementJournal &journal() const { return *m_journal; }
 
     // Process-wide paths set at the first activation.
     QString SoundDir;

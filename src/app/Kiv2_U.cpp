@@ -26,12 +26,14 @@
 #include "app/WindowSettings.h"
 #include "audio/VolumeControl.h"
 #include "audio/VolumeRows.h"
+#include "automatic/AnnouncementJournal.h"
 #include "automatic/AutomaticMode.h"
 #include "automatic/UnattendedStart.h"
 #include "base/AutostartEntry.h"
 #include "base/BuildVersion.h"
 #include "base/Clock.h"
 #include "base/ErrorBox.h"
+#include "base/FolderWriteCheck.h"
 #include "base/Formats.h"
 #include "base/IniFile.h"
 #include "base/IntegerText.h"
@@ -61,6 +63,7 @@
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QCoreApplication>
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QHeaderView>
@@ -94,6 +97,8 @@ QString problemTopic(kiv::AutomaticModeView::Problem problem)
         return QStringLiteral("controller");
     case kiv::AutomaticModeView::Problem::Announcement:
         return QStringLiteral("announcement");
+    case kiv::AutomaticModeView::Problem::Journal:
+        return QStringLiteral("journal");
     }
     return {};
 }
@@ -389,9 +394,16 @@ void TFKiv::FormCreate()
     FirstRun = true;
     kiv::SetIniName(kiv::SettingsFileNameFor(m_programFile));
     kiv::App_SetFormats();
-    if (!QFileInfo::exists(kiv::SettingsPath()))
+    // A folder that takes no file (read-only, full) starts the program all
+    // the same, with the settings read and nothing written over; it is told
+    // once the window stands.
+    const QString settingsFolderProblem =
+        kiv::FolderWriteProblem(kiv::SettingsFolder(), tr("Folder pengaturan"));
+    if (settingsFolderProblem.isEmpty() && !QFileInfo::exists(kiv::SettingsPath()))
         kiv::App_Guard([this] { writeFirstRunValues(); });
     loadSettings();
+    if (!settingsFolderProblem.isEmpty())
+        m_settingsProblems << settingsFolderProblem;
     kiv::App_Guard([this] {
         readTerminalColours(m_settings);
         mon_pgc->setCurrentIndex(0);
@@ -611,7 +623,7 @@ bool TFKiv::FormClose()
             qWarning("%s", qPrintable(line));
         }
     }
-    return kiv::App_Guard([this] {
+    const auto save = [this] {
         // The timetable and every value in one replace of the file: a kill
         // during the close leaves the old file or the new one, never a mix.
         kiv::IniFileEdit file(kiv::IniName());
@@ -619,7 +631,31 @@ bool TFKiv::FormClose()
         currentSettings().save(file);
         file.commit();
         m_dm->Vol_SetLevel(VolumeRows[kiv::VolumeRows::Master].upDown->position());
-    });
+    };
+    // Journal lines the disk refused so far get their last chance.
+    QStringList unsaved;
+    if (!m_dm->journal().flush())
+        for (const QString &file : m_dm->journal().unsavedFiles())
+            unsaved << tr("Jurnal %1 belum tertulis; baris yang tertahan hilang saat program "
+                          "ditutup.")
+                           .arg(QDir::toNativeSeparators(file));
+    if (!m_closeWithoutAsking) {
+        for (const QString &line : unsaved)
+            qWarning("%s", qPrintable(line));
+        // The operator is there: the settings that cannot be written are
+        // told in a box and the window stays open, so nothing is lost.
+        return kiv::App_Guard(save);
+    }
+    // A shutdown cannot wait for anyone: what could not be saved is named on
+    // standard error (the session's or the service's log) and the close ends.
+    try {
+        save();
+    } catch (const std::exception &e) {
+        unsaved << QString::fromUtf8(e.what());
+    }
+    for (const QString &line : unsaved)
+        qWarning("kiv-monitor: %s", qPrintable(line));
+    return true;
 }
 
 kiv::WindowSettings TFKiv::currentSettings() const

@@ -79,6 +79,9 @@ public:
     void FormActivate();
     // Returns false when the close has to be abandoned (the error was shown).
     bool FormClose();
+    // A close that nobody can answer (a termination signal): the settings
+    // that cannot be written are named on standard error and the close ends.
+    void setCloseWithoutAsking(bool on) { m_closeWithoutAsking = on; }
 
     bool firstRun() const { return FirstRun; }
 
@@ -275,6 +278,7 @@ private:
     kiv::UpcomingMilestonesModel *m_upcoming = nullptr;
     QPointer<kiv::MessagePage> m_messagePage;
     kiv::SecondTicker *m_secondTicker = nullptr;
+    bool m_closeWithoutAsking = false;
 
 public:
     // Asked when Stop is pressed while an exam runs; answer(true) stops. A

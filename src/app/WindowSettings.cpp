@@ -101,8 +101,7 @@ WindowSettings WindowSettings::load(const QString &iniFile, QStringList *problem
         // file, since it cannot have been read.
         const IniFileEdit unread = IniFileEdit::unreadable(iniFile);
         if (problems)
-            *problems << QStringLiteral("Unable to read %1")
-                             .arg(QDir::toNativeSeparators(unread.path()));
+            *problems << IniReadProblem(iniFile);
         return load(unread, problems);
     }
 }

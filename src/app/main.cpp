@@ -158,7 +158,10 @@ int Kiv2_P(int argc, char **argv)
     // saved everything, end them all.
     TerminationCloser closer([&FKiv] { return FKiv.close(); }, [] { QApplication::exit(0); });
     QObject::connect(&terminationSignals, &TerminationSignals::terminationRequested, &FKiv,
-                     [&closer](int) { closer.request(); });
+                     [&closer, &FKiv](int) {
+                         FKiv.setCloseWithoutAsking(true);
+                         closer.request();
+                     });
 
     FKiv.show();
     return app.exec();

@@ -147,11 +147,24 @@ AutomaticMode::~AutomaticMode()
 void AutomaticMode::setJournal(AnnouncementJournal *journal)
 {
     m_journal = journal;
-    if (m_journal)
-        m_journal->setProblemSink([this](const QString &message) {
-            qWarning("%s", qPrintable(message));
-            post([this, message] { m_view.appendLog(message); });
+    if (!m_journal)
+        return;
+    // The announcements go on whatever the disk does; the operator is told
+    // once when lines stop reaching it and once when they reach it again.
+    m_journal->setProblemSink([this](const QString &message) {
+        qWarning("%s", qPrintable(message));
+        post([this, message] {
+            m_view.appendLog(message);
+            m_view.showProblem(AutomaticModeView::Problem::Journal, message);
         });
+    });
+    m_journal->setRecoverySink([this](const QString &message) {
+        qWarning("%s", qPrintable(message));
+        post([this, message] {
+            m_view.appendLog(message);
+            m_view.clearProblem(AutomaticModeView::Problem::Journal);
+        });
+    });
 }
 
 void AutomaticMode::setLateLimit(int seconds)

@@ -25,7 +25,7 @@ public:
     // confirm the zones until it confirms again, a failed announcement until
     // one goes out whole. The panel keeps the latest and clears it when its
     // answer comes, so it never tells of a past that is over.
-    enum class Problem { Controller, Announcement };
+    enum class Problem { Controller, Announcement, Journal };
     virtual void showProblem(Problem problem, const QString &line) = 0;
     virtual void clearProblem(Problem problem) = 0;
 };

@@ -276,7 +276,12 @@ TEST_F(WindowSettingsTest, AFileThatCannotBeReadGivesTheDefaultsAndIsTold)
     ASSERT_TRUE(QDir(folder.path()).mkdir(QStringLiteral("kiv.ini")));
     QStringList problems;
     const WindowSettings s = WindowSettings::load(path(), &problems);
-    EXPECT_EQ(problems, QStringList{"Unable to read " + QDir::toNativeSeparators(path())});
+    // The reason comes with the file's name.
+    ASSERT_EQ(problems.size(), 1);
+    EXPECT_TRUE(problems[0].contains(QDir::toNativeSeparators(path())))
+        << problems[0].toStdString();
+    EXPECT_EQ(problems[0], IniReadProblem(path()));
+    EXPECT_FALSE(problems[0].isEmpty());
     EXPECT_EQ(s.comTxDelay, QStringLiteral("300"));
     EXPECT_THROW(IniFileEdit{path()}, Error);
 }

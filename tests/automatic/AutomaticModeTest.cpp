@@ -815,10 +815,12 @@ TEST_F(JournalledModeTest, AJournalOnDevFullStopsNoAnnouncement)
     ASSERT_TRUE(QDir().mkpath(journal.folder()));
     const QString day = journal.pathFor(at(0, 0).date());
     ASSERT_TRUE(QFile::link("/dev/full", day));
-    QStringList recoveries;
-    journal.setRecoverySink([&](const QString &message) { recoveries << message; });
     table.append(room(1, 9, 15, 20, "010101")); // 09:15, 09:20, 09:35
     runJournalled();
+    // The panel holds the journal's problem until the disk takes lines again.
+    EXPECT_EQ(view.shownProblems.count(AutomaticModeView::Problem::Journal), 1u);
+    QStringList recoveries;
+    journal.setRecoverySink([&](const QString &message) { recoveries << message; });
 
     EXPECT_EQ(playedMilestones(), (Played{{100, {1}}, {150, {1}}, {190, {1}}}));
     EXPECT_EQ(controller.codes().last(), 17); // the zones closed after the last one
@@ -832,9 +834,9 @@ TEST_F(JournalledModeTest, AJournalOnDevFullStopsNoAnnouncement)
     const QStringList inMemory = journal.lines(at(0, 0).date());
     EXPECT_EQ(journal.unsavedCount(), inMemory.size());
     EXPECT_EQ(journal.unsavedFiles(), QStringList{day}); // what a close would name
-    EXPECT_EQ(journalSummary(), (QStringList{"automatic mode on", "09:15 100 1: done",
-                                             "09:20 150 1: done", "09:35 190 1: done",
-                                             "automatic mode off"}));
+    EXPECT_EQ(journalSummary(),
+              (QStringList{"automatic mode on", "09:15 100 1: done", "09:20 150 1: done",
+                           "09:35 190 1: done", "automatic mode off"}));
 
     // Mended: what was kept is written, in order, once.
     ASSERT_TRUE(QFile::remove(day));
