@@ -53,10 +53,9 @@ QString settingsFileIn(const QString &dir, const QString &ownName)
 {
     if (QFileInfo::exists(dir + ownName))
         return ownName;
-    const QStringList inis =
-        QDir(dir).entryList({QStringLiteral("*.ini"), QStringLiteral("*.INI"),
-                             QStringLiteral("*.Ini")},
-                            QDir::Files | QDir::Readable);
+    const QStringList inis = QDir(dir).entryList(
+        {QStringLiteral("*.ini"), QStringLiteral("*.INI"), QStringLiteral("*.Ini")},
+        QDir::Files | QDir::Readable);
     return inis.size() == 1 ? inis.first() : ownName;
 }
 
@@ -192,6 +191,12 @@ QString JournalFolder()
 {
     const ProgramFolders f = ProgramFoldersInUse();
     return f.dataDir + f.journalFolderName;
+}
+
+QString TimetablesFolder()
+{
+    const ProgramFolders f = ProgramFoldersInUse();
+    return f.dataDir + f.timetablesFolderName;
 }
 
 QString IniName()

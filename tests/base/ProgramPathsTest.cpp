@@ -89,6 +89,7 @@ TEST_F(ProgramPathsTest, EveryLocationFollowsTheFoldersInUse)
     EXPECT_EQ(MessageStorePath(), at("share/kiv-monitor/Kiv.db3"));
     EXPECT_EQ(SoundFolder(), at("share/kiv-monitor/Sound"));
     EXPECT_EQ(JournalFolder(), at("share/kiv-monitor/Journal"));
+    EXPECT_EQ(TimetablesFolder(), at("share/kiv-monitor/Timetables"));
 
     ASSERT_TRUE(CreateProgramFolders(ProgramFoldersInUse()));
     EXPECT_TRUE(QFileInfo(at("config/kiv-monitor")).isDir());
@@ -99,6 +100,7 @@ TEST_F(ProgramPathsTest, EveryLocationFollowsTheFoldersInUse)
     EXPECT_EQ(SettingsPath(), at("data/kiv-monitor.ini"));
     EXPECT_EQ(MessageStorePath(), at("data/Kiv.db3"));
     EXPECT_EQ(SoundFolder(), at("data/Sound"));
+    EXPECT_EQ(TimetablesFolder(), at("data/Timetables"));
     EXPECT_EQ(SettingsFileNameFor(at("bin/kiv-monitor")), QStringLiteral("kiv-monitor.ini"));
 }
 
@@ -120,8 +122,7 @@ struct DataFolderCase
     const char *soundFolder;
 };
 
-class DataFolderTest : public ProgramPathsTest,
-                       public ::testing::WithParamInterface<DataFolderCase>
+class DataFolderTest : public ProgramPathsTest, public ::testing::WithParamInterface<DataFolderCase>
 {
 };
 
@@ -148,16 +149,28 @@ INSTANTIATE_TEST_SUITE_P(
     Layouts, DataFolderTest,
     ::testing::Values(
         DataFolderCase{"Empty", {}, {}, "kiv-monitor.ini", "Kiv.db3", "Sound"},
-        DataFolderCase{"OwnFiles", {"kiv-monitor.ini", "Kiv.db3"}, {"Sound"}, "kiv-monitor.ini",
-                       "Kiv.db3", "Sound"},
+        DataFolderCase{"OwnFiles",
+                       {"kiv-monitor.ini", "Kiv.db3"},
+                       {"Sound"},
+                       "kiv-monitor.ini",
+                       "Kiv.db3",
+                       "Sound"},
         // Copied from Windows: the program there had another name, and
         // Windows let the names' letter case drift.
-        DataFolderCase{"CopiedFromWindows", {"Kiv.ini", "KIV.DB3"}, {"sound"}, "Kiv.ini",
-                       "KIV.DB3", "sound"},
-        DataFolderCase{"OwnSettingsBeatForeignOne", {"Kiv.ini", "kiv-monitor.ini"}, {},
-                       "kiv-monitor.ini", "Kiv.db3", "Sound"},
-        DataFolderCase{"TwoForeignSettingsFilesChooseNeither", {"a.ini", "b.ini"}, {},
-                       "kiv-monitor.ini", "Kiv.db3", "Sound"}),
+        DataFolderCase{
+            "CopiedFromWindows", {"Kiv.ini", "KIV.DB3"}, {"sound"}, "Kiv.ini", "KIV.DB3", "sound"},
+        DataFolderCase{"OwnSettingsBeatForeignOne",
+                       {"Kiv.ini", "kiv-monitor.ini"},
+                       {},
+                       "kiv-monitor.ini",
+                       "Kiv.db3",
+                       "Sound"},
+        DataFolderCase{"TwoForeignSettingsFilesChooseNeither",
+                       {"a.ini", "b.ini"},
+                       {},
+                       "kiv-monitor.ini",
+                       "Kiv.db3",
+                       "Sound"}),
     [](const ::testing::TestParamInfo<DataFolderCase> &info) { return info.param.name; });
 
 TEST_F(ProgramPathsTest, RelativeDataFolderIsMadeAbsolute)

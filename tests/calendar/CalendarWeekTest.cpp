@@ -1,0 +1,230 @@
+// A week of exams on the simulated clock, automatic mode switched on once:
+// each date runs its own timetable (a date file, a weekday file, a holiday,
+// the settings' timetable), every enabled milestone of a date is announced
+// exactly once to its rooms' zones, nothing of another date is, and the
+// source of each day's timetable is told when the day begins.
+
+#include "Fakes.h"
+#include "TimetableFiles.h"
+#include "automatic/AutomaticMode.h"
+#include "calendar/DayTimetableSwitch.h"
+#include "schedule/MilestoneScan.h"
+#include "schedule/ScheduleTable.h"
+
+#include <QEventLoop>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QTimer>
+
+#include <gtest/gtest.h>
+
+#include <map>
+#include <set>
+#include <tuple>
+
+using namespace kiv;
+using namespace kiv::test;
+
+namespace {
+
+const QDate Monday(2026, 12, 14);
+
+// (minute, message code, zones open while it played)
+using Heard = std::tuple<QDateTime, int, std::set<int>>;
+
+// The milestones a room's line in a file gives, worked out by hand's rules:
+// one minute before the start, the start, half time, 15 and 4 minutes before
+// the end (for exams longer than that), the end.
+void addMilestones(const QDate &date, const RoomText &r,
+                   std::map<std::pair<QDateTime, int>, std::set<int>> &due)
+{
+    const QString s = QString::fromLatin1(r.status);
+    if (s[0] != QLatin1Char('1'))
+        return;
+    const QDateTime start(date, r.start);
+    const QDateTime end = start.addSecs(60 * r.drs);
+    auto add = [&](int pos, const QDateTime &at, int code) {
+        if (s[pos] == QLatin1Char('1'))
+            due[{at, code}].insert(r.no);
+    };
+    add(1, start.addSecs(-60), 99);
+    add(2, start, 100);
+    add(3, start.addSecs(60 * (r.drs / 2)), 120);
+    if (r.drs > 15)
+        add(4, end.addSecs(-15 * 60), 150);
+    if (r.drs > 4)
+        add(5, end.addSecs(-4 * 60), 160);
+    add(6, end, 190);
+}
+
+class CalendarWeek : public ::testing::Test
+{
+protected:
+    CalendarWeek()
+        : calendar(dir.filePath(QStringLiteral("Timetables")),
+                   dir.filePath(QStringLiteral("kiv.ini")))
+    {
+    }
+
+    QString datePath(int day) const { return calendar.datePath(Monday.addDays(day)); }
+
+    // Every announcement, with the zones the controller had switched on.
+    std::vector<Heard> heard() const
+    {
+        std::vector<Heard> out;
+        std::set<int> open;
+        const auto played = output.played();
+        size_t next = 0;
+        auto take = [&] {
+            const QDateTime at = played[next].at;
+            out.emplace_back(QDateTime(at.date(), QTime(at.time().hour(), at.time().minute())),
+                             played[next].code, open);
+            ++next;
+        };
+        for (const auto &s : controller.sent()) {
+            while (next < played.size() && played[next].elapsed <= s.elapsed)
+                take();
+            if (s.code == 17)
+                open.clear();
+            else
+                open.insert(s.code);
+        }
+        while (next < played.size())
+            take();
+        return out;
+    }
+
+    std::vector<Heard> expected(const std::map<std::pair<QDateTime, int>, std::set<int>> &due) const
+    {
+        std::vector<Heard> out;
+        for (const auto &[key, zones] : due)
+            out.emplace_back(key.first, key.second, zones);
+        return out;
+    }
+
+    // Runs automatic mode from `start` until it ends by itself or the clock
+    // reaches `until`, where the operator switches it off.
+    void run(const QDateTime &start, const QDateTime &until)
+    {
+        clock.setNow(start);
+        DayTimetableSwitch days(calendar, table, clock);
+        switched = std::make_unique<QSignalSpy>(&days, &DayTimetableSwitch::timetableSwitched);
+        days.start();
+        AutomaticMode mode(
+            clock, scan, controller, output, [] { return 300; }, view);
+        mode.setDayTimetables({[&](const QDate &d) { days.followDate(d); },
+                               [&](const QDate &d) { return days.hasAnnouncementsAfter(d); }});
+        QEventLoop loop;
+        QObject::connect(&mode, &AutomaticMode::workerFinished, &loop, &QEventLoop::quit);
+        clock.pauseAt(clock.elapsedMs() + start.msecsTo(until), [&] {
+            QMetaObject::invokeMethod(
+                &loop,
+                [&] {
+                    reachedEnd = true;
+                    loop.quit();
+                },
+                Qt::QueuedConnection);
+        });
+        mode.Auto_spB_StartClick(true);
+        ASSERT_TRUE(mode.workerRunning());
+        QTimer::singleShot(120000, &loop, [&] {
+            ADD_FAILURE() << "the week did not end";
+            loop.quit();
+        });
+        loop.exec();
+        if (reachedEnd)
+            mode.Auto_spB_StartClick(false);
+        clock.resume();
+        mode.waitForWorker();
+        EXPECT_FALSE(view.offMainThread);
+        for (const QList<QVariant> &s : *switched)
+            sources[s[0].toDate()] = s[1].value<TimetableSource>().label;
+    }
+
+    QTemporaryDir dir;
+    TimetableCalendar calendar;
+    SimulatedClock clock{QDateTime(Monday, QTime(7, 0))};
+    ScheduleTable table{clock};
+    MilestoneScan scan{table};
+    FakeController controller{clock, QStringLiteral("[--------]")};
+    FakeOutput output{clock};
+    RecordingView view;
+    std::unique_ptr<QSignalSpy> switched;
+    std::map<QDate, QString> sources; // the label told for each date
+    bool reachedEnd = false;
+};
+
+} // namespace
+
+TEST_F(CalendarWeek, EachDateRunsItsOwnTimetableOnceAcrossSixMidnights)
+{
+    output.playMs = 2000;
+    const std::map<int, std::vector<RoomText>> dateFiles = {
+        {0, {{1, "Aula", QTime(8, 0), 90, "1111111"}, {2, "Lab", QTime(8, 30), 60, "1010001"}}},
+        // The first minute after midnight already belongs to the new date.
+        {1, {{3, "R3", QTime(0, 2), 30, "1100000"}, {1, "Aula", QTime(10, 0), 120, "1111111"}}},
+        // A holiday: a named room, but none active.
+        {3, {{1, "Aula", QTime(9, 0), 60, "0111111"}}},
+        {5, {{7, "R7", QTime(7, 15), 20, "1111111"}, {8, "R8", QTime(7, 15), 20, "1111111"}}},
+        {6, {{2, "Lab", QTime(11, 0), 100, "1000001"}}},
+    };
+    for (const auto &[day, rooms] : dateFiles)
+        WriteFile(datePath(day), RuangSection(rooms));
+    // Wednesday's weekday file; Monday's is overruled by Monday's date file.
+    const std::vector<RoomText> wednesday = {{4, "R4", QTime(9, 0), 45, "1111111"},
+                                             {5, "R5", QTime(9, 0), 45, "0111111"}};
+    WriteFile(calendar.weekdayPath(3), RuangSection(wednesday));
+    WriteFile(calendar.weekdayPath(1), RuangSection({{5, "Senin", QTime(14, 0), 60, "1111111"}}));
+    // Friday has no file: the settings' timetable.
+    const std::vector<RoomText> general = {{6, "Umum", QTime(13, 0), 60, "1111111"}};
+    WriteFile(dir.filePath(QStringLiteral("kiv.ini")),
+              "[Speaker]\r\nAutoVol=0\r\n" + RuangSection(general));
+
+    std::map<std::pair<QDateTime, int>, std::set<int>> due;
+    for (const auto &[day, rooms] : dateFiles)
+        for (const RoomText &r : rooms)
+            addMilestones(Monday.addDays(day), r, due);
+    for (const RoomText &r : wednesday)
+        addMilestones(Monday.addDays(2), r, due);
+    for (const RoomText &r : general)
+        addMilestones(Monday.addDays(4), r, due);
+
+    run(QDateTime(Monday, QTime(7, 0)), QDateTime(Monday.addDays(7), QTime(0, 30)));
+
+    EXPECT_TRUE(reachedEnd) << "automatic mode ended before the week was over";
+    EXPECT_EQ(heard(), expected(due));
+    const std::map<QDate, QString> told = {
+        {Monday, "Jadwal: 2026-12-14"},
+        {Monday.addDays(1), "Jadwal: 2026-12-15"},
+        {Monday.addDays(2), "Jadwal: Rabu"},
+        {Monday.addDays(3), "Jadwal: 2026-12-17"},
+        {Monday.addDays(4), "Jadwal: umum"},
+        {Monday.addDays(5), "Jadwal: 2026-12-19"},
+        {Monday.addDays(6), "Jadwal: 2026-12-20"},
+        {Monday.addDays(7), "Jadwal: Senin"},
+    };
+    EXPECT_EQ(sources, told);
+    // The timetables were only read: no file was written by the week.
+    EXPECT_EQ(ReadFile(datePath(3)), RuangSection(dateFiles.at(3)));
+}
+
+TEST_F(CalendarWeek, TheModeEndsAfterTheLastDateThatAnnouncesAnything)
+{
+    output.playMs = 2000;
+    // No weekday file and no settings' timetable: nothing runs after Tuesday.
+    const std::vector<RoomText> monday = {{1, "Aula", QTime(15, 0), 30, "1010001"}};
+    const std::vector<RoomText> tuesday = {{2, "Lab", QTime(9, 0), 20, "1010001"}};
+    WriteFile(datePath(0), RuangSection(monday));
+    WriteFile(datePath(1), RuangSection(tuesday));
+    std::map<std::pair<QDateTime, int>, std::set<int>> due;
+    addMilestones(Monday, monday[0], due);
+    addMilestones(Monday.addDays(1), tuesday[0], due);
+
+    run(QDateTime(Monday, QTime(14, 0)), QDateTime(Monday.addDays(3), QTime(0, 0)));
+
+    EXPECT_FALSE(reachedEnd) << "automatic mode did not end by itself";
+    EXPECT_EQ(heard(), expected(due));
+    EXPECT_EQ(view.toggles, (QStringList{"Stop", "Start"}));
+    EXPECT_EQ(output.played().back().at.time().toString("HH:mm"), "09:20");
+    EXPECT_EQ(output.played().back().at.date(), Monday.addDays(1));
+}
