@@ -101,11 +101,11 @@ struct AutomaticMode::Run
 {
     Interrupt stop;
     std::atomic<bool> finished{false};
-    QString failure;  // written by the worker before finished is set
+    QString failure; // written by the worker before finished is set
     QDateTime cursor; // the last minute scanned or reported: never scanned again
     std::deque<SkipRange> skips;
     std::shared_ptr<Settled> settled;
-    bool resuming = false; // picks up a run that never ended
+    bool resuming = false;     // picks up a run that never ended
 };
 
 namespace {
@@ -249,8 +249,8 @@ std::shared_ptr<AutomaticMode::Run> AutomaticMode::planRun(const QDateTime &now)
     // further than the clock now shows (it was set back) is not gone over again.
     const QDateTime window = minuteOf(now.addMSecs(-CatchUpLimitMs).addSecs(59));
     if (window.addSecs(-60) > leftOff) {
-        run->skips.push_back(
-            {leftOff, window.addSecs(-60), QStringLiteral("automatic mode was not running")});
+        run->skips.push_back({leftOff, window.addSecs(-60),
+                              QStringLiteral("automatic mode was not running")});
     }
     run->cursor = leftOff;
     run->resuming = leftOff < minuteOf(now) || !run->skips.empty();
@@ -301,10 +301,10 @@ void AutomaticMode::onWorkerEnded(const std::shared_ptr<Run> &run)
     if (run == m_run && m_scan.Auto_Run) {
         // Neither the operator nor the end of the day switched off: the toggle
         // must not keep saying "Stop" for a worker that is gone.
-        const QString line =
-            TimeOfDay::fromQTime(m_clock.now().time()).longText() +
-            QStringLiteral(" | Error: automatic mode stopped: ") +
-            (run->failure.isEmpty() ? QStringLiteral("the worker ended") : run->failure);
+        const QString line = TimeOfDay::fromQTime(m_clock.now().time()).longText() +
+                             QStringLiteral(" | Error: automatic mode stopped: ") +
+                             (run->failure.isEmpty() ? QStringLiteral("the worker ended")
+                                                     : run->failure);
         m_view.appendLog(line);
         m_view.showError(line);
         Auto_spB_StartClick(false);
@@ -449,8 +449,7 @@ bool AutomaticMode::clockStepped(const std::shared_ptr<Run> &run, qint64 driftMs
         // The cursor follows the clock back, so the repeated span is scanned
         // again in its own minutes: what was settled there is not announced
         // twice, and what was never reached (the clock had run ahead) is.
-        const QDateTime back =
-            now.time().second() == 0 ? minuteOf(now).addSecs(-60) : minuteOf(now);
+        const QDateTime back = now.time().second() == 0 ? minuteOf(now).addSecs(-60) : minuteOf(now);
         run->cursor = std::min(run->cursor, back);
         return true;
     }
@@ -462,8 +461,7 @@ bool AutomaticMode::clockStepped(const std::shared_ptr<Run> &run, qint64 driftMs
     const QDateTime to = minuteOf(now);
     if (to > from)
         run->skips.push_back(
-            {from, to,
-             step + QStringLiteral(" at ") + now.time().toString(QStringLiteral("HH:mm:ss"))});
+            {from, to, step + QStringLiteral(" at ") + now.time().toString(QStringLiteral("HH:mm:ss"))});
     return true;
 }
 
@@ -484,8 +482,7 @@ bool AutomaticMode::scanStep(const std::shared_ptr<Run> &run, int index, const Q
 
 bool AutomaticMode::reportSkipped(const std::shared_ptr<Run> &run, const SkipRange &range)
 {
-    for (QDateTime minute = range.from.addSecs(60); minute <= range.to;
-         minute = minute.addSecs(60)) {
+    for (QDateTime minute = range.from.addSecs(60); minute <= range.to; minute = minute.addSecs(60)) {
         for (int index = 1; index <= MilestoneCount; ++index) {
             if (!m_scan.Auto_Run || run->stop.isRaised())
                 return false;
@@ -574,8 +571,7 @@ bool AutomaticMode::minuteWork(const std::shared_ptr<Run> &run, const QDateTime 
             entry.kind = JournalEntry::Kind::Announcing;
             record(entry, false);
         }
-        const AnnouncementReport report =
-            m_sequence.Auto_ZoneSequence(index, toAnnounce, &run->stop);
+        const AnnouncementReport report = m_sequence.Auto_ZoneSequence(index, toAnnounce, &run->stop);
         if (!entry.rooms.isEmpty()) {
             entry.written = m_clock.now().time();
             entry.zonesAsked = report.zonesAsked;
@@ -635,11 +631,11 @@ void AutomaticMode::settleResult(JournalEntry &entry, const AnnouncementReport &
             const QString line = entry.written.toString(QStringLiteral("HH:mm:ss")) +
                                  QStringLiteral(" | The controller did not confirm the zones: "
                                                 "asked %1, reported %2")
-                                     .arg(report.zonesAsked, report.zonesConfirmed.isEmpty()
-                                                                 ? QStringLiteral("nothing")
-                                                                 : report.zonesConfirmed);
-            post(
-                [this, line] { m_view.showProblem(AutomaticModeView::Problem::Controller, line); });
+                                     .arg(report.zonesAsked,
+                                          report.zonesConfirmed.isEmpty()
+                                              ? QStringLiteral("nothing")
+                                              : report.zonesConfirmed);
+            post([this, line] { m_view.showProblem(AutomaticModeView::Problem::Controller, line); });
         } else if (confirmed && m_unconfirmedTold.exchange(false)) {
             post([this] { m_view.clearProblem(AutomaticModeView::Problem::Controller); });
         }

@@ -53,9 +53,10 @@ QString settingsFileIn(const QString &dir, const QString &ownName)
 {
     if (QFileInfo::exists(dir + ownName))
         return ownName;
-    const QStringList inis = QDir(dir).entryList(
-        {QStringLiteral("*.ini"), QStringLiteral("*.INI"), QStringLiteral("*.Ini")},
-        QDir::Files | QDir::Readable);
+    const QStringList inis =
+        QDir(dir).entryList({QStringLiteral("*.ini"), QStringLiteral("*.INI"),
+                             QStringLiteral("*.Ini")},
+                            QDir::Files | QDir::Readable);
     return inis.size() == 1 ? inis.first() : ownName;
 }
 

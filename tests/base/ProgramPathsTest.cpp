@@ -122,7 +122,8 @@ struct DataFolderCase
     const char *soundFolder;
 };
 
-class DataFolderTest : public ProgramPathsTest, public ::testing::WithParamInterface<DataFolderCase>
+class DataFolderTest : public ProgramPathsTest,
+                       public ::testing::WithParamInterface<DataFolderCase>
 {
 };
 
@@ -149,28 +150,16 @@ INSTANTIATE_TEST_SUITE_P(
     Layouts, DataFolderTest,
     ::testing::Values(
         DataFolderCase{"Empty", {}, {}, "kiv-monitor.ini", "Kiv.db3", "Sound"},
-        DataFolderCase{"OwnFiles",
-                       {"kiv-monitor.ini", "Kiv.db3"},
-                       {"Sound"},
-                       "kiv-monitor.ini",
-                       "Kiv.db3",
-                       "Sound"},
+        DataFolderCase{"OwnFiles", {"kiv-monitor.ini", "Kiv.db3"}, {"Sound"}, "kiv-monitor.ini",
+                       "Kiv.db3", "Sound"},
         // Copied from Windows: the program there had another name, and
         // Windows let the names' letter case drift.
-        DataFolderCase{
-            "CopiedFromWindows", {"Kiv.ini", "KIV.DB3"}, {"sound"}, "Kiv.ini", "KIV.DB3", "sound"},
-        DataFolderCase{"OwnSettingsBeatForeignOne",
-                       {"Kiv.ini", "kiv-monitor.ini"},
-                       {},
-                       "kiv-monitor.ini",
-                       "Kiv.db3",
-                       "Sound"},
-        DataFolderCase{"TwoForeignSettingsFilesChooseNeither",
-                       {"a.ini", "b.ini"},
-                       {},
-                       "kiv-monitor.ini",
-                       "Kiv.db3",
-                       "Sound"}),
+        DataFolderCase{"CopiedFromWindows", {"Kiv.ini", "KIV.DB3"}, {"sound"}, "Kiv.ini",
+                       "KIV.DB3", "sound"},
+        DataFolderCase{"OwnSettingsBeatForeignOne", {"Kiv.ini", "kiv-monitor.ini"}, {},
+                       "kiv-monitor.ini", "Kiv.db3", "Sound"},
+        DataFolderCase{"TwoForeignSettingsFilesChooseNeither", {"a.ini", "b.ini"}, {},
+                       "kiv-monitor.ini", "Kiv.db3", "Sound"}),
     [](const ::testing::TestParamInfo<DataFolderCase> &info) { return info.param.name; });
 
 TEST_F(ProgramPathsTest, RelativeDataFolderIsMadeAbsolute)
