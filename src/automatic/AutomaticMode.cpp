@@ -7,6 +7,7 @@
 #include "schedule/Milestones.h"
 #include "zones/RelayLink.h"
 
+#include <QCoreApplication>
 #include <QMetaObject>
 #include <QPointer>
 
@@ -190,7 +191,12 @@ void AutomaticMode::Auto_spB_StartClick(bool down)
         for (const QString &line : m_journal->lines(now.date()))
             m_view.appendLog(line);
     std::shared_ptr<Run> run = planRun(now);
-    if (m_scan.nothingPending() && !run->resuming) {
+    // With a calendar, a day that has nothing (left) to announce still starts
+    // when a later date has: an unattended start on a holiday must be running
+    // when the exams begin again.
+    const bool waitForLaterDate = m_scan.nothingPending() && !run->resuming &&
+                                  m_days.laterDatePending && m_days.laterDatePending(now.date());
+    if (m_scan.nothingPending() && !run->resuming && !waitForLaterDate) {
         m_view.setToggle(false, QStringLiteral("Start"));
         m_scan.Auto_Run = false;
         return;
@@ -201,6 +207,11 @@ void AutomaticMode::Auto_spB_StartClick(bool down)
         m_journalRunOpen = true;
         note(ModeOnNote, false);
     }
+    if (waitForLaterDate)
+        note(QCoreApplication::translate("kiv::AutomaticMode",
+                                         "tidak ada pengumuman lagi hari ini: menunggu tanggal "
+                                         "berikutnya yang berjadwal"),
+             true);
     startWorker(std::move(run));
 }
 

@@ -92,7 +92,7 @@ void DayTimetableSwitch::load(const QDate &date)
     }
     m_saved = storedRows();
     m_loading = false;
-    emit timetableSwitched(m_date, m_source);
+    emit timetableSwitched(m_date, m_source, HasAnnouncements(m_table));
 }
 
 QVector<ScheduleRow> DayTimetableSwitch::storedRows() const

@@ -51,8 +51,10 @@ public:
     bool hasAnnouncementsAfter(const QDate &date);
 
 signals:
-    // After the running timetable was replaced by `date`'s.
-    void timetableSwitched(const QDate &date, const kiv::TimetableSource &source);
+    // After the running timetable was replaced by `date`'s; announces is
+    // false for a day without announcements (a holiday), which the Log page
+    // and the journal say once.
+    void timetableSwitched(const QDate &date, const kiv::TimetableSource &source, bool announces);
     // An edit could not be written (once until a save works again).
     void saveFailed(const QString &message);
 

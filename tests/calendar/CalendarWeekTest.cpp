@@ -137,8 +137,11 @@ protected:
         clock.resume();
         mode.waitForWorker();
         EXPECT_FALSE(view.offMainThread);
-        for (const QList<QVariant> &s : *switched)
+        for (const QList<QVariant> &s : *switched) {
             sources[s[0].toDate()] = s[1].value<TimetableSource>().label;
+            if (!s[2].toBool())
+                silentDays.insert(s[0].toDate());
+        }
     }
 
     QTemporaryDir dir;
@@ -151,6 +154,7 @@ protected:
     RecordingView view;
     std::unique_ptr<QSignalSpy> switched;
     std::map<QDate, QString> sources; // the label told for each date
+    std::set<QDate> silentDays;       // told as days without announcements
     bool reachedEnd = false;
 };
 
@@ -204,6 +208,7 @@ TEST_F(CalendarWeek, EachDateRunsItsOwnTimetableOnceAcrossSixMidnights)
         {Monday.addDays(7), "Jadwal: Senin"},
     };
     EXPECT_EQ(sources, told);
+    EXPECT_EQ(silentDays, std::set<QDate>{Monday.addDays(3)});
     // The timetables were only read: no file was written by the week.
     EXPECT_EQ(ReadFile(datePath(3)), RuangSection(dateFiles.at(3)));
 }
@@ -227,4 +232,29 @@ TEST_F(CalendarWeek, TheModeEndsAfterTheLastDateThatAnnouncesAnything)
     EXPECT_EQ(view.toggles, (QStringList{"Stop", "Start"}));
     EXPECT_EQ(output.played().back().at.time().toString("HH:mm"), "09:20");
     EXPECT_EQ(output.played().back().at.date(), Monday.addDays(1));
+}
+
+TEST_F(CalendarWeek, AStartOnAHolidayWaitsForTheNextDateWithExamsAndSaysSoOnce)
+{
+    output.playMs = 2000;
+    const QDate thursday = Monday.addDays(3);
+    WriteFile(datePath(3), RuangSection({})); // nothing at all on Thursday
+    const std::vector<RoomText> friday = {{2, "Lab", QTime(8, 0), 30, "1111111"}};
+    WriteFile(datePath(4), RuangSection(friday));
+    std::map<std::pair<QDateTime, int>, std::set<int>> due;
+    addMilestones(thursday.addDays(1), friday[0], due);
+
+    run(QDateTime(thursday, QTime(7, 0)), QDateTime(thursday.addDays(3), QTime(0, 0)));
+
+    EXPECT_FALSE(reachedEnd) << "automatic mode did not end by itself";
+    EXPECT_EQ(heard(), expected(due));
+    EXPECT_EQ(view.toggles, (QStringList{"Stop", "Start"}));
+    // Said once, when the mode was switched on, not again at each minute.
+    EXPECT_EQ(view.log.filter("tidak ada pengumuman lagi hari ini").size(), 1)
+        << view.log.join("\n").toStdString();
+    EXPECT_TRUE(view.log.contains("07:00:00 | tidak ada pengumuman lagi hari ini: menunggu tanggal "
+                                  "berikutnya yang berjadwal"))
+        << view.log.join("\n").toStdString();
+    EXPECT_EQ(silentDays, std::set<QDate>{thursday});
+    EXPECT_EQ(sources.at(thursday.addDays(1)), "Jadwal: 2026-12-18");
 }

@@ -157,6 +157,7 @@ TEST_F(TimetableCalendarTest, TheSwitchLoadsTodayFollowsTheDateAndSavesEditsToTh
     ASSERT_EQ(switched.size(), 1);
     EXPECT_EQ(switched[0][0].toDate(), Thursday);
     EXPECT_EQ(switched[0][1].value<TimetableSource>().label, "Jadwal: 2026-12-17");
+    EXPECT_TRUE(switched[0][2].toBool());
     EXPECT_EQ(table.row(0).ruang, "Kamis");
 
     // An edit of the running timetable lands in its date file only.
