@@ -18,7 +18,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <map>
+#include <random>
 #include <set>
 #include <tuple>
 
@@ -57,10 +59,12 @@ void addMilestones(const QDate &date, const RoomText &r,
     add(6, end, 190);
 }
 
-class CalendarWeek : public ::testing::Test
+// A calendar folder, a settings file and automatic mode on the simulated
+// clock with the calendar attached, as the program wires them.
+class CalendarRig
 {
-protected:
-    CalendarWeek()
+public:
+    CalendarRig()
         : calendar(dir.filePath(QStringLiteral("Timetables")),
                    dir.filePath(QStringLiteral("kiv.ini")))
     {
@@ -156,6 +160,19 @@ protected:
     std::map<QDate, QString> sources; // the label told for each date
     std::set<QDate> silentDays;       // told as days without announcements
     bool reachedEnd = false;
+};
+
+class CalendarWeek : public ::testing::Test, public CalendarRig
+{
+protected:
+    static void SetUpTestSuite()
+    {
+        // With TZ unset, every local time conversion has the C library look
+        // at /etc/localtime again; a week of seconds is millions of them.
+        // Naming the same file keeps the zone and reads it once.
+        if (!qEnvironmentVariableIsSet("TZ"))
+            qputenv("TZ", ":/etc/localtime");
+    }
 };
 
 } // namespace
@@ -257,4 +274,112 @@ TEST_F(CalendarWeek, AStartOnAHolidayWaitsForTheNextDateWithExamsAndSaysSoOnce)
         << view.log.join("\n").toStdString();
     EXPECT_EQ(silentDays, std::set<QDate>{thursday});
     EXPECT_EQ(sources.at(thursday.addDays(1)), "Jadwal: 2026-12-18");
+}
+
+namespace {
+
+// One random calendar: per date its own file (rooms or a holiday) or none,
+// random weekday files and a random settings' timetable.
+struct RandomCalendar
+{
+    QDate first;
+    std::map<int, std::vector<RoomText>> dateFiles;    // day index -> rooms (empty: holiday)
+    std::map<int, std::vector<RoomText>> weekdayFiles; // dayOfWeek -> rooms
+    std::vector<RoomText> general;
+    std::vector<QByteArray> names; // keeps the rooms' name texts alive
+};
+
+std::vector<RoomText> randomRooms(std::mt19937 &rng, std::vector<QByteArray> &names)
+{
+    static const char *const Statuses[] = {"1111111", "1010001", "1100000", "1000110",
+                                           "1011111", "0111111", "1111110", "1001000"};
+    std::vector<int> numbers{1, 2, 3, 4, 5, 6, 7, 8};
+    std::shuffle(numbers.begin(), numbers.end(), rng);
+    const int count = int(rng() % 4);
+    std::vector<RoomText> rooms;
+    for (int i = 0; i < count; ++i) {
+        const int drs = 1 + int(rng() % 120);
+        // From 00:02 (its call at 00:01 is the first minute of the day) to
+        // an end by 23:50, so no exam runs into the next date.
+        const int start = 2 + int(rng() % unsigned(23 * 60 + 50 - drs - 2));
+        names.push_back("R" + QByteArray::number(numbers[size_t(i)]));
+        rooms.push_back({numbers[size_t(i)], names.back().constData(),
+                         QTime(start / 60, start % 60), drs, Statuses[rng() % 8]});
+    }
+    return rooms;
+}
+
+RandomCalendar drawCalendar(std::mt19937 &rng, int days)
+{
+    RandomCalendar c;
+    c.names.reserve(200);
+    c.first = Monday.addDays(int(rng() % 7));
+    for (int d = 0; d < days; ++d) {
+        switch (rng() % 3) {
+        case 0:
+            c.dateFiles[d] = randomRooms(rng, c.names);
+            break;
+        case 1:
+            if (rng() % 2 == 0)
+                c.dateFiles[d] = {}; // a holiday
+            break;
+        default:
+            break;
+        }
+    }
+    for (int dow = 1; dow <= 7; ++dow)
+        if (rng() % 3 == 0)
+            c.weekdayFiles[dow] = randomRooms(rng, c.names);
+    if (rng() % 2 == 0)
+        c.general = randomRooms(rng, c.names);
+    return c;
+}
+
+} // namespace
+
+// Random calendars of four dates through the real worker: each date runs the
+// timetable its files give, every enabled milestone of it exactly once.
+// KIV_CALENDAR_SEED=<seed> KIV_CALENDARS=1 replays one.
+TEST_F(CalendarWeek, RandomCalendarsAnnounceEachDatesMilestonesOnce)
+{
+    const unsigned baseSeed = qEnvironmentVariableIsSet("KIV_CALENDAR_SEED")
+                                  ? qEnvironmentVariable("KIV_CALENDAR_SEED").toUInt()
+                                  : 20261226u;
+    const int calendars = qEnvironmentVariableIsSet("KIV_CALENDARS")
+                              ? qEnvironmentVariableIntValue("KIV_CALENDARS")
+                              : 4;
+    constexpr int Days = 4;
+    int ran = 0;
+    for (unsigned seed = baseSeed; ran < calendars; ++seed) {
+        std::mt19937 rng(seed);
+        const RandomCalendar c = drawCalendar(rng, Days);
+        CalendarRig rig;
+        for (const auto &[day, rooms] : c.dateFiles)
+            WriteFile(rig.calendar.datePath(c.first.addDays(day)), RuangSection(rooms));
+        for (const auto &[dow, rooms] : c.weekdayFiles)
+            WriteFile(rig.calendar.weekdayPath(dow), RuangSection(rooms));
+        WriteFile(rig.dir.filePath(QStringLiteral("kiv.ini")), RuangSection(c.general));
+
+        std::map<std::pair<QDateTime, int>, std::set<int>> due;
+        for (int d = 0; d < Days; ++d) {
+            const QDate date = c.first.addDays(d);
+            const std::vector<RoomText> *rooms = &c.general;
+            if (c.dateFiles.count(d))
+                rooms = &c.dateFiles.at(d);
+            else if (c.weekdayFiles.count(date.dayOfWeek()))
+                rooms = &c.weekdayFiles.at(date.dayOfWeek());
+            for (const RoomText &r : *rooms)
+                addMilestones(date, r, due);
+        }
+        if (due.empty())
+            continue; // nothing to hear: automatic mode would not start
+        ++ran;
+        SCOPED_TRACE(testing::Message() << "KIV_CALENDAR_SEED=" << seed);
+        rig.output.playMs = 1000 + int(rng() % 7000);
+        rig.run(QDateTime(c.first, QTime(0, 0, 30)),
+                QDateTime(c.first.addDays(Days), QTime(0, 0, 30)));
+        EXPECT_EQ(rig.heard(), rig.expected(due));
+        for (int d = 0; d < Days; ++d)
+            EXPECT_EQ(rig.sources.count(c.first.addDays(d)), 1u) << "no source told for day " << d;
+    }
 }
