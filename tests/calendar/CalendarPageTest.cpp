@@ -1,6 +1,7 @@
 #include "calendar/ui/CalendarPage.h"
 #include "TimetableFiles.h"
 #include "base/Clock.h"
+#include "calendar/DayTimetableSwitch.h"
 #include "calendar/TimetableCalendar.h"
 #include "schedule/ScheduleTable.h"
 
@@ -146,4 +147,37 @@ TEST_F(CalendarPageTest, AnImportShowsItsBadLinesAndWritesNothing)
     EXPECT_EQ(
         find<QCalendarWidget>(page, "cal_cal")->dateTextFormat(QDate(2026, 12, 24)).background(),
         CalendarPage::formatFor(CalendarPage::DayMark::OwnTimetable).background());
+}
+
+TEST_F(CalendarPageTest, EditingAnotherDateLeavesTheRunningTimetableAlone)
+{
+    ScheduleTable running(clock);
+    DayTimetableSwitch days(calendar, running, clock);
+    days.start();
+    QSignalSpy switched(&days, &DayTimetableSwitch::timetableSwitched);
+    const std::vector<ScheduleRow> before = [&] {
+        std::vector<ScheduleRow> rows;
+        for (int i = 0; i < running.rowCount(); ++i)
+            rows.push_back(running.row(i));
+        return rows;
+    }();
+    CalendarPage page(calendar, clock);
+    QObject::connect(&page, &CalendarPage::dateChanged, &days,
+                     &DayTimetableSwitch::reloadIfRunning);
+
+    page.openDate(Thursday.addDays(1));
+    page.copyOpenedDateTo(Thursday.addDays(2), Thursday.addDays(3));
+    page.clearOpenedDate();
+    EXPECT_EQ(switched.size(), 0);
+    ASSERT_EQ(running.rowCount(), int(before.size()));
+    for (int i = 0; i < running.rowCount(); ++i)
+        EXPECT_EQ(running.row(i), before[size_t(i)]) << "room " << i + 1;
+
+    // Today's own date, changed on the page, is what runs from then on.
+    page.openDate(Thursday);
+    auto *grid = find<QTableWidget>(page, "cal_dbg");
+    grid->item(0, 3)->setText("80");
+    ASSERT_TRUE(page.saveOpenedDate());
+    ASSERT_EQ(switched.size(), 1);
+    EXPECT_EQ(running.row(0).drs, 80);
 }

@@ -20,9 +20,9 @@
 
 #include <algorithm>
 #include <map>
+#include <ostream>
 #include <random>
 #include <set>
-#include <tuple>
 
 using namespace kiv;
 using namespace kiv::test;
@@ -32,7 +32,25 @@ namespace {
 const QDate Monday(2026, 12, 14);
 
 // (minute, message code, zones open while it played)
-using Heard = std::tuple<QDateTime, int, std::set<int>>;
+struct Heard
+{
+    QDateTime minute;
+    int code;
+    std::set<int> zones;
+
+    bool operator==(const Heard &o) const
+    {
+        return minute == o.minute && code == o.code && zones == o.zones;
+    }
+};
+
+void PrintTo(const Heard &h, std::ostream *os)
+{
+    *os << h.minute.toString(QStringLiteral("yyyy-MM-dd HH:mm")).toStdString() << " " << h.code
+        << " zones";
+    for (int z : h.zones)
+        *os << " " << z;
+}
 
 // The milestones a room's line in a file gives, worked out by hand's rules:
 // one minute before the start, the start, half time, 15 and 4 minutes before
@@ -81,8 +99,8 @@ public:
         size_t next = 0;
         auto take = [&] {
             const QDateTime at = played[next].at;
-            out.emplace_back(QDateTime(at.date(), QTime(at.time().hour(), at.time().minute())),
-                             played[next].code, open);
+            out.push_back(Heard{QDateTime(at.date(), QTime(at.time().hour(), at.time().minute())),
+                                played[next].code, open});
             ++next;
         };
         for (const auto &s : controller.sent()) {
@@ -102,7 +120,7 @@ public:
     {
         std::vector<Heard> out;
         for (const auto &[key, zones] : due)
-            out.emplace_back(key.first, key.second, zones);
+            out.push_back(Heard{key.first, key.second, zones});
         return out;
     }
 
