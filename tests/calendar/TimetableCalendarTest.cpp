@@ -38,6 +38,11 @@ struct SourceCase
     const char *label;
 };
 
+void PrintTo(const SourceCase &c, std::ostream *os)
+{
+    *os << c.name;
+}
+
 class SourceForDate : public TimetableCalendarTest, public ::testing::WithParamInterface<SourceCase>
 {
 };

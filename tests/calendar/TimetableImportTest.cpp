@@ -60,6 +60,11 @@ struct GoodCase
     bool aulaPraCall = false; // room 1 has a Status "1011111", or none
 };
 
+void PrintTo(const GoodCase &c, std::ostream *os)
+{
+    *os << c.name;
+}
+
 class GoodFiles : public TimetableImportTest, public ::testing::WithParamInterface<GoodCase>
 {
 };
@@ -70,6 +75,11 @@ struct BadCase
     QByteArray line; // after a good header and a good first line
     QString problem; // the exact report of line 3
 };
+
+void PrintTo(const BadCase &c, std::ostream *os)
+{
+    *os << c.name;
+}
 
 class BadLines : public TimetableImportTest, public ::testing::WithParamInterface<BadCase>
 {
