@@ -14,6 +14,7 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QListWidget>
+#include <QLocale>
 #include <QPushButton>
 #include <QTableWidget>
 #include <QVBoxLayout>
@@ -61,6 +62,8 @@ CalendarPage::CalendarPage(TimetableCalendar calendar, Clock &clock, QWidget *pa
     setObjectName(QStringLiteral("cal_ts"));
     m_month = new QCalendarWidget(this);
     m_month->setObjectName(QStringLiteral("cal_cal"));
+    // Month and day names as the rest of the window speaks.
+    m_month->setLocale(QLocale(QLocale::Indonesian, QLocale::Indonesia));
     m_month->setFirstDayOfWeek(Qt::Monday);
     m_month->setGridVisible(true);
 
@@ -97,6 +100,7 @@ CalendarPage::CalendarPage(TimetableCalendar calendar, Clock &clock, QWidget *pa
     m_import->setObjectName(QStringLiteral("cal_btn_Import"));
     m_messages = new QListWidget(this);
     m_messages->setObjectName(QStringLiteral("cal_lst_Messages"));
+    m_messages->setMaximumHeight(m_messages->fontMetrics().height() * 8);
 
     auto *dateButtons = new QHBoxLayout;
     dateButtons->addWidget(m_save);
@@ -155,6 +159,7 @@ void CalendarPage::buildGrid()
         titles << tr(c.title);
     m_grid->setHorizontalHeaderLabels(titles);
     m_grid->verticalHeader()->hide();
+    m_grid->horizontalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
     m_grid->horizontalHeader()->setSectionResizeMode(ColRuang, QHeaderView::Stretch);
 }
 
