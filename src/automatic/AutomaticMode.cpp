@@ -7,6 +7,7 @@
 #include "schedule/Milestones.h"
 #include "zones/RelayLink.h"
 
+#include <QCoreApplication>
 #include <QMetaObject>
 #include <QPointer>
 
@@ -167,6 +168,11 @@ void AutomaticMode::setJournal(AnnouncementJournal *journal)
     });
 }
 
+void AutomaticMode::setDayTimetables(DayTimetables days)
+{
+    m_days = std::move(days);
+}
+
 void AutomaticMode::setLateLimit(int seconds)
 {
     m_lateLimitSeconds = LateRule(seconds).limitSeconds();
@@ -188,6 +194,8 @@ void AutomaticMode::Auto_spB_StartClick(bool down)
         return;
     }
     m_view.setToggle(true, QStringLiteral("Stop"));
+    if (m_days.enterDate)
+        m_days.enterDate(m_clock.now().date());
     m_scan.Auto_FindNextTime();
     m_view.clearLog();
     const QDateTime now = m_clock.now();
@@ -196,7 +204,12 @@ void AutomaticMode::Auto_spB_StartClick(bool down)
         for (const QString &line : m_journal->lines(now.date()))
             m_view.appendLog(line);
     std::shared_ptr<Run> run = planRun(now);
-    if (m_scan.nothingPending() && !run->resuming) {
+    // With a calendar, a day that has nothing (left) to announce still starts
+    // when a later date has: an unattended start on a holiday must be running
+    // when the exams begin again.
+    const bool waitForLaterDate = m_scan.nothingPending() && !run->resuming &&
+                                  m_days.laterDatePending && m_days.laterDatePending(now.date());
+    if (m_scan.nothingPending() && !run->resuming && !waitForLaterDate) {
         m_view.setToggle(false, QStringLiteral("Start"));
         m_scan.Auto_Run = false;
         return;
@@ -207,6 +220,11 @@ void AutomaticMode::Auto_spB_StartClick(bool down)
         m_journalRunOpen = true;
         note(ModeOnNote, false);
     }
+    if (waitForLaterDate)
+        note(QCoreApplication::translate("kiv::AutomaticMode",
+                                         "tidak ada pengumuman lagi hari ini: menunggu tanggal "
+                                         "berikutnya yang berjadwal"),
+             true);
     startWorker(std::move(run));
 }
 
@@ -477,6 +495,10 @@ bool AutomaticMode::scanStep(const std::shared_ptr<Run> &run, int index, const Q
                              std::array<GateSlot, GateSlotCount + 1> &gateSlots)
 {
     return runOnMain(run, [&, index] {
+        // A minute of another date (midnight, a late minute caught up after
+        // it, a clock set back) is scanned in that date's timetable.
+        if (m_days.enterDate)
+            m_days.enterDate(scanTime.date());
         m_scan.ScanIndex = index;
         m_scan.ScanTime = scanTime;
         m_scan.SynchroEvent1();
@@ -593,6 +615,12 @@ bool AutomaticMode::minuteWork(const std::shared_ptr<Run> &run, const QDateTime 
     const QString next = m_scan.nextTime().hhmm();
     post([this, next] { m_view.showNextTime(next); });
     if (m_scan.ActiveRoomCount == 0 || m_scan.nothingPending()) {
+        bool laterDate = false;
+        if (m_days.laterDatePending &&
+            !runOnMain(run, [&] { laterDate = m_days.laterDatePending(minute.date()); }))
+            return false;
+        if (laterDate)
+            return true; // the calendar goes on: the next day's timetable at midnight
         runOnMain(run, [this] { Auto_spB_StartClick(false); });
         return false;
     }

@@ -6,6 +6,7 @@
 #include <QObject>
 
 #include <atomic>
+#include <functional>
 #include <memory>
 #include <thread>
 
@@ -42,6 +43,19 @@ public:
     // there, and a start does not announce again what it shows as done.
     // Without one the worker keeps account only in memory.
     void setJournal(AnnouncementJournal *journal);
+
+    // An exam calendar, a timetable per date. enterDate(date) makes the
+    // running timetable the date's; it runs on the main thread before every
+    // scan, with the date of the minute scanned. laterDatePending(date) tells
+    // whether a date after it has milestones: then the end of a day's last
+    // milestone does not end the mode, which goes on into the next day.
+    // Without them, the mode ends with the day's last milestone as always.
+    struct DayTimetables
+    {
+        std::function<void(const QDate &date)> enterDate;
+        std::function<bool(const QDate &date)> laterDatePending;
+    };
+    void setDayTimetables(DayTimetables days);
 
     // "[Auto] LateLimit": how many seconds late a milestone that tells a
     // passing time may still be announced (LateRule).
@@ -100,6 +114,7 @@ private:
     AnnouncementOutput &m_output;
     AutomaticModeView &m_view;
     AnnouncementJournal *m_journal = nullptr;
+    DayTimetables m_days;          // main thread
     bool m_journalRunOpen = false; // an "on" line waits for its "off" line
     std::atomic<int> m_lateLimitSeconds{60};
     // Worker side: the window was told that the controller did not confirm.

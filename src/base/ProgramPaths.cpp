@@ -194,6 +194,12 @@ QString JournalFolder()
     return f.dataDir + f.journalFolderName;
 }
 
+QString TimetablesFolder()
+{
+    const ProgramFolders f = ProgramFoldersInUse();
+    return f.dataDir + f.timetablesFolderName;
+}
+
 QString IniName()
 {
     std::lock_guard<std::mutex> lock(pathMutex);

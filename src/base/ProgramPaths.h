@@ -36,6 +36,7 @@ struct ProgramFolders
     QString messageStoreName = QStringLiteral("Kiv.db3");
     QString soundFolderName = QStringLiteral("Sound");
     QString journalFolderName = QStringLiteral("Journal");
+    QString timetablesFolderName = QStringLiteral("Timetables");
 };
 
 // Decides the layout; reads the disk (what exists, what is writable) and
@@ -62,6 +63,8 @@ QString DataFolder();       // ends with "/"
 QString MessageStorePath(); // the message database, "Kiv.db3"
 QString SoundFolder();      // "Sound", without a trailing "/"
 QString JournalFolder();    // "Journal", without a trailing "/"
+// The exam calendar's timetables sit beside the journal, in every layout.
+QString TimetablesFolder(); // "Timetables", without a trailing "/"
 
 // The settings file's name without its folder: the program file's name with
 // its extension (if any) replaced by ".ini".

@@ -77,8 +77,11 @@ int MilestoneScan::Auto_ScanMilestone(int index, const QDateTime &scanTime)
         if (m_table.derived(r).w_nn.value_or(0) > 0 || !nothingPending())
             ++ActiveRoomCount;
 
-        if (m_table.boolField(r, milestone.f_cek) && row.drs.value_or(0) > 0 &&
-            m_table.timeField(r, milestone.f_wkt) == t) {
+        // A milestone the room does not have reads as 00:00: it must not
+        // be heard when a run goes on across midnight.
+        const TimeOfDay due = m_table.timeField(r, milestone.f_wkt);
+        if (m_table.boolField(r, milestone.f_cek) && row.drs.value_or(0) > 0 && due.isSet() &&
+            due == t) {
             m_table.touch(r);
             // Only zones 1 to 8 exist, and there are only eight filled.
             const int room = row.no.value_or(0);

@@ -89,6 +89,7 @@ TEST_F(ProgramPathsTest, EveryLocationFollowsTheFoldersInUse)
     EXPECT_EQ(MessageStorePath(), at("share/kiv-monitor/Kiv.db3"));
     EXPECT_EQ(SoundFolder(), at("share/kiv-monitor/Sound"));
     EXPECT_EQ(JournalFolder(), at("share/kiv-monitor/Journal"));
+    EXPECT_EQ(TimetablesFolder(), at("share/kiv-monitor/Timetables"));
 
     ASSERT_TRUE(CreateProgramFolders(ProgramFoldersInUse()));
     EXPECT_TRUE(QFileInfo(at("config/kiv-monitor")).isDir());
@@ -99,6 +100,7 @@ TEST_F(ProgramPathsTest, EveryLocationFollowsTheFoldersInUse)
     EXPECT_EQ(SettingsPath(), at("data/kiv-monitor.ini"));
     EXPECT_EQ(MessageStorePath(), at("data/Kiv.db3"));
     EXPECT_EQ(SoundFolder(), at("data/Sound"));
+    EXPECT_EQ(TimetablesFolder(), at("data/Timetables"));
     EXPECT_EQ(SettingsFileNameFor(at("bin/kiv-monitor")), QStringLiteral("kiv-monitor.ini"));
 }
 

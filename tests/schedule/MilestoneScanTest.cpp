@@ -153,6 +153,19 @@ TEST_F(MilestoneScanTest, MidnightIsNeverPending)
     EXPECT_EQ(scan.ActiveRoomCount, 1); // but the room still has minutes left
 }
 
+// A run that goes on across midnight scans 00:00, where every milestone a
+// room does not have (no 15- or 4-minutes-left mark for a short exam) reads.
+TEST_F(MilestoneScanTest, AMilestoneARoomDoesNotHaveIsNeverDueAtMidnight)
+{
+    scan.Auto_Run = true;
+    table.append(room(1, 12, 13, 3)); // too short for both marks, every check on
+    clock.setNow(QDateTime(QDate(2026, 12, 15), QTime(0, 0)));
+    for (int index = 1; index <= MilestoneCount; ++index)
+        EXPECT_EQ(roomsAt(index, QDateTime(QDate(2026, 12, 15), QTime(0, 0))), QList<int>{})
+            << "milestone " << index;
+    EXPECT_EQ(roomsAt(2, at(12, 13)), QList<int>{1});
+}
+
 TEST_F(MilestoneScanTest, RoomsOutsideOneToEightAndANinthMatchAreNeverSlotted)
 {
     scan.Auto_Run = true;
