@@ -3,13 +3,13 @@
 #include "announce/AnnouncementLock.h"
 #include "announce/BrowserLauncher.h"
 #include "announce/Delays.h"
+#include "announce/LocalTtsService.h"
 #include "announce/MessageDatabase.h"
 #include "announce/MessageTableModel.h"
 #include "announce/SoundList.h"
 #include "announce/SoundListBuilder.h"
 #include "announce/SoundPlayback.h"
 #include "announce/SpokenText.h"
-#include "announce/LocalTtsService.h"
 #include "app/MonitorWindowView.h"
 #include "app/ScheduleGridModel.h"
 #include "audio/PulseAudioEndpoint.h"
@@ -21,7 +21,10 @@
 #include "automatic/RelayZoneLink.h"
 #include "base/Clock.h"
 #include "base/Error.h"
+#include "base/ErrorBox.h"
 #include "base/ProgramPaths.h"
+#include "calendar/DayTimetableSwitch.h"
+#include "calendar/TimetableCalendar.h"
 #include "schedule/MilestoneScan.h"
 #include "schedule/ScheduleTable.h"
 #include "sysinfo/InfoTable.h"
@@ -36,8 +39,8 @@
 
 TDM::TDM(kiv::Clock &clock, MonitorWindowView &window, std::unique_ptr<kiv::AudioEndpoint> endpoint,
          QObject *parent)
-    : QObject(parent), m_clock(clock), m_table(std::make_unique<kiv::ScheduleTable>(clock)),
-      m_endpoint(std::move(endpoint))
+    : QObject(parent), m_clock(clock), m_window(window),
+      m_table(std::make_unique<kiv::ScheduleTable>(clock)), m_endpoint(std::move(endpoint))
 {
     setObjectName(QStringLiteral("DM"));
     m_table->setObjectName(QStringLiteral("kiv_mt_"));
@@ -93,6 +96,38 @@ TDM::TDM(kiv::Clock &clock, MonitorWindowView &window, std::unique_ptr<kiv::Audi
     });
 
     window.attachDataModule(*this);
+}
+
+void TDM::startDayTimetables()
+{
+    if (m_dayTimetables)
+        return;
+    m_dayTimetables = std::make_unique<kiv::DayTimetableSwitch>(kiv::TimetableCalendar::InUse(),
+                                                                *m_table, m_clock);
+    kiv::DayTimetableSwitch *days = m_dayTimetables.get();
+    m_automatic->setDayTimetables(
+        {[days](const QDate &date) { days->followDate(date); },
+         [days](const QDate &date) { return days->hasAnnouncementsAfter(date); }});
+    connect(days, &kiv::DayTimetableSwitch::timetableSwitched, this,
+            [this](const QDate &date, const kiv::TimetableSource &source, bool announces) {
+                kiv::JournalEntry note;
+                note.date = date;
+                note.written = m_clock.now().time();
+                note.text = announces ? source.label
+                                      : source.label + tr(" / tidak ada pengumuman hari ini");
+                m_journal->append(note);
+                m_window.appendLog(note.line());
+                emit timetableSourceChanged(source.label);
+            });
+    connect(days, &kiv::DayTimetableSwitch::saveFailed, this,
+            [](const QString &message) { kiv::App_ShowException(message); });
+    days->start();
+}
+
+bool TDM::runsGeneralTimetable() const
+{
+    return !m_dayTimetables ||
+           m_dayTimetables->source().kind == kiv::TimetableSource::Kind::General;
 }
 
 TDM::~TDM()

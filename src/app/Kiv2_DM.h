@@ -9,6 +9,7 @@
 
 namespace kiv {
 class AnnouncementJournal;
+class DayTimetableSwitch;
 class AnnouncementLock;
 class AutomaticMode;
 class BrowserLauncher;
@@ -77,6 +78,21 @@ public:
     kiv::AutomaticMode &automaticMode() const { return *m_automatic; }
     kiv::AnnouncementJournal &journal() const { return *m_journal; }
 
+    // The timetable of the clock's date (its date file, its weekday file or
+    // the settings' "Ruang"), from the first activation on: loads today's,
+    // follows midnight and clock steps, saves each edit where it came from,
+    // and keeps automatic mode going into a later date that announces.
+    void startDayTimetables();
+    kiv::DayTimetableSwitch *dayTimetables() const { return m_dayTimetables.get(); }
+    // The close writes the timetable into the settings only when it came
+    // from there; a date's or a weekday's is in its own file already.
+    bool runsGeneralTimetable() const;
+
+signals:
+    // "Jadwal: 2026-12-17", "Jadwal: Senin", "Jadwal: umum".
+    void timetableSourceChanged(const QString &label);
+
+public:
     // Process-wide paths set at the first activation.
     QString SoundDir;
     QString databaseName; // the database file of zConn
@@ -107,6 +123,7 @@ private:
     void DataModuleCreate();
 
     kiv::Clock &m_clock;
+    MonitorWindowView &m_window;
     std::unique_ptr<kiv::ScheduleTable> m_table;
     kiv::ScheduleGridModel *m_model = nullptr;
     std::unique_ptr<kiv::MilestoneScan> m_scan;
@@ -138,5 +155,6 @@ private:
     std::unique_ptr<kiv::RelayZoneLink> m_zoneLink;
     std::unique_ptr<kiv::RecordedAnnouncements> m_announcements;
     std::unique_ptr<kiv::AnnouncementJournal> m_journal;
+    std::unique_ptr<kiv::DayTimetableSwitch> m_dayTimetables;
     std::unique_ptr<kiv::AutomaticMode> m_automatic;
 };

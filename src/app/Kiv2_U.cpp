@@ -40,9 +40,11 @@
 #include "base/MinuteTicker.h"
 #include "base/ProgramPaths.h"
 #include "base/TimeOfDay.h"
+#include "calendar/DayTimetableSwitch.h"
+#include "calendar/TimetableCalendar.h"
+#include "calendar/ui/CalendarPage.h"
 #include "report/dialogs/DayReportDialog.h"
 #include "schedule/MilestoneScan.h"
-#include "schedule/ScheduleAutoSave.h"
 #include "schedule/ScheduleCommands.h"
 #include "schedule/ScheduleFile.h"
 #include "schedule/ScheduleTable.h"
@@ -227,6 +229,11 @@ void TFKiv::attachDataModule(TDM &dm)
     tick(dm.clock().now());
     lbl_NextTime->setText(nextMilestoneText());
 
+    connect(&dm, &TDM::timetableSourceChanged, this, [this](const QString &label) {
+        Systembar1_Jadwal->setText(label);
+        Systembar1_Jadwal->setToolTip(tr("Jadwal yang berlaku hari ini"));
+    });
+
     bindZones(dm);
     bindPortPage(dm);
     bindPages(dm);
@@ -383,6 +390,17 @@ void TFKiv::bindPages(TDM &dm)
                               [this] { return m_renumberEnabled; }, msg_btn_Stop},
                              &dm);
     m_messagePage = messages;
+
+    // The exam calendar: another date is edited in its own file, never in the
+    // running timetable; a change to today's reloads it.
+    auto *calendarPage =
+        new kiv::CalendarPage(kiv::TimetableCalendar::InUse(), dm.clock(), mon_pgc);
+    calendarPage->setObjectName(QStringLiteral("Calendar_ts"));
+    mon_pgc->insertTab(mon_pgc->indexOf(Info_ts), calendarPage, tr("Kalender"));
+    connect(calendarPage, &kiv::CalendarPage::dateChanged, &dm, [&dm](const QDate &date) {
+        if (dm.dayTimetables())
+            dm.dayTimetables()->reloadIfRunning(date);
+    });
     connect(this, &TFKiv::instantMessageAnnounceRequested, messages,
             &kiv::MessagePage::msg2_mnu_UmumkanClick);
 }
@@ -501,11 +519,9 @@ void TFKiv::FormActivate()
             dm.volume().vol_pw0Click();
             auto_ckb_Vol->setChecked(settings.autoVolumeOn());
             auto_ckb_VolClick();
-            kiv::Data_Load(dm.kiv_mt_(), 0);
-            // From here on every posted edit of the timetable is in the file
-            // at once, not only at the close.
-            new kiv::ScheduleAutoSave(
-                dm.kiv_mt_(), [](const QString &message) { kiv::App_ShowException(message); }, &dm);
+            // Today's timetable, from the calendar where it has one; from
+            // here on every posted edit is in its file at once.
+            dm.startDayTimetables();
             dly_ud_mp3->setPosition(kiv::StrToInt(settings.mp3Delay));
             dly_ud_brw->setPosition(kiv::StrToInt(settings.browserDelay));
             dly_ud_CTX->setPosition(kiv::StrToInt(settings.comTxDelay));
@@ -627,7 +643,8 @@ bool TFKiv::FormClose()
         // The timetable and every value in one replace of the file: a kill
         // during the close leaves the old file or the new one, never a mix.
         kiv::IniFileEdit file(kiv::IniName());
-        kiv::Data_Save(m_dm->kiv_mt_(), file);
+        if (m_dm->runsGeneralTimetable())
+            kiv::Data_Save(m_dm->kiv_mt_(), file);
         currentSettings().save(file);
         file.commit();
         m_dm->Vol_SetLevel(VolumeRows[kiv::VolumeRows::Master].upDown->position());

@@ -205,6 +205,7 @@ private:
     QTabWidget *m1_pgc = nullptr;
     QStatusBar *Systembar1 = nullptr;
     std::array<QLabel *, 4> SystembarPanels{};
+    QLabel *Systembar1_Jadwal = nullptr;
     TErrorPanel *Systembar1_Error = nullptr;
 
     QLabel *lbl_jam = nullptr;

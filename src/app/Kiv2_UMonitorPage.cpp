@@ -133,7 +133,18 @@ void TFKiv::buildMonitorPage(QWidget *page)
     static const char *const panelNames[] = {"Systembar1_Memory", "Systembar1_Keys",
                                              "Systembar1_Date", "Systembar1_Time"};
     // The widest text each panel shows: memory in use up to 999 GB, any date, the time.
-    static const char *const widestTexts[] = {"999.999.999 Kb", "", "Www 00-Www-0000", "00:00"};
+    static const char *const widestTexts[] = {"999.999.999 Kb", "CAPS NUM SCRL", "Www 00-Www-0000",
+                                              "00:00"};
+    // Where today's timetable came from, left of the four panels.
+    Systembar1_Jadwal = named(new QLabel(Systembar1), "Systembar1_Jadwal");
+    Systembar1_Jadwal->setFrameShape(QFrame::Panel);
+    Systembar1_Jadwal->setFrameShadow(QFrame::Sunken);
+    Systembar1_Jadwal->setAlignment(Qt::AlignCenter);
+    Systembar1_Jadwal->setFixedSize(
+        Systembar1_Jadwal->fontMetrics().horizontalAdvance(QStringLiteral("Jadwal: 0000-00-00")) +
+            2 * Systembar1_Jadwal->frameWidth() + 8,
+        StatusPanelHeight);
+    Systembar1->addPermanentWidget(Systembar1_Jadwal);
     for (size_t i = 0; i < SystembarPanels.size(); ++i) {
         auto *panel = named(new QLabel(Systembar1), panelNames[i]);
         panel->setFrameShape(QFrame::Panel);

@@ -43,7 +43,13 @@ ProgramOptions ParseProgramOptions(const QStringList &arguments)
         QStringLiteral("Write the day report of DATE (YYYY-MM-DD) as the PDF file FILE and exit; "
                        "needs no display."),
         QStringLiteral("DATE"));
-    parser.addOptions({help, version, data, demo, report});
+    const QCommandLineOption importTimetables(
+        QStringLiteral("import-timetables"),
+        QStringLiteral("Read the exam timetables of FILE (CSV: Tanggal;Ruang;Nama;Mulai;Durasi;"
+                       "Status) into the calendar, each date named replaced whole, and exit; "
+                       "nothing is written when any line is bad."),
+        QStringLiteral("FILE"));
+    parser.addOptions({help, version, data, demo, report, importTimetables});
     parser.addPositionalArgument(QStringLiteral("FILE"),
                                  QStringLiteral("The PDF file that --report writes."),
                                  QStringLiteral("[FILE]"));
@@ -84,6 +90,16 @@ ProgramOptions ParseProgramOptions(const QStringList &arguments)
         if (result.demoDir.isEmpty())
             return fail(QStringLiteral("--demo needs a folder"));
         result.action = ProgramOptions::Action::Demo;
+    }
+    if (parser.isSet(importTimetables)) {
+        if (parser.isSet(demo) || parser.isSet(report))
+            return fail(QStringLiteral(
+                "--import-timetables cannot be given together with --demo or --report"));
+        result.importFile = parser.value(importTimetables);
+        if (result.importFile.isEmpty())
+            return fail(QStringLiteral("--import-timetables needs a CSV file"));
+        result.action = ProgramOptions::Action::ImportTimetables;
+        return result;
     }
     if (parser.isSet(report)) {
         if (parser.isSet(demo))

@@ -9,13 +9,14 @@ namespace kiv {
 // What the command line asks of the program.
 struct ProgramOptions
 {
-    enum class Action { Run, Help, Version, Demo, Report, Error };
+    enum class Action { Run, Help, Version, Demo, Report, ImportTimetables, Error };
     Action action = Action::Run;
     QString dataDir;  // --data DIR
     QString demoDir;  // --demo DIR
     QDate reportDate; // --report DATE FILE
     QString reportFile;
-    QString text; // the help, the version line, or the error for the operator
+    QString importFile; // --import-timetables FILE.csv
+    QString text;       // the help, the version line, or the error for the operator
     int exitCode = 0;
 };
 

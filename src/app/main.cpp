@@ -11,12 +11,14 @@
 #include "base/Formats.h"
 #include "base/InstanceLock.h"
 #include "base/ProgramPaths.h"
+#include "calendar/TimetableImport.h"
 #include "report/DayReportPdf.h"
 
 #include <QApplication>
 #include <QFileInfo>
 #include <QMessageBox>
 #include <QScreen>
+#include <QTextStream>
 
 #include <cstdio>
 #include <optional>
@@ -47,6 +49,14 @@ std::optional<int> handleCommandLine(int argc, char **argv, kiv::ProgramOptions 
     case kiv::ProgramOptions::Action::Run:
     case kiv::ProgramOptions::Action::Report:
         return std::nullopt;
+    case kiv::ProgramOptions::Action::ImportTimetables: {
+        // Only the calendar's folder is written, and only when every line is good.
+        kiv::SetProgramFolders(kiv::ResolveProgramFolders(kiv::PathInputs::FromEnvironment(
+            QCoreApplication::applicationFilePath(), options.dataDir)));
+        QTextStream out(stdout);
+        QTextStream err(stderr);
+        return kiv::RunTimetableImport(options.importFile, kiv::TimetablesFolder(), out, err);
+    }
     case kiv::ProgramOptions::Action::Help:
     case kiv::ProgramOptions::Action::Version:
         std::fputs(qPrintable(options.text), stdout);

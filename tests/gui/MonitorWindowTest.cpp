@@ -229,6 +229,30 @@ TEST_F(MonitorWindowTest, TheLogPageOpensTodaysReport)
     report->close();
 }
 
+// A date with its own timetable runs it, not the settings' section, and the
+// status bar says where today's timetable came from.
+TEST_F(MonitorWindowTest, TodaysTimetableComesFromItsDateFile)
+{
+    writeSettings("[Ruang]\nRuang1=Umum\nDrs1=90\nStatus1=1111111\n");
+    ASSERT_TRUE(QDir(folder.path()).mkpath(QStringLiteral("Timetables")));
+    QFile today(folder.filePath(QStringLiteral("Timetables/2019-12-14.ini")));
+    ASSERT_TRUE(today.open(QIODevice::WriteOnly));
+    today.write("[Ruang]\r\nRuang1=Lab Ujian\r\nDrs1=60\r\nAwl1=11:00:00\r\nStatus1=1111111\r\n");
+    today.close();
+    start();
+    ASSERT_GE(table().rowCount(), 1);
+    EXPECT_EQ(table().row(0).ruang, QStringLiteral("Lab Ujian"));
+    EXPECT_EQ(control<QLabel>("Systembar1_Jadwal")->text(), QStringLiteral("Jadwal: 2019-12-14"));
+    EXPECT_NE(control<QWidget>("Calendar_ts"), nullptr);
+    // The close leaves the settings' own timetable as it was.
+    ASSERT_TRUE(window->close());
+    QFile settings(settingsFile());
+    ASSERT_TRUE(settings.open(QIODevice::ReadOnly));
+    const QString written = QString::fromUtf8(settings.readAll());
+    EXPECT_TRUE(written.contains(QStringLiteral("Ruang1=Umum"))) << written.toStdString();
+    EXPECT_FALSE(written.contains(QStringLiteral("Lab Ujian"))) << written.toStdString();
+}
+
 // The trial timetables are one visible arrow away, and the tooltip names them.
 TEST_F(MonitorWindowTest, SetAllShowsThatItHasAMenu)
 {
@@ -514,8 +538,9 @@ TEST_F(MonitorWindowTest, EveryNamedControlExistsWithItsTexts)
             t << w->tabText(i);
         return t;
     };
+    // The exam calendar sits between the configuration and the information.
     EXPECT_EQ(tabs(control<QTabWidget>("mon_pgc")),
-              (QStringList{"Monitor 1", "Konfigurasi", "Info"}));
+              (QStringList{"Monitor 1", "Konfigurasi", "Kalender", "Info"}));
     EXPECT_EQ(tabs(control<QTabWidget>("m1_pgc")), QStringList{"Pesan"});
     EXPECT_EQ(tabs(control<QTabWidget>("msg_pgc")), (QStringList{"Pesan Instan", "Log"}));
     EXPECT_EQ(tabs(control<QTabWidget>("Com1_pgc")), QStringList{"Port-1"});
