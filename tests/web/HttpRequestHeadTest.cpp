@@ -1,4 +1,4 @@
-#include "announce/HttpRequestHead.h"
+#include "web/HttpRequestHead.h"
 
 #include <gtest/gtest.h>
 
