@@ -2,7 +2,8 @@
 # Builds the fuzz targets with clang and runs one of them under AddressSanitizer
 # and UndefinedBehaviorSanitizer.
 #   Usage: fuzz/run.sh [TARGET] [SECONDS]
-#   TARGET: zone_line (default), settings_file, time_of_day, timetable_load, or
+#   TARGET: zone_line (default), settings_file, time_of_day, timetable_load,
+#           http_head, or
 #           "all" to run each in turn; SECONDS per target (default 180); 0 runs
 #           each input of the target's corpus once and nothing else (what CI
 #           does: a check that cannot fail by luck).
@@ -15,7 +16,7 @@ build=${KIV_FUZZ_BUILD:-$here/../build-fuzz}
 target=${1:-zone_line}
 seconds=${2:-180}
 seed=${KIV_FUZZ_SEED:-0}
-all="zone_line settings_file time_of_day timetable_load"
+all="zone_line settings_file time_of_day timetable_load http_head"
 
 if [ "$target" = all ]; then
     for one in $all; do

@@ -43,6 +43,8 @@ QString textsBlock()
     t.insert(QStringLiteral("next"), tr("Berikutnya"));
     t.insert(QStringLiteral("none"), tr("tidak ada"));
     t.insert(QStringLiteral("inactive"), tr("tanpa pengumuman"));
+    // The time left until a milestone, "15:10 lagi".
+    t.insert(QStringLiteral("remaining"), tr("%1 lagi"));
     t.insert(QStringLiteral("noJournal"), tr("Belum ada catatan hari ini."));
     t.insert(QStringLiteral("noRooms"), tr("Belum ada ruang."));
     t.insert(QStringLiteral("live"), tr("Langsung"));
@@ -150,7 +152,8 @@ QString StatusPage::countdown(const QDateTime &now, const QTime &at)
     const QString mmss = QStringLiteral("%1:%2")
                              .arg((secs / 60) % 60, 2, 10, QLatin1Char('0'))
                              .arg(secs % 60, 2, 10, QLatin1Char('0'));
-    return secs >= 3600 ? QStringLiteral("%1:%2").arg(secs / 3600).arg(mmss) : mmss;
+    const QString left = secs >= 3600 ? QStringLiteral("%1:%2").arg(secs / 3600).arg(mmss) : mmss;
+    return tr("%1 lagi").arg(left);
 }
 
 QByteArray StatusPage::render(const StatusSnapshot &s)

@@ -20,7 +20,8 @@ public:
     // The window's name for a milestone's message code (the timetable's
     // column titles), or the code itself.
     static QString milestoneName(const QString &code);
-    // "mm:ss" (or "h:mm:ss") from now until the milestone; "" once it passed.
+    // "mm:ss lagi" (or "h:mm:ss lagi") from now until the milestone; "" once
+    // it passed.
     static QString countdown(const QDateTime &now, const QTime &at);
 };
 

@@ -24,13 +24,13 @@
 
   function two(n) { return (n < 10 ? '0' : '') + n; }
 
-  // The same form as the server's: "mm:ss", "h:mm:ss" from an hour on.
+  // The same form as the server's: "mm:ss lagi", "h:mm:ss lagi" from an hour on.
   function countdown(nowSeconds, at) {
     if (!at) return '';
     var s = seconds(at) - nowSeconds;
     if (s < 0) return '';
     var mmss = two(Math.floor(s / 60) % 60) + ':' + two(s % 60);
-    return s >= 3600 ? Math.floor(s / 3600) + ':' + mmss : mmss;
+    return texts.remaining.replace('%1', s >= 3600 ? Math.floor(s / 3600) + ':' + mmss : mmss);
   }
 
   // A journal line's result is its last field; the server marks the same

@@ -1,3 +1,4 @@
+#include "QtPrinters.h"
 #include "RawHttpClient.h"
 
 #include "base/Clock.h"

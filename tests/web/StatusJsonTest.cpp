@@ -1,4 +1,5 @@
 #include "FixtureStatusSource.h"
+#include "QtPrinters.h"
 
 #include "web/StatusJson.h"
 

@@ -1,4 +1,5 @@
 #include "FixtureStatusSource.h"
+#include "QtPrinters.h"
 
 #include "web/StatusPage.h"
 
@@ -28,7 +29,7 @@ TEST(StatusPage, ShowsTheStateWithoutAScript)
         "<progress max=\"100\" value=\"49\">",
         // Room 3's half time at 10:30, ten seconds from 10:29:50.
         "<b class=\"what\">1/2</b> <span class=\"at\">10:30</span> <span "
-        "class=\"countdown\">00:10</span>",
+        "class=\"countdown\">00:10 lagi</span>",
         "Berkas suara mulai5.mp3 tidak ditemukan.",
         "Kiv.ini, bagian &quot;Ruang&quot;",
         "<li class=\"zone off\" data-zone=\"3\">",
@@ -96,8 +97,12 @@ TEST(StatusPage, CountsDownToTheNextMilestone)
         QTime at;
         const char *shown;
     } cases[] = {
-        {QTime(10, 30), "00:10"},  {QTime(10, 29, 50), "00:00"}, {QTime(10, 45), "15:10"},
-        {QTime(12, 0), "1:30:10"}, {QTime(10, 29), ""},          {QTime(), ""},
+        {QTime(10, 30), "00:10 lagi"},
+        {QTime(10, 29, 50), "00:00 lagi"},
+        {QTime(10, 45), "15:10 lagi"},
+        {QTime(12, 0), "1:30:10 lagi"},
+        {QTime(10, 29), ""}, // passed
+        {QTime(), ""},
     };
     for (const auto &c : cases)
         EXPECT_EQ(StatusPage::countdown(now, c.at), QString::fromLatin1(c.shown))

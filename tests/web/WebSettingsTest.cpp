@@ -1,4 +1,5 @@
 #include "web/WebSettings.h"
+#include "QtPrinters.h"
 #include "base/IniFile.h"
 
 #include <QFile>
