@@ -1,5 +1,6 @@
 #include "web/StatusServer.h"
 
+#include "base/Clock.h"
 #include "web/HttpServer.h"
 #include "web/StatusRoutes.h"
 #include "web/StatusSource.h"
@@ -29,12 +30,15 @@ public:
         if (port == 0) {
             error = m_server->errorString();
             m_server.reset();
+        } else {
+            scheduleKeepAlive(++m_run);
         }
         return port;
     }
 
     void stop()
     {
+        ++m_run;
         m_streams.clear();
         m_server.reset(); // closes every connection
     }
@@ -44,17 +48,35 @@ public:
         m_current = snapshot;
         if (m_streams.isEmpty())
             return;
-        const QByteArray event = StatusRoutes::event(snapshot);
-        // A copy: a stream whose reader lags is cut inside send().
-        const QList<QPointer<HttpConnection>> streams = m_streams;
-        for (const QPointer<HttpConnection> &stream : streams)
-            if (stream)
-                stream->send(event);
+        sendToStreams(StatusRoutes::event(snapshot));
     }
 
     int streams() const { return int(m_streams.size()); }
 
 private:
+    // A comment line on every stream now and then, even while nothing
+    // changes: a reader that went away (a phone out of the school's network)
+    // is found by the failing write and gives its place back, and proxies
+    // keep the stream open.
+    void scheduleKeepAlive(quint64 run)
+    {
+        m_clock.callAt(m_clock.now().addMSecs(StatusServer::KeepAliveMs), this, [this, run] {
+            if (run != m_run)
+                return;
+            sendToStreams(QByteArrayLiteral(":\n\n"));
+            scheduleKeepAlive(run);
+        });
+    }
+
+    void sendToStreams(const QByteArray &bytes)
+    {
+        // A copy: a stream whose reader lags is cut inside send().
+        const QList<QPointer<HttpConnection>> streams = m_streams;
+        for (const QPointer<HttpConnection> &stream : streams)
+            if (stream)
+                stream->send(bytes);
+    }
+
     void handle(const HttpRequest &request, HttpConnection &connection)
     {
         const StatusRoutes::Answer answer = m_routes->answer(request, m_current);
@@ -71,6 +93,7 @@ private:
     std::unique_ptr<StatusRoutes> m_routes;
     std::unique_ptr<HttpServer> m_server;
     QList<QPointer<HttpConnection>> m_streams;
+    quint64 m_run = 0; // which start the keep-alive belongs to
 };
 
 StatusServer::StatusServer(StatusSource &source, Clock &clock, QObject *parent)

@@ -25,6 +25,8 @@ class StatusServer : public QObject
     Q_OBJECT
 
 public:
+    static constexpr int KeepAliveMs = 15000;
+
     // The source lives in this object's thread; snapshot() is called there.
     StatusServer(StatusSource &source, Clock &clock, QObject *parent = nullptr);
     ~StatusServer() override;

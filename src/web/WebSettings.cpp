@@ -2,6 +2,8 @@
 
 #include "base/IniFile.h"
 
+#include <QHostInfo>
+#include <QNetworkInterface>
 #include <QRandomGenerator>
 
 namespace kiv {
@@ -70,6 +72,22 @@ QString WebSettings::link(const QString &host) const
     if (h.contains(QLatin1Char(':')) && !h.startsWith(QLatin1Char('[')))
         h = QLatin1Char('[') + h + QLatin1Char(']'); // an IPv6 address
     return QStringLiteral("http://%1:%2/?token=%3").arg(h).arg(port).arg(token);
+}
+
+} // namespace kiv
+
+namespace kiv {
+
+QString WebSettings::linkHost() const
+{
+    const QHostAddress address = bindAddress();
+    if (!address.isNull() && address != QHostAddress(QHostAddress::AnyIPv4) &&
+        address != QHostAddress(QHostAddress::Any))
+        return address.toString();
+    for (const QHostAddress &a : QNetworkInterface::allAddresses())
+        if (a.protocol() == QAbstractSocket::IPv4Protocol && !a.isLoopback() && !a.isLinkLocal())
+            return a.toString();
+    return QHostInfo::localHostName();
 }
 
 } // namespace kiv

@@ -41,6 +41,11 @@ struct WebSettings
     // The ready link for a browser on another computer: host is how that
     // computer reaches this one (a name or an address).
     QString link(const QString &host) const;
+    // How another computer reaches this one: the Bind address when it names
+    // one, else this machine's first network address (IPv4, not loopback),
+    // else its host name.
+    QString linkHost() const;
+    QString link() const { return link(linkHost()); }
 };
 
 } // namespace kiv

@@ -30,7 +30,7 @@ protected:
     }
 
     FixtureStatusSource source;
-    kiv::SystemClock clock;
+    kiv::SimulatedClock clock{QDateTime(QDate(2026, 12, 16), QTime(10, 29, 50)), false};
     StatusServer server{source, clock};
 };
 
@@ -72,6 +72,54 @@ TEST_F(StatusServerTest, ServesThePageTheJsonAndALiveStream)
     // A reader that leaves gives its place back.
     stream.socket.abort();
     EXPECT_TRUE(QTest::qWaitFor([&] { return server.streams() == 0; }, 10000));
+}
+
+TEST_F(StatusServerTest, AQuietStreamHearsFromTheServerNowAndThen)
+{
+    const QHostAddress loopback(QHostAddress::LocalHost);
+    ASSERT_NE(start(loopback), 0);
+    RawHttpClient stream(loopback, server.port());
+    stream.send(getRequest("/events"));
+    stream.readUntil("\n\n");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return server.streams() == 1; }, 10000));
+    stream.received.clear();
+
+    clock.advanceBy(StatusServer::KeepAliveMs);
+    EXPECT_EQ(stream.readUntil(":\n\n"), ":\n\n");
+    clock.advanceBy(StatusServer::KeepAliveMs);
+    EXPECT_EQ(stream.readUntil(":\n\n:\n\n"), ":\n\n:\n\n");
+    // The stream is no request head: the head's time limit does not cut it.
+    EXPECT_TRUE(stream.connected());
+}
+
+TEST_F(StatusServerTest, AStreamWhoseReaderLagsIsCutNotBuffered)
+{
+    const QHostAddress loopback(QHostAddress::LocalHost);
+    ASSERT_NE(start(loopback), 0);
+    RawHttpClient lagging(loopback, server.port());
+    lagging.socket.setReadBufferSize(1024); // and never read beyond it
+    lagging.send(getRequest("/events"));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return server.streams() == 1; }, 10000));
+
+    kiv::StatusSnapshot big = source.snapshot();
+    for (int i = 0; i < 1000; ++i)
+        big.journal << QStringLiteral("10:%1 | ").arg(i) + QString(100, QLatin1Char('x'));
+    // Each change is one event of about 110 kB; the buffers between the two
+    // fill, then the server gives the reader up.
+    int events = 0;
+    EXPECT_TRUE(QTest::qWaitFor(
+        [&] {
+            big.journal[0] = QString::number(++events);
+            source.set(big);
+            return server.streams() == 0;
+        },
+        60000))
+        << events << " events";
+
+    // Others are still served.
+    RawHttpClient other(loopback, server.port());
+    other.send(getRequest("/api/status"));
+    EXPECT_EQ(other.read().status, 200);
 }
 
 // Another computer, for real: the server listens on an address of this

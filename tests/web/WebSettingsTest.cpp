@@ -93,4 +93,17 @@ TEST(WebSettings, TheReadyLinkCarriesHostPortAndToken)
               QStringLiteral("http://[fe80::1]:8081/?token=00ff"));
 }
 
+TEST(WebSettings, TheLinkNamesAnAddressOtherComputersCanReach)
+{
+    WebSettings s;
+    s.token = QStringLiteral("00ff");
+    s.bind = QStringLiteral("192.0.2.7");
+    EXPECT_EQ(s.link(), QStringLiteral("http://192.0.2.7:8080/?token=00ff"));
+    s.bind = QStringLiteral("0.0.0.0");
+    const QString host = s.linkHost();
+    EXPECT_FALSE(host.isEmpty());
+    EXPECT_NE(host, QStringLiteral("0.0.0.0"));
+    EXPECT_FALSE(QHostAddress(host).isLoopback()) << host.toStdString();
+}
+
 } // namespace
