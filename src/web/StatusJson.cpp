@@ -51,6 +51,10 @@ QByteArray statusJson(const StatusSnapshot &s)
     o.insert(QStringLiteral("automatic"), s.automatic);
     o.insert(QStringLiteral("port"), port);
     o.insert(QStringLiteral("zones"), s.zones);
+    QJsonArray zonesOn;
+    for (const bool on : s.zonesOn)
+        zonesOn.append(on);
+    o.insert(QStringLiteral("zoneOn"), zonesOn);
     o.insert(QStringLiteral("rooms"), rooms);
     o.insert(QStringLiteral("journal"), QJsonArray::fromStringList(s.journal));
     o.insert(QStringLiteral("source"), s.source);

@@ -74,7 +74,7 @@ QString zonesHtml(const StatusSnapshot &s)
                    .arg(esc(word));
     }
     out += QStringLiteral("</ol><p id=\"zones-note\" class=\"note\"%1>%2</p>")
-               .arg(s.zones.isEmpty() ? QString() : QStringLiteral(" hidden"),
+               .arg(s.zonesOn.isEmpty() ? QString() : QStringLiteral(" hidden"),
                     esc(tr("Status zona tidak diketahui: port tertutup atau belum ada laporan.")));
     return out;
 }

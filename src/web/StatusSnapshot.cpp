@@ -4,10 +4,9 @@ namespace kiv {
 
 std::optional<bool> StatusSnapshot::zoneOn(int n) const
 {
-    // "[12------]": position n holds the digit n when that zone is on.
-    if (zones.size() != 10 || n < 1 || n > 8)
+    if (n < 1 || n > zonesOn.size())
         return std::nullopt;
-    return zones.at(n) == QChar(u'0' + n);
+    return zonesOn.at(n - 1);
 }
 
 QString journalLineMark(const QString &line)

@@ -54,6 +54,9 @@ struct StatusSnapshot
     // The controller's last report, "[12------]"; empty when unknown (the
     // link is down or nothing was reported yet).
     QString zones;
+    // Zone 1..8 at index 0..7 as that report says (ZoneStatus::isOpen, the
+    // home of that reading); empty when unknown.
+    QList<bool> zonesOn;
     QList<Room> rooms;
     QStringList journal; // today's lines, oldest first
     QString source;      // where today's timetable came from
@@ -62,8 +65,8 @@ struct StatusSnapshot
     bool operator==(const StatusSnapshot &o) const
     {
         return now == o.now && automatic == o.automatic && port == o.port && zones == o.zones &&
-               rooms == o.rooms && journal == o.journal && source == o.source &&
-               lastError == o.lastError;
+               zonesOn == o.zonesOn && rooms == o.rooms && journal == o.journal &&
+               source == o.source && lastError == o.lastError;
     }
     bool operator!=(const StatusSnapshot &o) const { return !(*this == o); }
 

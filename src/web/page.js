@@ -49,12 +49,14 @@
     return texts.milestones[code] || code;
   }
 
-  function renderZones(zones) {
+  // zoneOn is the server's reading of the controller's report, one flag
+  // per zone, empty while the zones are unknown.
+  function renderZones(zoneOn) {
     var list = $('zones');
     list.textContent = '';
-    var known = zones.length === 10;
+    var known = zoneOn.length === 8;
     for (var n = 1; n <= 8; n++) {
-      var state = !known ? 'unknown' : zones.charAt(n) === String(n) ? 'on' : 'off';
+      var state = !known ? 'unknown' : zoneOn[n - 1] ? 'on' : 'off';
       var li = el('li', 'zone ' + state);
       li.setAttribute('data-zone', String(n));
       li.appendChild(el('span', 'n', n));
@@ -133,7 +135,7 @@
     $('source').textContent = s.source;
     $('last-error').textContent = s.lastError;
     $('error').hidden = !s.lastError;
-    renderZones(s.zones);
+    renderZones(s.zoneOn);
     var rooms = $('rooms');
     rooms.textContent = '';
     var now = seconds(s.time);

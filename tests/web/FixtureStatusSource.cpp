@@ -1,5 +1,7 @@
 #include "FixtureStatusSource.h"
 
+#include "zones/ZoneStatus.h"
+
 using kiv::StatusSnapshot;
 
 FixtureStatusSource::FixtureStatusSource() : m_snapshot(examMorning()) {}
@@ -12,8 +14,19 @@ void FixtureStatusSource::set(const StatusSnapshot &snapshot)
 
 void FixtureStatusSource::setZones(const QString &zones)
 {
-    m_snapshot.zones = zones;
+    setZonesOf(m_snapshot, zones);
     emit changed();
+}
+
+void FixtureStatusSource::setZonesOf(StatusSnapshot &snapshot, const QString &zones)
+{
+    // As the program reads a report: through the zones layer's own type.
+    const kiv::ZoneStatus status = kiv::ZoneStatus::fromText(zones);
+    snapshot.zones = status.text();
+    snapshot.zonesOn.clear();
+    if (status.isKnown())
+        for (int n = 1; n <= kiv::ZoneStatus::ZoneCount; ++n)
+            snapshot.zonesOn << status.isOpen(n);
 }
 
 StatusSnapshot FixtureStatusSource::examMorning()
@@ -22,7 +35,7 @@ StatusSnapshot FixtureStatusSource::examMorning()
     s.now = QDateTime(QDate(2026, 12, 16), QTime(10, 29, 50));
     s.automatic = true;
     s.port = {true, QStringLiteral("/dev/ttyUSB0"), QString()};
-    s.zones = QStringLiteral("[--------]");
+    setZonesOf(s, QStringLiteral("[--------]"));
     s.rooms = {
         {1, QStringLiteral("Lab Komputer"), true, QTime(8, 0), 180, 83,
          StatusSnapshot::Milestone{QStringLiteral("150"), QTime(10, 45)}},

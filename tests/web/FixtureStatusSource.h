@@ -16,6 +16,7 @@ public:
     kiv::StatusSnapshot &edit() { return m_snapshot; }
 
     static kiv::StatusSnapshot examMorning();
+    static void setZonesOf(kiv::StatusSnapshot &snapshot, const QString &zones);
 
 private:
     kiv::StatusSnapshot m_snapshot;

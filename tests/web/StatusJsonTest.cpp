@@ -28,6 +28,8 @@ TEST(StatusJson, HasEveryFieldWithItsTypeAndValue)
     EXPECT_EQ(port.value("device").toString(), "/dev/ttyUSB0");
     EXPECT_TRUE(port.value("error").isString());
     EXPECT_EQ(o.value("zones").toString(), "[--------]");
+    EXPECT_EQ(o.value("zoneOn"),
+              QJsonArray({false, false, false, false, false, false, false, false}));
     EXPECT_EQ(o.value("source").toString(), s.source);
     EXPECT_EQ(o.value("lastError").toString(), s.lastError);
 
@@ -55,12 +57,13 @@ TEST(StatusJson, HasEveryFieldWithItsTypeAndValue)
 TEST(StatusJson, UnknownZonesAreAnEmptyText)
 {
     kiv::StatusSnapshot s = FixtureStatusSource::examMorning();
-    s.zones.clear();
+    FixtureStatusSource::setZonesOf(s, QString());
     s.rooms.clear();
     s.journal.clear();
     const QJsonObject o = QJsonDocument::fromJson(kiv::statusJson(s)).object();
     EXPECT_TRUE(o.value("zones").isString());
     EXPECT_EQ(o.value("zones").toString(), "");
+    EXPECT_EQ(o.value("zoneOn"), QJsonArray());
     EXPECT_TRUE(o.value("rooms").isArray());
     EXPECT_TRUE(o.value("journal").isArray());
     EXPECT_TRUE(o.value("journal").toArray().isEmpty());

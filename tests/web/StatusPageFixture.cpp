@@ -16,7 +16,7 @@ int main(int argc, char **argv)
     const QStringList args = app.arguments();
     FixtureStatusSource source;
     if (args.size() > 2)
-        source.edit().zones = args.at(2);
+        FixtureStatusSource::setZonesOf(source.edit(), args.at(2));
     kiv::SystemClock clock;
     kiv::StatusServer server(source, clock);
     kiv::StatusServer::Options options;

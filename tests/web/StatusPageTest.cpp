@@ -70,12 +70,15 @@ TEST(StatusPage, ZonesAsLastReportedOrUnknown)
         bool noteShown;
     } cases[] = {
         {QStringLiteral("[--3-----]"), "zone on", "zone off", false},
+        // The controller's digit need not be the zone's own: any digit is on.
+        {QStringLiteral("[1-1-----]"), "zone on", "zone off", false},
+        {QStringLiteral("[--3-"), "zone unknown", "zone unknown", true}, // cut short
         {QStringLiteral("[--------]"), "zone off", "zone off", false},
         {QString(), "zone unknown", "zone unknown", true},
     };
     for (const auto &c : cases) {
         kiv::StatusSnapshot s = FixtureStatusSource::examMorning();
-        s.zones = c.zones;
+        FixtureStatusSource::setZonesOf(s, c.zones);
         const QString page = QString::fromUtf8(StatusPage::render(s));
         EXPECT_TRUE(page.contains(
             QStringLiteral("<li class=\"%1\" data-zone=\"3\">").arg(QLatin1String(c.zone3))))
