@@ -82,7 +82,7 @@ void runClients(Timeline &timeline, quint16 port, int n, QThread &thread)
             auto *socket = new QTcpSocket(owner);
             auto *buffer = new QByteArray;
             QObject::connect(socket, &QTcpSocket::connected, socket, [socket, &timeline] {
-                socket->write("GET /events HTTP/1.1\r\nHost: bench\r\n\r\n");
+                socket->write("GET /events HTTP/1.1\r\nHost: localhost\r\n\r\n");
                 std::lock_guard<std::mutex> lock(timeline.mutex);
                 ++timeline.connected;
             });

@@ -29,9 +29,22 @@ bool AccessRule::sameToken(const QByteArray &given, const QByteArray &token)
     return difference == 0;
 }
 
+bool AccessRule::isLocalHostName(const QByteArray &host)
+{
+    QByteArray name = host.trimmed().toLower();
+    if (name.startsWith('[')) {
+        const qsizetype close = name.indexOf(']');
+        name = close < 0 ? QByteArray() : name.left(close + 1);
+    } else if (const qsizetype colon = name.indexOf(':'); colon >= 0) {
+        name = name.left(colon);
+    }
+    return host.isEmpty() || name == "localhost" || name == "[::1]" ||
+           QHostAddress(QString::fromLatin1(name)).isLoopback();
+}
+
 AccessRule::Verdict AccessRule::judge(const HttpRequest &request) const
 {
-    if (isLocal(request.peer))
+    if (isLocal(request.peer) && isLocalHostName(request.head.field("host")))
         return Verdict::Allow;
     const QString inAddress = request.queryValue(QStringLiteral("token"));
     if (!inAddress.isEmpty())

@@ -79,5 +79,5 @@ QByteArray RawHttpClient::readUntil(const QByteArray &until, int timeoutMs)
 
 QByteArray getRequest(const QByteArray &target, const QByteArray &extra)
 {
-    return "GET " + target + " HTTP/1.1\r\nHost: test\r\n" + extra + "\r\n";
+    return "GET " + target + " HTTP/1.1\r\nHost: localhost\r\n" + extra + "\r\n";
 }

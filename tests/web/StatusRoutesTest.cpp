@@ -18,9 +18,9 @@ using kiv::StatusRoutes;
 const QByteArray Token = "0123456789abcdef0123456789abcdef";
 
 HttpRequest request(const char *peer, const QByteArray &target, const QByteArray &cookie = {},
-                    const QByteArray &method = "GET")
+                    const QByteArray &method = "GET", const QByteArray &host = "localhost:8080")
 {
-    QByteArray bytes = method + ' ' + target + " HTTP/1.1\r\nHost: kiv\r\n";
+    QByteArray bytes = method + ' ' + target + " HTTP/1.1\r\nHost: " + host + "\r\n";
     if (!cookie.isEmpty())
         bytes += "Cookie: " + cookie + "\r\n";
     HttpRequest r{HttpRequestHead::parse(bytes + "\r\n"), QHostAddress(QString::fromLatin1(peer))};
@@ -109,6 +109,36 @@ TEST(StatusRoutes, LetsThisComputerInAndAnyOtherOnlyWithTheToken)
     }
 }
 
+// A page elsewhere that rebinds its own name to 127.0.0.1 reaches the server
+// from this computer, but under its own name: it needs the token as well.
+TEST(StatusRoutes, ThisComputerIsTheLoopbackUnderALoopbackName)
+{
+    const StatusRoutes routes(Token);
+    const kiv::StatusSnapshot status = FixtureStatusSource::examMorning();
+    const struct
+    {
+        QByteArray host;
+        QByteArray cookie;
+        int status;
+    } cases[] = {
+        {"localhost:8080", {}, 200},
+        {"LOCALHOST", {}, 200},
+        {"127.0.0.1:8080", {}, 200},
+        {"127.0.0.2", {}, 200},
+        {"[::1]:8080", {}, 200},
+        {"evil.example:8080", {}, 401},
+        {"localhost.evil.example", {}, 401},
+        {"192.0.2.2:8080", {}, 401},
+        {"evil.example:8080", "kivtoken=" + Token, 200},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(
+            routes.answer(request("127.0.0.1", "/api/status", c.cookie, "GET", c.host), status)
+                .response.status,
+            c.status)
+            << c.host.constData();
+}
+
 TEST(StatusRoutes, WithoutATokenNobodyElseGetsIn)
 {
     const StatusRoutes routes{QByteArray()};
@@ -155,6 +185,7 @@ TEST(StatusRoutes, AnswersEachRouteAndChangesNothing)
         {"GET", "/page.js", 200, "text/javascript; charset=utf-8", false},
         {"GET", "/page.css", 200, "text/css; charset=utf-8", false},
         {"GET", "/../../etc/passwd", 404, "text/plain; charset=utf-8", false},
+        {"GET", "/api/status?x=1", 200, "application/json", false},
         {"GET", "/index.html", 404, "text/plain; charset=utf-8", false},
         {"POST", "/api/status", 405, {}, false},
         {"PUT", "/", 405, {}, false},
