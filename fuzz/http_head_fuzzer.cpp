@@ -6,7 +6,8 @@
 //  - a complete head lies within the bytes at hand and within the bounds;
 //  - the verdict does not depend on how much more the client sent after the
 //    point where the head was decided (the connection acts on the first one);
-//  - the access rule lets a peer from elsewhere in only with the token.
+//  - the access rule lets a peer from elsewhere, or this computer under a
+//    name that is not its own, in only with the token.
 
 #include "web/AccessRule.h"
 #include "web/HttpRequest.h"
@@ -74,8 +75,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
                       "0123456789abcdef0123456789abcdef"));
         const QByteArray target = kiv::AccessRule::targetWithoutToken(fromElsewhere);
         check(target.startsWith(fromElsewhere.path()));
+        // From this computer under a loopback name nothing is asked; under
+        // any other name the token is, as from elsewhere.
         const kiv::HttpRequest local{whole, QHostAddress(QHostAddress::LocalHost)};
-        check(rule.judge(local) == kiv::AccessRule::Verdict::Allow);
+        if (kiv::AccessRule::isLocalHostName(whole.field("host")))
+            check(rule.judge(local) == kiv::AccessRule::Verdict::Allow);
+        else
+            check(rule.judge(local) == verdict);
     }
     return 0;
 }
