@@ -8,6 +8,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QNetworkAccessManager>
+#include <QNetworkInterface>
 #include <QNetworkReply>
 #include <QProcess>
 #include <QStandardPaths>
@@ -96,6 +97,15 @@ public:
         call("POST", QStringLiteral("/url"), QJsonObject{{QStringLiteral("url"), url}});
     }
 
+    QString url()
+    {
+        return request("GET",
+                       m_base + QStringLiteral("/session/") + m_session + QStringLiteral("/url"),
+                       {}, 30000)
+            .value(QStringLiteral("value"))
+            .toString();
+    }
+
     // Runs a script in the page and gives its result.
     QJsonValue script(const QString &body)
     {
@@ -141,6 +151,28 @@ private:
     QString m_session;
 };
 
+// Starts the browser; a missing one fails under CI and skips elsewhere.
+#define KIV_START_BROWSER(browser)                                                                 \
+    do {                                                                                           \
+        const QString problem = (browser).start();                                                 \
+        if (!problem.isEmpty()) {                                                                  \
+            if (qEnvironmentVariable("CI") == QLatin1String("true"))                               \
+                FAIL() << problem.toStdString();                                                   \
+            GTEST_SKIP() << problem.toStdString();                                                 \
+        }                                                                                          \
+    } while (false)
+
+bool pageIsLive(WebDriver &browser)
+{
+    return QTest::qWaitFor(
+        [&] {
+            return browser
+                       .script(QStringLiteral("return document.getElementById('live').className;"))
+                       .toString() == QLatin1String("live on");
+        },
+        20000);
+}
+
 TEST(BrowserPage, ShowsAZoneOnWhenTheControllerReportsItAndOffAfter)
 {
     FixtureStatusSource source;
@@ -152,23 +184,11 @@ TEST(BrowserPage, ShowsAZoneOnWhenTheControllerReportsItAndOffAfter)
     ASSERT_NE(port, 0) << server.errorString().toStdString();
 
     WebDriver browser;
-    const QString problem = browser.start();
-    if (!problem.isEmpty()) {
-        if (qEnvironmentVariable("CI") == QLatin1String("true"))
-            FAIL() << problem.toStdString();
-        GTEST_SKIP() << problem.toStdString();
-    }
+    KIV_START_BROWSER(browser);
     browser.open(QStringLiteral("http://127.0.0.1:%1/").arg(port));
 
     // The script has taken over once the stream is open.
-    ASSERT_TRUE(QTest::qWaitFor(
-        [&] {
-            return browser
-                       .script(QStringLiteral("return document.getElementById('live').className;"))
-                       .toString() == QLatin1String("live on");
-        },
-        20000))
-        << "the page never reported its stream open";
+    ASSERT_TRUE(pageIsLive(browser)) << "the page never reported its stream open";
     EXPECT_EQ(browser.zone(3), QStringLiteral("zone off / 3mati"));
 
     source.setZones(QStringLiteral("[--3-----]"));
@@ -205,6 +225,50 @@ TEST(BrowserPage, ShowsAZoneOnWhenTheControllerReportsItAndOffAfter)
                 .startsWith(QLatin1String("late / 10:30:40"));
         },
         10000));
+}
+
+// From another computer: the ready link's token becomes a cookie, leaves the
+// address bar, and the live stream (which sends the cookie, not the token)
+// follows the changes. The server listens on a network address of this
+// machine, so the browser is a peer that is not the loopback interface.
+TEST(BrowserPage, TheReadyLinkFromAnotherComputerOpensALivePage)
+{
+    QHostAddress other;
+    for (const QHostAddress &a : QNetworkInterface::allAddresses())
+        if (a.protocol() == QAbstractSocket::IPv4Protocol && !a.isLoopback() && !a.isLinkLocal())
+            other = a;
+    if (other.isNull())
+        GTEST_SKIP() << "this machine has no network address besides the loopback interface";
+
+    FixtureStatusSource source;
+    kiv::SystemClock clock;
+    kiv::StatusServer server(source, clock);
+    kiv::StatusServer::Options options;
+    options.address = other;
+    options.port = 0;
+    options.token = "5f2c9e0d7a1b4c3e8f6a0b1c2d3e4f50";
+    const quint16 port = server.start(options);
+    ASSERT_NE(port, 0) << server.errorString().toStdString();
+
+    WebDriver browser;
+    KIV_START_BROWSER(browser);
+    const QString base = QStringLiteral("http://%1:%2/").arg(other.toString()).arg(port);
+
+    browser.open(base);
+    EXPECT_TRUE(browser.script(QStringLiteral("return document.body.textContent;"))
+                    .toString()
+                    .contains(QStringLiteral("memerlukan token")));
+
+    browser.open(base + QStringLiteral("?token=") + QString::fromLatin1(options.token));
+    ASSERT_TRUE(pageIsLive(browser)) << "the page never reported its stream open";
+    EXPECT_EQ(browser.url(), base) << "the token stayed in the address bar";
+    EXPECT_EQ(browser.script(QStringLiteral("return document.cookie;")).toString(), QString())
+        << "the cookie is readable by scripts";
+
+    source.setZones(QStringLiteral("[--3-----]"));
+    EXPECT_TRUE(QTest::qWaitFor(
+        [&] { return browser.zone(3) == QLatin1String("zone on / 3nyala"); }, 10000))
+        << browser.zone(3).toStdString();
 }
 
 } // namespace
