@@ -3,7 +3,7 @@
 # and UndefinedBehaviorSanitizer.
 #   Usage: fuzz/run.sh [TARGET] [SECONDS]
 #   TARGET: zone_line (default), settings_file, time_of_day, timetable_load,
-#           timetable_csv, or "all" to run each in turn; SECONDS per target (default 180); 0 runs
+#           timetable_csv, http_head, or "all" to run each in turn; SECONDS per target (default 180); 0 runs
 #           each input of the target's corpus once and nothing else (what CI
 #           does: a check that cannot fail by luck).
 # KIV_FUZZ_BUILD names the build folder (default: build-fuzz beside fuzz/).
@@ -15,7 +15,7 @@ build=${KIV_FUZZ_BUILD:-$here/../build-fuzz}
 target=${1:-zone_line}
 seconds=${2:-180}
 seed=${KIV_FUZZ_SEED:-0}
-all="zone_line settings_file time_of_day timetable_load timetable_csv"
+all="zone_line settings_file time_of_day timetable_load timetable_csv http_head"
 
 if [ "$target" = all ]; then
     for one in $all; do

@@ -1,11 +1,9 @@
 #include "announce/TtsEndpoint.h"
 
 #include "announce/SpeechSynthesizer.h"
-#include "announce/TtsConnection.h"
+#include "web/HttpServer.h"
 
 #include <QHostAddress>
-#include <QTcpServer>
-#include <QTcpSocket>
 #include <QUrl>
 
 #ifdef __GLIBC__
@@ -42,7 +40,6 @@ TtsEndpoint::~TtsEndpoint()
         m_threadContext.get(),
         [this] {
             m_server.reset();
-            m_connections.reset();
             m_speech.reset();
         },
         Qt::BlockingQueuedConnection);
@@ -58,36 +55,58 @@ quint16 TtsEndpoint::listen(quint16 port)
             if (m_server)
                 return;
             m_speech = std::make_unique<SpeechJobQueue>(m_limits.program, m_limits.speech);
-            m_connections = std::make_unique<QObject>();
-            m_server = std::make_unique<QTcpServer>();
-            m_server->setMaxPendingConnections(m_limits.connections);
-            QObject::connect(m_server.get(), &QTcpServer::newConnection, m_server.get(),
-                             [this] { acceptConnections(); });
-            if (m_server->listen(QHostAddress::LocalHost, port))
-                m_port = m_server->serverPort();
+            HttpLimits limits;
+            limits.connections = m_limits.connections;
+            m_server = std::make_unique<HttpServer>(
+                [this](const HttpRequest &request, HttpConnection &connection) {
+                    handle(request, connection);
+                },
+                m_clock, limits);
+            QObject::connect(m_server.get(), &HttpServer::connectionEnded, m_server.get(), [this] {
+                m_servedSinceRelease = true;
+                releaseMemoryWhenQuiet();
+            });
+            m_port = m_server->listen(QHostAddress::LocalHost, port);
         },
         Qt::BlockingQueuedConnection);
     return m_port;
 }
 
-void TtsEndpoint::acceptConnections()
+void TtsEndpoint::handle(const HttpRequest &request, HttpConnection &connection)
 {
-    while (QTcpSocket *socket = m_server->nextPendingConnection()) {
-        m_servedSinceRelease = true;
-        const int live = int(m_connections->children().size());
-        auto *connection = new TtsConnection(socket, *m_speech, m_connections.get());
-        // Queued: by then the connection has left m_connections.
-        connect(
-            connection, &QObject::destroyed, m_server.get(), [this] { releaseMemoryWhenQuiet(); },
-            Qt::QueuedConnection);
-        if (live >= m_limits.connections)
-            connection->refuse(503);
-    }
+    if (request.head.method != "GET")
+        return connection.respond(HttpResponse::of(404));
+    if (request.head.hasBody)
+        return connection.respond(HttpResponse::of(400));
+    if (request.path() != "/translate_tts")
+        return connection.respond(HttpResponse::of(404));
+    const std::optional<Query> query = parseQuery(QString::fromLatin1(request.query()));
+    if (!query)
+        return connection.respond(HttpResponse::of(404));
+    if (query->text.toUcs4().size() > MaxTextLength)
+        return connection.respond(HttpResponse::of(413));
+
+    // A client that leaves takes its synthesis with it.
+    QObject::connect(&connection, &HttpConnection::ending, m_speech.get(),
+                     [speech = m_speech.get(), owner = &connection] { speech->cancel(owner); });
+    const bool queued = m_speech->submit(
+        query->text, query->language, &connection, [&connection](SpeechJobQueue::Result result) {
+            switch (result.outcome) {
+            case SpeechJobQueue::Result::Spoken:
+                return connection.respond(HttpResponse::of(200, "audio/wav", result.wav));
+            case SpeechJobQueue::Result::NoVoice:
+                return connection.respond(HttpResponse::of(404));
+            case SpeechJobQueue::Result::Failed:
+                return connection.respond(HttpResponse::of(500));
+            }
+        });
+    if (!queued)
+        connection.respond(HttpResponse::of(503).withHeader("Retry-After", "1"));
 }
 
 void TtsEndpoint::releaseMemoryWhenQuiet()
 {
-    if (!m_servedSinceRelease || !m_connections->children().isEmpty() || m_speech->running() > 0 ||
+    if (!m_servedSinceRelease || m_server->connections() > 0 || m_speech->running() > 0 ||
         m_speech->waiting() > 0)
         return;
     m_servedSinceRelease = false;
@@ -109,7 +128,7 @@ TtsEndpoint::Load TtsEndpoint::load() const
         [this, &load] {
             if (!m_speech)
                 return;
-            load.connections = int(m_connections->children().size());
+            load.connections = m_server->connections();
             load.speaking = m_speech->running();
             load.waiting = m_speech->waiting();
             load.peakSpeaking = m_speech->peakRunning();

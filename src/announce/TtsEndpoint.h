@@ -1,6 +1,7 @@
 #pragma once
 
 #include "announce/SpeechJobQueue.h"
+#include "base/Clock.h"
 
 #include <QObject>
 #include <QString>
@@ -9,19 +10,20 @@
 #include <memory>
 #include <optional>
 
-class QTcpServer;
-
 namespace kiv {
+
+class HttpConnection;
+class HttpServer;
+struct HttpRequest;
 
 // The program's own text-to-speech service, so that spoken text works without
 // internet. It listens on the loopback interface only and answers
 //   GET /translate_tts?ie=UTF-8&tl=<language>&client=tw-ob&q=<text>
-// with a WAV spoken by espeak-ng in the voice of tl. It is a plain HTTP/1.1
-// server of its own on a thread of its own, so that it can keep its bounds
-// under load: request heads of at most 8 KiB (an over-long one is refused as
-// soon as it is seen), a bounded number of connections, two syntheses at once
-// and a bounded queue behind them (503 beyond it), "Connection: close"
-// honoured. The window never waits for a request.
+// with a WAV spoken by espeak-ng in the voice of tl. It runs the program's
+// HTTP core (web/HttpServer, with its bounds on heads, clients and idle time)
+// on a thread of its own, so that it can keep its bounds under load: two
+// syntheses at once and a bounded queue behind them (503 beyond it). The
+// window never waits for a request.
 class TtsEndpoint : public QObject
 {
     Q_OBJECT
@@ -71,15 +73,15 @@ public:
     static std::optional<Query> parseQuery(const QString &encodedQuery);
 
 private:
-    void acceptConnections();
+    void handle(const HttpRequest &request, HttpConnection &connection);
     void releaseMemoryWhenQuiet();
 
     Limits m_limits;
     QThread m_thread;
     std::unique_ptr<QObject> m_threadContext; // lives in m_thread
-    std::unique_ptr<QTcpServer> m_server;     // made, used and destroyed in m_thread
-    std::unique_ptr<SpeechJobQueue> m_speech; // likewise
-    std::unique_ptr<QObject> m_connections;   // parent of the live connections, likewise
+    SystemClock m_clock;
+    std::unique_ptr<SpeechJobQueue> m_speech; // made, used and destroyed in m_thread
+    std::unique_ptr<HttpServer> m_server;     // likewise
     quint16 m_port = 0;
     int m_memoryReleases = 0; // likewise
     bool m_servedSinceRelease = false;

@@ -5,8 +5,6 @@
 target_sources(kiv_announce PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/BrowserLauncher.cpp
   ${CMAKE_CURRENT_LIST_DIR}/BrowserLauncher.h
-  ${CMAKE_CURRENT_LIST_DIR}/HttpRequestHead.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/HttpRequestHead.h
   ${CMAKE_CURRENT_LIST_DIR}/LocalTtsService.cpp
   ${CMAKE_CURRENT_LIST_DIR}/LocalTtsService.h
   ${CMAKE_CURRENT_LIST_DIR}/SpeechJobQueue.cpp
@@ -15,10 +13,8 @@ target_sources(kiv_announce PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/SpeechSynthesizer.h
   ${CMAKE_CURRENT_LIST_DIR}/SpokenText.cpp
   ${CMAKE_CURRENT_LIST_DIR}/SpokenText.h
-  ${CMAKE_CURRENT_LIST_DIR}/TtsConnection.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/TtsConnection.h
   ${CMAKE_CURRENT_LIST_DIR}/TtsEndpoint.cpp
   ${CMAKE_CURRENT_LIST_DIR}/TtsEndpoint.h
 )
 target_link_libraries(kiv_announce
-  PUBLIC kiv_base Qt6::Core Qt6::Gui Qt6::Network)
+  PUBLIC kiv_base kiv_web Qt6::Core Qt6::Gui Qt6::Network)

@@ -1,6 +1,8 @@
 #pragma once
 
 #include <QByteArray>
+#include <QList>
+#include <QPair>
 #include <QtGlobal>
 
 namespace kiv {
@@ -33,6 +35,11 @@ struct HttpRequestHead
     bool keepAlive = true;
     // A request body announced by Content-Length or Transfer-Encoding.
     bool hasBody = false;
+    // The header fields as sent, names in lower case.
+    QList<QPair<QByteArray, QByteArray>> fields;
+
+    // The value of the first field of that name (lower case), or empty.
+    QByteArray field(const QByteArray &lowerName) const;
 
     static HttpRequestHead parse(const QByteArray &buffer);
 };

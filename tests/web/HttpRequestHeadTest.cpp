@@ -1,4 +1,5 @@
-#include "announce/HttpRequestHead.h"
+#include "web/HttpRequestHead.h"
+#include "QtPrinters.h"
 
 #include <gtest/gtest.h>
 

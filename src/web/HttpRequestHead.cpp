@@ -1,4 +1,4 @@
-#include "announce/HttpRequestHead.h"
+#include "web/HttpRequestHead.h"
 
 #include <QList>
 
@@ -100,6 +100,7 @@ HttpRequestHead HttpRequestHead::parse(const QByteArray &buffer)
             return refused(400);
         const QByteArray name = field.left(colon).toLower();
         const QByteArray value = field.mid(colon + 1).trimmed();
+        head.fields.append({name, value});
         if (name == "connection") {
             for (const QByteArray &option : value.split(',')) {
                 const QByteArray o = option.trimmed().toLower();
@@ -118,6 +119,18 @@ HttpRequestHead HttpRequestHead::parse(const QByteArray &buffer)
     }
     head.keepAlive = !close && (head.minorVersion == 1 || keepAlive);
     return head;
+}
+
+} // namespace kiv
+
+namespace kiv {
+
+QByteArray HttpRequestHead::field(const QByteArray &lowerName) const
+{
+    for (const auto &f : fields)
+        if (f.first == lowerName)
+            return f.second;
+    return {};
 }
 
 } // namespace kiv
