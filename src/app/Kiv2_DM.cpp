@@ -11,6 +11,7 @@
 #include "announce/SoundPlayback.h"
 #include "announce/SpokenText.h"
 #include "app/MonitorWindowView.h"
+#include "app/ProgramStatusSource.h"
 #include "app/ScheduleGridModel.h"
 #include "audio/PulseAudioEndpoint.h"
 #include "audio/SoundServer.h"
@@ -22,6 +23,7 @@
 #include "base/Clock.h"
 #include "base/Error.h"
 #include "base/ErrorBox.h"
+#include "base/IniFile.h"
 #include "base/ProgramPaths.h"
 #include "calendar/DayTimetableSwitch.h"
 #include "calendar/TimetableCalendar.h"
@@ -30,6 +32,8 @@
 #include "sysinfo/InfoTable.h"
 #include "sysinfo/LinuxSystemFacts.h"
 #include "sysinfo/SysInfoRefresher.h"
+#include "web/StatusServer.h"
+#include "web/WebSettings.h"
 #include "zones/DeviceCatalog.h"
 #include "zones/PortManager.h"
 #include "zones/RelayLink.h"
@@ -124,6 +128,50 @@ void TDM::startDayTimetables()
     days->start();
 }
 
+void TDM::startStatusPage()
+{
+    if (m_statusServer)
+        return;
+    kiv::WebSettings web;
+    try {
+        kiv::IniFileEdit ini(kiv::SettingsPath());
+        web = kiv::WebSettings::load(ini);
+        if (web.enabled && web.ensureToken()) {
+            web.save(ini);
+            ini.commit();
+        }
+    } catch (const std::exception &e) {
+        if (!web.enabled)
+            return;
+        m_window.appendLog(QString::fromUtf8(e.what()));
+    }
+    if (!web.enabled)
+        return;
+    m_statusSource = std::make_unique<kiv::ProgramStatusSource>(*this);
+    if (m_dayTimetables)
+        m_statusSource->setTimetableSource(m_dayTimetables->source().label);
+    connect(this, &TDM::timetableSourceChanged, m_statusSource.get(),
+            &kiv::ProgramStatusSource::setTimetableSource);
+    m_statusServer = std::make_unique<kiv::StatusServer>(*m_statusSource, m_clock);
+    kiv::StatusServer::Options options;
+    options.address = web.bindAddress();
+    options.port = web.port;
+    options.token = web.token.toLatin1();
+    const QString time = m_clock.now().time().toString(QStringLiteral("HH:mm:ss"));
+    if (options.address.isNull() || m_statusServer->start(options) == 0) {
+        const QString line = time + QStringLiteral(" | ") +
+                             tr("Halaman status tidak dapat dimulai di %1:%2: %3")
+                                 .arg(web.bind)
+                                 .arg(web.port)
+                                 .arg(m_statusServer->errorString());
+        m_window.appendLog(line);
+        m_window.showError(line);
+        return;
+    }
+    m_window.appendLog(time + QStringLiteral(" | ") +
+                       tr("Halaman status di http://%1:%2/").arg(web.bind).arg(web.port));
+}
+
 bool TDM::runsGeneralTimetable() const
 {
     return !m_dayTimetables ||
@@ -134,6 +182,9 @@ TDM::~TDM()
 {
     // The worker uses the link, the store and the player: it ends first. The
     // grid's query uses the database connection: it goes before the store.
+    // The status page reads the link, the timetable and the journal.
+    m_statusServer.reset();
+    m_statusSource.reset();
     m_automatic.reset();
     delete m_messages;
     m_messages = nullptr;

@@ -10,6 +10,8 @@
 namespace kiv {
 class AnnouncementJournal;
 class DayTimetableSwitch;
+class ProgramStatusSource;
+class StatusServer;
 class AnnouncementLock;
 class AutomaticMode;
 class BrowserLauncher;
@@ -88,6 +90,11 @@ public:
     // from there; a date's or a weekday's is in its own file already.
     bool runsGeneralTimetable() const;
 
+    // The status page for the exam office, as "[Web]" asks (off unless
+    // Enable=1); a first start makes its token and keeps it in the settings.
+    void startStatusPage();
+    kiv::StatusServer *statusServer() const { return m_statusServer.get(); }
+
 signals:
     // "Jadwal: 2026-12-17", "Jadwal: Senin", "Jadwal: umum".
     void timetableSourceChanged(const QString &label);
@@ -156,5 +163,7 @@ private:
     std::unique_ptr<kiv::RecordedAnnouncements> m_announcements;
     std::unique_ptr<kiv::AnnouncementJournal> m_journal;
     std::unique_ptr<kiv::DayTimetableSwitch> m_dayTimetables;
+    std::unique_ptr<kiv::ProgramStatusSource> m_statusSource;
+    std::unique_ptr<kiv::StatusServer> m_statusServer;
     std::unique_ptr<kiv::AutomaticMode> m_automatic;
 };

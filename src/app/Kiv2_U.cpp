@@ -522,6 +522,7 @@ void TFKiv::FormActivate()
             // Today's timetable, from the calendar where it has one; from
             // here on every posted edit is in its file at once.
             dm.startDayTimetables();
+            dm.startStatusPage();
             dly_ud_mp3->setPosition(kiv::StrToInt(settings.mp3Delay));
             dly_ud_brw->setPosition(kiv::StrToInt(settings.browserDelay));
             dly_ud_CTX->setPosition(kiv::StrToInt(settings.comTxDelay));

@@ -8,10 +8,15 @@
 #include "schedule/ScheduleTable.h"
 #include "widgets/ProgressWheel.h"
 
+#include "web/StatusServer.h"
+
 #include <QAction>
 #include <QCheckBox>
 #include <QDialog>
 #include <QDir>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -19,6 +24,8 @@
 #include <QPushButton>
 #include <QScrollBar>
 #include <QTabWidget>
+#include <QTcpServer>
+#include <QTcpSocket>
 #include <QToolButton>
 #include <QValidator>
 
@@ -251,6 +258,45 @@ TEST_F(MonitorWindowTest, TodaysTimetableComesFromItsDateFile)
     const QString written = QString::fromUtf8(settings.readAll());
     EXPECT_TRUE(written.contains(QStringLiteral("Ruang1=Umum"))) << written.toStdString();
     EXPECT_FALSE(written.contains(QStringLiteral("Lab Ujian"))) << written.toStdString();
+}
+
+// "[Web] Enable=1": the program's status page answers with the timetable the
+// window runs, and the first start keeps a token for other computers.
+TEST_F(MonitorWindowTest, TheStatusPageTellsWhatTheProgramRuns)
+{
+    QTcpServer probe; // a port that is free now
+    ASSERT_TRUE(probe.listen(QHostAddress::LocalHost));
+    const quint16 port = probe.serverPort();
+    probe.close();
+    writeSettings("[Ruang]\nRuang1=Lab Komputer 1\nDrs1=90\nAwl1=11:00:00\nStatus1=1111111\n"
+                  "[Web]\nEnable=1\nPort=" +
+                  QByteArray::number(port) + "\n");
+    start();
+    ASSERT_NE(dm->statusServer(), nullptr);
+    EXPECT_EQ(dm->statusServer()->port(), port);
+    EXPECT_EQ(setting(QStringLiteral("Web"), QStringLiteral("Token")).size(), 32);
+
+    QTcpSocket client;
+    client.connectToHost(QHostAddress::LocalHost, port);
+    ASSERT_TRUE(client.waitForConnected(5000));
+    client.write("GET /api/status HTTP/1.1\r\nHost: localhost\r\nConnection: close\r\n\r\n");
+    QByteArray answer;
+    ASSERT_TRUE(waitFor(
+        [&] {
+            answer += client.readAll();
+            return client.state() == QAbstractSocket::UnconnectedState ||
+                   (answer.contains("\r\n\r\n{") && answer.endsWith("}"));
+        },
+        10000))
+        << answer.toStdString();
+    const QByteArray body = answer.mid(answer.indexOf("\r\n\r\n") + 4);
+    const QJsonObject status = QJsonDocument::fromJson(body).object();
+    EXPECT_EQ(status.value("automatic").toBool(true), false) << body.toStdString();
+    const QJsonArray rooms = status.value("rooms").toArray();
+    ASSERT_FALSE(rooms.isEmpty()) << body.toStdString();
+    EXPECT_EQ(rooms[0].toObject().value("name").toString(), QStringLiteral("Lab Komputer 1"));
+    EXPECT_EQ(rooms[0].toObject().value("start").toString(), QStringLiteral("11:00"));
+    EXPECT_EQ(status.value("source").toString(), QStringLiteral("Jadwal: umum"));
 }
 
 // The trial timetables are one visible arrow away, and the tooltip names them.
