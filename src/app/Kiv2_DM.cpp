@@ -40,6 +40,7 @@
 #include "zones/SerialBytePort.h"
 
 #include <QApplication>
+#include <QFileInfo>
 
 TDM::TDM(kiv::Clock &clock, MonitorWindowView &window, std::unique_ptr<kiv::AudioEndpoint> endpoint,
          QObject *parent)
@@ -113,7 +114,12 @@ void TDM::startDayTimetables()
         {[days](const QDate &date) { days->followDate(date); },
          [days](const QDate &date) { return days->hasAnnouncementsAfter(date); }});
     connect(days, &kiv::DayTimetableSwitch::timetableSwitched, this,
-            [this](const QDate &date, const kiv::TimetableSource &source, bool announces) {
+            [this, days](const QDate &date, const kiv::TimetableSource &source, bool announces) {
+                emit timetableSourceChanged(source.label);
+                // Without a calendar every day runs the settings' timetable,
+                // as it always did: nothing new to tell.
+                if (!QFileInfo(days->calendar().folder()).isDir())
+                    return;
                 kiv::JournalEntry note;
                 note.date = date;
                 note.written = m_clock.now().time();
@@ -121,7 +127,6 @@ void TDM::startDayTimetables()
                                       : source.label + tr(" / tidak ada pengumuman hari ini");
                 m_journal->append(note);
                 m_window.appendLog(note.line());
-                emit timetableSourceChanged(source.label);
             });
     connect(days, &kiv::DayTimetableSwitch::saveFailed, this,
             [](const QString &message) { kiv::App_ShowException(message); });
