@@ -62,10 +62,10 @@ quint16 TtsEndpoint::listen(quint16 port)
                     handle(request, connection);
                 },
                 m_clock, limits);
-            QObject::connect(m_server.get(), &HttpServer::connectionEnded, m_server.get(), [this] {
-                m_servedSinceRelease = true;
-                releaseMemoryWhenQuiet();
-            });
+            // Ends arrive queued, several at once after a burst: only the
+            // first one after the last request finds anything to give back.
+            QObject::connect(m_server.get(), &HttpServer::connectionEnded, m_server.get(),
+                             [this] { releaseMemoryWhenQuiet(); });
             m_port = m_server->listen(QHostAddress::LocalHost, port);
         },
         Qt::BlockingQueuedConnection);
@@ -74,6 +74,7 @@ quint16 TtsEndpoint::listen(quint16 port)
 
 void TtsEndpoint::handle(const HttpRequest &request, HttpConnection &connection)
 {
+    m_servedSinceRelease = true;
     if (request.head.method != "GET")
         return connection.respond(HttpResponse::of(404));
     if (request.head.hasBody)
