@@ -90,25 +90,16 @@ void DayTimetableSwitch::load(const QDate &date)
         m_loading = false;
         throw;
     }
-    m_saved = storedRows();
+    m_saved = m_table.rows();
     m_loading = false;
     emit timetableSwitched(m_date, m_source, HasAnnouncements(m_table));
-}
-
-QVector<ScheduleRow> DayTimetableSwitch::storedRows() const
-{
-    QVector<ScheduleRow> rows;
-    rows.reserve(m_table.rowCount());
-    for (int i = 0; i < m_table.rowCount(); ++i)
-        rows << m_table.row(i);
-    return rows;
 }
 
 void DayTimetableSwitch::tableChanged()
 {
     if (m_loading || !m_date.isValid())
         return;
-    const QVector<ScheduleRow> rows = storedRows();
+    const QVector<ScheduleRow> rows = m_table.rows();
     if (rows == m_saved)
         return;
     try {

@@ -61,7 +61,6 @@ signals:
 private:
     void load(const QDate &date);
     void tableChanged();
-    QVector<ScheduleRow> storedRows() const;
     QString filesFingerprint() const;
 
     TimetableCalendar m_calendar;

@@ -9,7 +9,7 @@
 namespace kiv {
 
 ScheduleAutoSave::ScheduleAutoSave(ScheduleTable &table, Report report, QObject *parent)
-    : QObject(parent), m_table(table), m_report(std::move(report)), m_saved(storedRows())
+    : QObject(parent), m_table(table), m_report(std::move(report)), m_saved(m_table.rows())
 {
     connect(&table, &ScheduleTable::rowChanged, this, &ScheduleAutoSave::tableChanged);
     connect(&table, &ScheduleTable::rowsInserted, this, &ScheduleAutoSave::tableChanged);
@@ -17,18 +17,9 @@ ScheduleAutoSave::ScheduleAutoSave(ScheduleTable &table, Report report, QObject 
     connect(&table, &ScheduleTable::tableReset, this, &ScheduleAutoSave::tableChanged);
 }
 
-QVector<ScheduleRow> ScheduleAutoSave::storedRows() const
-{
-    QVector<ScheduleRow> rows;
-    rows.reserve(m_table.rowCount());
-    for (int i = 0; i < m_table.rowCount(); ++i)
-        rows << m_table.row(i);
-    return rows;
-}
-
 void ScheduleAutoSave::tableChanged()
 {
-    const QVector<ScheduleRow> rows = storedRows();
+    const QVector<ScheduleRow> rows = m_table.rows();
     if (rows == m_saved)
         return;
     try {

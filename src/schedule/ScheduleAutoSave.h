@@ -32,7 +32,6 @@ public:
 
 private:
     void tableChanged();
-    QVector<ScheduleRow> storedRows() const;
 
     ScheduleTable &m_table;
     Report m_report;

@@ -22,6 +22,9 @@ public:
     Clock &clock() const { return m_clock; }
 
     int rowCount() const { return int(m_rows.size()); }
+    // The stored fields of every row, as a save writes them: what tells a
+    // posted edit from the clock's re-reads.
+    const QVector<ScheduleRow> &rows() const { return m_rows; }
     const ScheduleRow &row(int index) const;
     DerivedFields derived(int index) const;
 

@@ -17,18 +17,15 @@
 // Real kernel errors for tests, also when they run as root, where permission
 // bits do not bite: full and read-only file systems (RunInMountNamespace) and
 // an unprivileged user (RunAsNobody).
-//
-// RunInMountNamespace: the body runs in a child process with a mount
-// namespace of its own, so a tmpfs or a read-only bind mount it makes is seen
-// by nobody else and goes away with the child.
-//
-// Returns nullopt when no such namespace can be made here (not root, or a
-// container that forbids it); otherwise what the body returned: empty for
-// success, or what went wrong.
-inline std::optional<std::string> RunInMountNamespace(const std::function<std::string()> &body)
+
+namespace realdisk {
+
+// Runs body in a forked child once enter() has put the child where the test
+// needs it; what the body returns comes back through a pipe. nullopt when
+// enter() fails (the place cannot be made here).
+inline std::optional<std::string> RunInChild(const std::function<bool()> &enter,
+                                             const std::function<std::string()> &body)
 {
-    if (::geteuid() != 0)
-        return std::nullopt;
     constexpr int Unavailable = 77;
     int pipeFds[2];
     if (::pipe(pipeFds) != 0)
@@ -38,8 +35,7 @@ inline std::optional<std::string> RunInMountNamespace(const std::function<std::s
         return std::string("no fork");
     if (child == 0) {
         ::close(pipeFds[0]);
-        if (::unshare(CLONE_NEWNS) != 0 ||
-            ::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0)
+        if (!enter())
             ::_exit(Unavailable);
         std::string result;
         try {
@@ -71,6 +67,27 @@ inline std::optional<std::string> RunInMountNamespace(const std::function<std::s
     if (!WIFEXITED(status) || WEXITSTATUS(status) != 0)
         return std::string("the child did not end normally");
     return result;
+}
+
+} // namespace realdisk
+
+// RunInMountNamespace: the body runs in a child process with a mount
+// namespace of its own, so a tmpfs or a read-only bind mount it makes is seen
+// by nobody else and goes away with the child.
+//
+// Returns nullopt when no such namespace can be made here (not root, or a
+// container that forbids it); otherwise what the body returned: empty for
+// success, or what went wrong.
+inline std::optional<std::string> RunInMountNamespace(const std::function<std::string()> &body)
+{
+    if (::geteuid() != 0)
+        return std::nullopt;
+    return realdisk::RunInChild(
+        [] {
+            return ::unshare(CLONE_NEWNS) == 0 &&
+                   ::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) == 0;
+        },
+        body);
 }
 
 // Inside RunInMountNamespace: a tmpfs of sizeBytes at folder.
@@ -125,47 +142,11 @@ inline bool MakeReadOnly(const QString &folder)
 // as root. Returns nullopt when the child cannot become that user.
 inline std::optional<std::string> RunAsNobody(const std::function<std::string()> &body)
 {
-    constexpr int Unavailable = 77;
-    int pipeFds[2];
-    if (::pipe(pipeFds) != 0)
-        return std::string("no pipe");
-    const pid_t child = ::fork();
-    if (child < 0)
-        return std::string("no fork");
-    if (child == 0) {
-        ::close(pipeFds[0]);
-        const uid_t nobody = 65534;
-        if (::getuid() == 0 &&
-            (::setgroups(0, nullptr) != 0 || ::setgid(nobody) != 0 || ::setuid(nobody) != 0))
-            ::_exit(Unavailable);
-        std::string result;
-        try {
-            result = body();
-        } catch (...) {
-            result = "the body threw";
-        }
-        ssize_t ignored = ::write(pipeFds[1], result.data(), result.size());
-        (void)ignored;
-        ::_exit(0);
-    }
-    ::close(pipeFds[1]);
-    std::string result;
-    char buffer[512];
-    for (;;) {
-        const ssize_t n = ::read(pipeFds[0], buffer, sizeof buffer);
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0)
-            break;
-        result.append(buffer, size_t(n));
-    }
-    ::close(pipeFds[0]);
-    int status = 0;
-    while (::waitpid(child, &status, 0) < 0 && errno == EINTR) {
-    }
-    if (WIFEXITED(status) && WEXITSTATUS(status) == Unavailable)
-        return std::nullopt;
-    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0)
-        return std::string("the child did not end normally");
-    return result;
+    return realdisk::RunInChild(
+        [] {
+            const uid_t nobody = 65534;
+            return ::getuid() != 0 ||
+                   (::setgroups(0, nullptr) == 0 && ::setgid(nobody) == 0 && ::setuid(nobody) == 0);
+        },
+        body);
 }
