@@ -25,7 +25,9 @@ log="$bin/relay-sim.log"
 
 "$bin/kiv-relay-sim" --link "$link" > "$log" &
 sim_pid=$!
-trap 'kill "$sim_pid" 2>/dev/null || true' EXIT
+# Waits for the simulator to end, so it has closed its link and logged its
+# exit before the script returns.
+trap 'kill "$sim_pid" 2>/dev/null && wait "$sim_pid" 2>/dev/null; true' EXIT
 # The port can be opened once the simulator has made its link.
 for _ in $(seq 1 100); do
   grep -q ' READY ' "$log" 2>/dev/null && break
