@@ -1,7 +1,7 @@
 #include "app/GateProgressFeed.h"
 
-#include "app/ScheduleGridColumns.h"
-#include "app/ScheduleGridModel.h"
+#include "core/ScheduleGridColumns.h"
+#include "core/ScheduleGridModel.h"
 
 namespace kiv {
 

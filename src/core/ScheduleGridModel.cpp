@@ -1,4 +1,4 @@
-#include "app/ScheduleGridModel.h"
+#include "core/ScheduleGridModel.h"
 
 #include "base/Error.h"
 #include "base/ErrorBox.h"

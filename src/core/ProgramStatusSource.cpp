@@ -1,9 +1,9 @@
-#include "app/ProgramStatusSource.h"
+#include "core/ProgramStatusSource.h"
 
-#include "app/Kiv2_DM.h"
 #include "automatic/AnnouncementJournal.h"
 #include "base/Clock.h"
 #include "base/MinuteTicker.h"
+#include "core/Kiv2_DM.h"
 #include "schedule/MilestoneScan.h"
 #include "schedule/Milestones.h"
 #include "schedule/ScheduleTable.h"
