@@ -271,7 +271,7 @@ void TFKiv::bindZones(TDM &dm)
     // Until the controller has reported since the port opened, too: white
     // would claim "off" for zones nobody has seen.
     const auto showUnknown = [this] {
-        for (int zone = 1; zone <= 8; ++zone)
+        for (int zone = 1; zone <= kiv::ZoneCount; ++zone)
             if (TProgressWheel *wheel = gateWheel(zone))
                 wheel->setColorInner(ZoneUnknownColour);
     };
@@ -686,7 +686,7 @@ kiv::ProgramSettings TFKiv::currentSettings() const
     settings.mp3Delay = QString::number(dly_ud_mp3->position());
     settings.browserDelay = QString::number(dly_ud_brw->position());
     settings.comTxDelay = QString::number(dly_ud_CTX->position());
-    for (int k = 1; k <= kiv::ProgramSettings::VolumeRowCount; ++k)
+    for (int k = 1; k <= kiv::ZoneCount; ++k)
         settings.volumes[size_t(k)] = QString::number(VolumeRows[size_t(k)].upDown->position());
     settings.autoVolume = auto_ckb_Vol->isChecked() ? QStringLiteral("1") : QStringLiteral("0");
     settings.setUnattended(auto_ckb_OpenPort->isChecked(), auto_ckb_Start->isChecked());
@@ -830,7 +830,7 @@ void TFKiv::set_mnu_NowClick(QAction *item)
 
 TProgressWheel *TFKiv::gateWheel(int zone) const
 {
-    return zone >= 1 && zone <= 8 ? Gate_pgBar[size_t(zone)] : nullptr;
+    return kiv::IsZoneNumber(zone) ? Gate_pgBar[size_t(zone)] : nullptr;
 }
 
 void TFKiv::Auto_spB_StartClick()

@@ -112,7 +112,7 @@ public:
     QString meJamText() const;
 
     TProgressWheel *gateWheel(int zone) const; // 1..8
-    const std::array<VolumeRowControls, 9> &volumeRows() const { return VolumeRows; }
+    const kiv::PerZone<VolumeRowControls> &volumeRows() const { return VolumeRows; }
 
 signals:
     // Com1_spB_Start clicked; down is the toggle's state after the click.
@@ -215,7 +215,7 @@ private:
     QTableView *NextMilestones_tbl = nullptr;
     TProgressWheel *ProgressWheel1 = nullptr;
     QFrame *Shp_pnl = nullptr;
-    std::array<TProgressWheel *, 9> Gate_pgBar{}; // 1..8
+    kiv::PerZone<TProgressWheel *> Gate_pgBar{};
     QPushButton *Shp_btn_All = nullptr;
     QPushButton *Auto_spB_Start = nullptr;
     QLabel *Label1 = nullptr;
@@ -242,7 +242,7 @@ private:
     QMenu *com_pMnu = nullptr;
 
     QTabWidget *PageControl2 = nullptr;
-    std::array<VolumeRowControls, 9> VolumeRows{};
+    kiv::PerZone<VolumeRowControls> VolumeRows{}; // 0: the master row
     QCheckBox *auto_ckb_Vol = nullptr;
 
     QTabWidget *uti_pgc = nullptr;

@@ -171,7 +171,7 @@ void TFKiv::buildVolumePage(QWidget *page)
                              QStringLiteral("vol_lblVolume%1").arg(column + 1));
         volume->setGeometry(x + 56, 4, 50, 16);
     }
-    for (int row = 1; row <= 8; ++row) {
+    for (int row = 1; row <= kiv::ZoneCount; ++row) {
         const int line = (row - 1) / 2;
         const int x = 8 + ((row - 1) % 2) * 154;
         const int y = 22 + line * 44;

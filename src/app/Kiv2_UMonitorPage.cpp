@@ -204,7 +204,7 @@ void TFKiv::buildClockPanel(QWidget *panel)
 
     Shp_pnl = named(new QFrame(panel), "Shp_pnl");
     Shp_pnl->setGeometry(173, 6, 445, 53);
-    for (int k = 1; k <= 8; ++k) {
+    for (int k = 1; k <= kiv::ZoneCount; ++k) {
         auto *wheel = new TProgressWheel(Shp_pnl);
         wheel->setObjectName(QStringLiteral("Gate_pgBar%1").arg(k));
         wheel->setProperty("Tag", k);

@@ -205,7 +205,7 @@ constexpr DemoRoom DemoRooms[] = {
 // Any room key at all, even an emptied room, is a timetable someone saved.
 bool holdsTimetable(const IniFileEdit &file)
 {
-    for (int n = 1; n <= ScheduleRoomCount; ++n)
+    for (int n = 1; n <= ZoneCount; ++n)
         for (const char *key : {"Ruang", "Drs", "Awl", "Status"})
             if (!file.read(TimetableSection, QLatin1String(key) + QString::number(n), {}).isEmpty())
                 return true;

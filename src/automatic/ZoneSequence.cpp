@@ -12,6 +12,10 @@ namespace kiv {
 
 namespace {
 
+// How often the zones are compared with the controller's report and the
+// missing ones sent again: eight passes, whatever the number of zones.
+constexpr int ConfirmPasses = 8;
+
 QString CauseOf(const std::exception_ptr &error)
 {
     try {
@@ -90,8 +94,8 @@ void ZoneSequence::playUnlessStopped(const QStringList &list)
     m_output.Msg_SoundPlayList(list);
 }
 
-AnnouncementReport ZoneSequence::Auto_ZoneSequence(
-    int index, const std::array<GateSlot, GateSlotCount + 1> &gateSlots, Interrupt *stop)
+AnnouncementReport ZoneSequence::Auto_ZoneSequence(int index, const PerZone<GateSlot> &gateSlots,
+                                                   Interrupt *stop)
 {
     m_stop = stop;
     AnnouncementReport report;
@@ -111,20 +115,19 @@ AnnouncementReport ZoneSequence::Auto_ZoneSequence(
     return report;
 }
 
-AnnouncementReport
-ZoneSequence::runStep(int index, const std::array<GateSlot, GateSlotCount + 1> &gateSlots)
+AnnouncementReport ZoneSequence::runStep(int index, const PerZone<GateSlot> &gateSlots)
 {
     Interrupt *const stop = m_stop;
     AnnouncementReport report;
     report.index = index;
 
     QList<int> rooms;
-    QString expected(GateSlotCount, QLatin1Char('-'));
-    for (int j = 1; j <= GateSlotCount; ++j) {
+    QString expected(ZoneCount, QLatin1Char('-'));
+    for (int j = 1; j <= ZoneCount; ++j) {
         const int n = gateSlots[size_t(j)].room;
         // The controller has zones 1 to 8 only; any other number would be a
         // different command on the wire.
-        if (n < 1 || n > GateSlotCount)
+        if (n < 1 || n > ZoneCount)
             continue;
         rooms << n;
         expected[n - 1] = QChar(QLatin1Char('0' + n));
@@ -186,8 +189,8 @@ ZoneSequence::runStep(int index, const std::array<GateSlot, GateSlotCount + 1> &
             send(n);
             waitComTx();
         }
-        for (int pass = 1; pass <= 8 && !stopped(); ++pass) {
-            for (int z = 1; z <= GateSlotCount && !stopped(); ++z) {
+        for (int pass = 1; pass <= ConfirmPasses && !stopped(); ++pass) {
+            for (int z = 1; z <= ZoneCount && !stopped(); ++z) {
                 const QChar want = expected[z - 1];
                 if (want == QLatin1Char('-'))
                     continue;
@@ -215,8 +218,8 @@ ZoneSequence::runStep(int index, const std::array<GateSlot, GateSlotCount + 1> &
             report.zonesConfirmed = m_link.zoneState().text();
             const QStringList missing = m_output.missingFiles(list);
             if (!missing.isEmpty())
-                fail(report, QStringLiteral("file not found: ") +
-                                 missing.join(QStringLiteral(", ")));
+                fail(report,
+                     QStringLiteral("file not found: ") + missing.join(QStringLiteral(", ")));
             const QStringList outside = m_output.filesOutsideSoundFolder(list);
             if (!outside.isEmpty())
                 fail(report, QStringLiteral("outside the sound folder: ") +

@@ -99,7 +99,7 @@ void TDM::start(const kiv::ProgramSettings &settings)
     m_table->clear();
     setComPort(kiv::StrToInt(settings.port), kiv::StrToInt(settings.baudRate), settings.device);
     kiv::VolumeRows &rows = m_volume->volumeRows();
-    for (int k = 1; k <= kiv::ProgramSettings::VolumeRowCount; ++k) {
+    for (int k = 1; k <= kiv::ZoneCount; ++k) {
         rows.setValue(k, kiv::StrToInt(settings.volumes[size_t(k)]));
         rows.setWheel(k, rows.value(k));
     }

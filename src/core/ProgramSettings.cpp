@@ -67,7 +67,7 @@ private:
 
 ProgramSettings::ProgramSettings()
 {
-    for (int row = 1; row <= VolumeRowCount; ++row)
+    for (int row = 1; row <= ZoneCount; ++row)
         volumes[size_t(row)] = QStringLiteral("10");
 }
 
@@ -80,7 +80,7 @@ ProgramSettings ProgramSettings::load(const IniFileEdit &file, QStringList *prob
     read.text(ComPort, DeviceKey, s.device);
     read.number(Terminal, QStringLiteral("BG Colour"), s.backgroundColour);
     read.number(Terminal, QStringLiteral("Font Colour"), s.fontColour);
-    for (int row = 1; row <= VolumeRowCount; ++row)
+    for (int row = 1; row <= ZoneCount; ++row)
         read.number(Speaker, volumeKey(row), s.volumes[size_t(row)]);
     read.text(Speaker, QStringLiteral("AutoVol"), s.autoVolume);
     read.number(Delay, QStringLiteral("Mp3"), s.mp3Delay);
@@ -123,7 +123,7 @@ void ProgramSettings::save(IniFileEdit &file) const
     write(Delay, QStringLiteral("Mp3"), mp3Delay);
     write(Delay, QStringLiteral("Browser"), browserDelay);
     write(Delay, QStringLiteral("Com_TX"), comTxDelay);
-    for (int row = 1; row <= VolumeRowCount; ++row)
+    for (int row = 1; row <= ZoneCount; ++row)
         write(Speaker, volumeKey(row), volumes[size_t(row)]);
     file.write(Speaker, QStringLiteral("AutoVol"), autoVolume);
     file.write(Auto, QStringLiteral("OpenPort"), autoOpenPort);

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "base/ZoneCount.h"
+
 #include <QHash>
 #include <QString>
 #include <QStringList>
@@ -22,7 +24,6 @@ class IniFileEdit;
 // never read is not written over.
 struct ProgramSettings
 {
-    static constexpr int VolumeRowCount = 8; // "Vol_1".."Vol_8"
 
     // "ComPort": the relay link's port number and rate; Device, when set,
     // names the serial device (a USB adapter, the simulator) instead.
@@ -34,7 +35,7 @@ struct ProgramSettings
     QString fontColour = QStringLiteral("$00FDFDFF");
     // "Speaker": the level for 1..8 open zones (index 0 is unused; the master
     // level is the output's own) and the automatic volume.
-    std::array<QString, VolumeRowCount + 1> volumes;
+    PerZone<QString> volumes; // "Vol_1".."Vol_8"
     QString autoVolume = QStringLiteral("0");
     // "Delay": MP3 and browser in seconds, Com-TX in milliseconds.
     QString mp3Delay = QStringLiteral("0");

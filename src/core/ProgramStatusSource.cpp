@@ -53,7 +53,7 @@ StatusSnapshot ProgramStatusSource::snapshot() const
     const ZoneStatus zones = link.zoneState();
     if (link.isOpen() && zones.isKnown()) {
         s.zones = zones.text();
-        for (int n = 1; n <= GateSlotCount; ++n)
+        for (int n = 1; n <= ZoneCount; ++n)
             s.zonesOn << zones.isOpen(n);
     }
     const ScheduleTable &table = m_dm.kiv_mt_();

@@ -317,7 +317,7 @@ TEST_F(DemoSettingsTest, TheTimetableLoadsAsThreeActiveRooms)
     SystemClock clock;
     ScheduleTable table(clock);
     Data_Load(table, 0, IniFileEdit(ini()));
-    ASSERT_EQ(table.rowCount(), ScheduleRoomCount);
+    ASSERT_EQ(table.rowCount(), ZoneCount);
     const QStringList names{QStringLiteral("Lab Komputer 1"),
                             QStringLiteral("Lab Komputer 2"),
                             QStringLiteral("Ruang 3A"),

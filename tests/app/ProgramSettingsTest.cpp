@@ -40,7 +40,7 @@ TEST_F(ProgramSettingsTest, AMissingFileGivesTheDefaults)
     EXPECT_EQ(s.device, QString());
     EXPECT_EQ(s.backgroundColour, QStringLiteral("0"));
     EXPECT_EQ(s.fontColour, QStringLiteral("$00FDFDFF"));
-    for (int row = 1; row <= ProgramSettings::VolumeRowCount; ++row)
+    for (int row = 1; row <= ZoneCount; ++row)
         EXPECT_EQ(s.volumes[size_t(row)], QStringLiteral("10")) << row;
     EXPECT_FALSE(s.autoVolumeOn());
     EXPECT_EQ(s.mp3Delay, QStringLiteral("0"));
@@ -173,7 +173,7 @@ TEST_F(ProgramSettingsTest, SaveWritesTheCloseKeysInOrderAndKeepsEverythingElse)
     s.mp3Delay = QStringLiteral("3");
     s.browserDelay = QStringLiteral("41");
     s.comTxDelay = QStringLiteral("600");
-    for (int row = 1; row <= ProgramSettings::VolumeRowCount; ++row)
+    for (int row = 1; row <= ZoneCount; ++row)
         s.volumes[size_t(row)] = QString::number(row * 5);
     s.autoVolume = QStringLiteral("1");
     s.setUnattended(true, false);

@@ -17,7 +17,7 @@ class ZoneSequenceTest : public ::testing::Test
 protected:
     void run(int index, std::initializer_list<int> rooms)
     {
-        std::array<GateSlot, GateSlotCount + 1> gateSlots{};
+        PerZone<GateSlot> gateSlots{};
         int j = 1;
         for (int room : rooms)
             gateSlots[size_t(j++)] = {room, index, {}};
@@ -137,7 +137,7 @@ TEST_F(ZoneSequenceTest, ComTxDelayIsReadBeforeEveryWait)
     ZoneSequence sequence(
         clock, controller, output, [&] { return ++reads == 1 ? 300 : 100; },
         [](const QString &) {});
-    std::array<GateSlot, GateSlotCount + 1> gateSlots{};
+    PerZone<GateSlot> gateSlots{};
     gateSlots[1] = {1, 2, {}};
     gateSlots[2] = {2, 2, {}};
     sequence.Auto_ZoneSequence(2, gateSlots);
@@ -152,9 +152,9 @@ struct FaultCase
 {
     const char *name;
     std::function<void(FakeController &, FakeOutput &)> inject;
-    QList<int> codes;      // what the controller received
-    QString cause;         // in the report, the log and the error sink
-    bool played;           // whether playback began
+    QList<int> codes; // what the controller received
+    QString cause;    // in the report, the log and the error sink
+    bool played;      // whether playback began
 };
 
 void PrintTo(const FaultCase &c, std::ostream *os)
@@ -171,7 +171,7 @@ TEST_P(ZoneSequenceFaults, ZonesCloseAndTheCauseIsTold)
     const FaultCase &c = GetParam();
     c.inject(controller, output);
     QStringList errors;
-    std::array<GateSlot, GateSlotCount + 1> gateSlots{};
+    PerZone<GateSlot> gateSlots{};
     gateSlots[1] = {3, 2, {}};
     ZoneSequence sequence(
         clock, controller, output, [this] { return comTx; },
@@ -196,35 +196,46 @@ TEST_P(ZoneSequenceFaults, ZonesCloseAndTheCauseIsTold)
 
 INSTANTIATE_TEST_SUITE_P(
     Faults, ZoneSequenceFaults,
-    ::testing::Values(
-        FaultCase{"PlaybackFails", [](FakeController &, FakeOutput &o) { o.failPlayback = true; },
-                  {3, 17}, "msg100.mp3: decoder failed", true},
-        // The list is read before any zone opens: no room hears anything.
-        FaultCase{"StoreCannotBeRead", [](FakeController &, FakeOutput &o) { o.failList = true; },
-                  {}, "Kiv.db3: database is locked", false},
-        FaultCase{"StoreCannotBeReadWithAZoneLeftOn",
-                  [](FakeController &c, FakeOutput &o) {
-                      c.setState("[1-------]");
-                      o.failList = true;
-                  },
-                  {17}, "Kiv.db3: database is locked", false},
-        FaultCase{"NoSoundServer",
-                  [](FakeController &c, FakeOutput &o) {
-                      c.setState("[--3-----]");
-                      o.noOutput = "no sound server answers";
-                  },
-                  {17}, "no sound server answers", false},
-        // A missing file is told, and the rest of the list still plays.
-        FaultCase{"MissingFile",
-                  [](FakeController &, FakeOutput &o) { o.missing << "msg100.mp3"; },
-                  {3, 17}, "file not found: msg100.mp3", true}),
+    ::testing::Values(FaultCase{"PlaybackFails",
+                                [](FakeController &, FakeOutput &o) { o.failPlayback = true; },
+                                {3, 17},
+                                "msg100.mp3: decoder failed",
+                                true},
+                      // The list is read before any zone opens: no room hears anything.
+                      FaultCase{"StoreCannotBeRead",
+                                [](FakeController &, FakeOutput &o) { o.failList = true; },
+                                {},
+                                "Kiv.db3: database is locked",
+                                false},
+                      FaultCase{"StoreCannotBeReadWithAZoneLeftOn",
+                                [](FakeController &c, FakeOutput &o) {
+                                    c.setState("[1-------]");
+                                    o.failList = true;
+                                },
+                                {17},
+                                "Kiv.db3: database is locked",
+                                false},
+                      FaultCase{"NoSoundServer",
+                                [](FakeController &c, FakeOutput &o) {
+                                    c.setState("[--3-----]");
+                                    o.noOutput = "no sound server answers";
+                                },
+                                {17},
+                                "no sound server answers",
+                                false},
+                      // A missing file is told, and the rest of the list still plays.
+                      FaultCase{"MissingFile",
+                                [](FakeController &, FakeOutput &o) { o.missing << "msg100.mp3"; },
+                                {3, 17},
+                                "file not found: msg100.mp3",
+                                true}),
     [](const ::testing::TestParamInfo<FaultCase> &info) { return std::string(info.param.name); });
 
 TEST_F(ZoneSequenceTest, AStopCutsThePlaybackShortAndClosesTheZones)
 {
     Interrupt stop;
     output.onPlay = [&] { stop.raise(); };
-    std::array<GateSlot, GateSlotCount + 1> gateSlots{};
+    PerZone<GateSlot> gateSlots{};
     gateSlots[1] = {3, 2, {}};
     ZoneSequence sequence(
         clock, controller, output, [this] { return comTx; },
@@ -245,7 +256,7 @@ TEST_F(ZoneSequenceTest, AStopDuringVerificationSendsNoMoreZonesAndClosesThem)
     Interrupt stop;
     controller.silent = true;
     controller.setState(QString());
-    std::array<GateSlot, GateSlotCount + 1> gateSlots{};
+    PerZone<GateSlot> gateSlots{};
     gateSlots[1] = {3, 2, {}};
     int reads = 0;
     ZoneSequence sequence(
@@ -284,7 +295,7 @@ protected:
             worker.join();
     }
 
-    std::array<GateSlot, GateSlotCount + 1> gateSlots{};
+    PerZone<GateSlot> gateSlots{};
     Interrupt stop;
     AnnouncementReport report;
     std::thread worker;
