@@ -21,6 +21,7 @@
 #include "announce/MessageTableModel.h"
 #include "announce/SoundList.h"
 #include "app/Kiv2_U.h"
+#include "app/OperatorPlayback.h"
 #include "app/ProgramLook.h"
 #include "base/Clock.h"
 #include "base/ErrorBox.h"
@@ -279,7 +280,13 @@ int main(int argc, char **argv)
             return 2;
         }
         wall.start();
-        (byCode ? playCode : playOne)->trigger(); // returns when the sound has ended
+        (byCode ? playCode : playOne)->trigger();
+        // The window's loop runs while the sound plays, as in the program.
+        if (!QTest::qWaitFor([&] { return !dm.findChild<kiv::OperatorPlayback *>()->isPlaying(); },
+                             60000)) {
+            std::fprintf(stderr, "announcement %d did not end\n", n);
+            return 2;
+        }
         const qint64 ms = wall.elapsed();
         const qint64 expectedMs = qint64((byCode ? codeListSeconds : oneFileSeconds) * 1000);
         const int expectedLines = byCode ? 3 : 1;

@@ -15,6 +15,7 @@
 #include "app/LockKeyState.h"
 #include "app/MessageNavDataSet.h"
 #include "app/MessagePage.h"
+#include "app/OperatorPlayback.h"
 #include "app/ScheduleGridDelegate.h"
 #include "app/TerminalMemo.h"
 #include "app/TimetableGrid.h"
@@ -626,6 +627,10 @@ bool TFKiv::FormClose()
     if (!m_dm)
         return true;
     m_dm->Com_Close();
+    // The operator's file ends too; its thread may have been queued behind
+    // the automatic announcement that just ended.
+    if (m_messagePage)
+        m_messagePage->operatorPlayback().stopAndWait();
     // An edit still open in the message grid is kept, as a database grid
     // posts it when the form closes; a store that refuses it is told, and the
     // close goes on.

@@ -181,11 +181,23 @@ QVariant MessagePage::currentField(const char *field) const
     return model.data(model.index(row, column), Qt::EditRole);
 }
 
+namespace {
+
+// A playback's failure reaches the error report when the sound has ended, as
+// a command's own failure does.
+void reportPlaybackError(std::exception_ptr error)
+{
+    if (error)
+        App_Guard([&error] { std::rethrow_exception(error); });
+}
+
+} // namespace
+
 void MessagePage::playCurrentSoundEntry()
 {
     const QString sfile = currentField("sfile").toString();
     Announcing &a = m_announcing;
-    m_operatorPlayback->run([&a, sfile] {
+    m_operatorPlayback->start([&a, sfile] {
         MessageDatabase::ThreadScope connection(a.database);
         // Held across clearing, building and playing, so an automatic
         // announcement neither loses its list nor plays over this one.
@@ -198,19 +210,19 @@ void MessagePage::playCurrentSoundEntry()
                 a.soundList.append(sfile);
         }
         a.playback.Msg_SoundPlayList();
-    });
+    }, reportPlaybackError);
 }
 
 void MessagePage::playCurrentCode()
 {
     const int wkt = currentField("wkt").toInt();
     Announcing &a = m_announcing;
-    m_operatorPlayback->run([&a, wkt] {
+    m_operatorPlayback->start([&a, wkt] {
         MessageDatabase::ThreadScope connection(a.database);
         std::lock_guard<AnnouncementLock> guard(a.lock);
         a.builder.Msg_SoundGetList(wkt, 0);
         a.playback.Msg_SoundPlayList();
-    });
+    }, reportPlaybackError);
 }
 
 void MessagePage::msg1_mnu_UmumkanClick(QAction *Sender)

@@ -2,11 +2,10 @@
 
 #include <QAbstractButton>
 #include <QCoreApplication>
-#include <QEventLoop>
 #include <QKeyEvent>
 
-#include <exception>
-#include <thread>
+#include <chrono>
+#include <utility>
 
 namespace kiv {
 
@@ -74,38 +73,71 @@ bool OperatorPlayback::eventFilter(QObject *watched, QEvent *event)
     return true; // dropped, not kept for later
 }
 
-void OperatorPlayback::run(const std::function<void()> &play)
+OperatorPlayback::~OperatorPlayback()
+{
+    stopAndWait();
+}
+
+bool OperatorPlayback::start(std::function<void()> play, Finished finished)
 {
     if (m_playing)
-        return; // one operator's playback at a time; the filter drops the rest anyway
+        return false;
     m_playing = true;
+    m_finished = std::move(finished);
+    m_error = nullptr;
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        m_ended = false;
+    }
     if (m_stopButton)
         m_stopButton->setEnabled(true);
     qApp->installEventFilter(this);
     emit playingChanged(true);
 
-    std::exception_ptr error;
-    QEventLoop loop;
-    std::thread player([&] {
+    m_player = std::thread([this, play = std::move(play)] {
         try {
             play();
         } catch (...) {
-            error = std::current_exception();
+            m_error = std::current_exception();
         }
-        QMetaObject::invokeMethod(&loop, &QEventLoop::quit, Qt::QueuedConnection);
+        {
+            std::lock_guard<std::mutex> lock(m_mutex);
+            m_ended = true;
+        }
+        m_endedChanged.notify_all();
+        QMetaObject::invokeMethod(this, &OperatorPlayback::finish, Qt::QueuedConnection);
     });
-    // User input is served here, so the filter sees Esc and the button; it
-    // drops everything else.
-    loop.exec();
-    player.join();
+    return true;
+}
 
+void OperatorPlayback::finish()
+{
+    if (!m_playing)
+        return; // stopAndWait has finished it already
+    if (m_player.joinable())
+        m_player.join();
     qApp->removeEventFilter(this);
     if (m_stopButton)
         m_stopButton->setEnabled(false);
     m_playing = false;
     emit playingChanged(false);
-    if (error)
-        std::rethrow_exception(error);
+    if (Finished finished = std::exchange(m_finished, {}))
+        finished(std::exchange(m_error, nullptr));
+}
+
+void OperatorPlayback::stopAndWait()
+{
+    if (!m_playing)
+        return;
+    std::unique_lock<std::mutex> lock(m_mutex);
+    while (!m_ended) {
+        lock.unlock();
+        requestStop();
+        lock.lock();
+        m_endedChanged.wait_for(lock, std::chrono::milliseconds(50), [this] { return m_ended; });
+    }
+    lock.unlock();
+    finish();
 }
 
 } // namespace kiv

@@ -270,9 +270,9 @@ int TDM::comBaudRate() const
 
 void TDM::Com_Close()
 {
-    // The close may come while a sound plays, the worker's or the operator's
-    // (whose command this close then runs inside): both end now, so the
-    // worker is joined at once and the program does not wait for the file.
+    // The close may come while a sound plays, the worker's or the
+    // operator's: both end now, so the worker is joined at once and the
+    // program does not wait for the file.
     m_playback->stop();
     m_automatic->waitForWorker();
     m_link->close();

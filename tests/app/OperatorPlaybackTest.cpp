@@ -57,16 +57,25 @@ protected:
         EXPECT_TRUE(QTest::qWaitForWindowExposed(&window));
     }
 
-    // Runs 'during' from the playback's own event loop once the sound plays.
+    // Starts the endless sound, runs 'during' once it plays, and waits for
+    // the playback's end to be told.
     void runWith(const std::function<void()> &during)
     {
-        QTimer::singleShot(0, &window, [this, during] {
-            ASSERT_TRUE(QTest::qWaitFor([this] { return sound.started(); }, 5000));
-            during();
-        });
-        playback.run([this] { sound.play(); });
+        ASSERT_TRUE(playback.start([this] { sound.play(); }, finishedHandler()));
+        ASSERT_TRUE(QTest::qWaitFor([this] { return sound.started(); }, 5000));
+        during();
+        ASSERT_TRUE(QTest::qWaitFor([this] { return finishedCalls > 0; }, 5000));
+    }
+    kiv::OperatorPlayback::Finished finishedHandler()
+    {
+        return [this](std::exception_ptr error) {
+            ++finishedCalls;
+            finishedError = error;
+        };
     }
 
+    int finishedCalls = 0;
+    std::exception_ptr finishedError;
     QWidget window;
     QPushButton *other = new QPushButton(QStringLiteral("Next"), &window);
     QPushButton *stopButton = new QPushButton(QStringLiteral("Stop"), &window);
@@ -108,8 +117,39 @@ TEST_F(OperatorPlaybackTest, TheStopButtonEndsThePlayback)
 
 TEST_F(OperatorPlaybackTest, AnErrorOfThePlaybackReachesTheCaller)
 {
-    EXPECT_THROW(playback.run([] { throw std::runtime_error("no such file"); }),
-                 std::runtime_error);
+    ASSERT_TRUE(playback.start([] { throw std::runtime_error("no such file"); },
+                               finishedHandler()));
+    ASSERT_TRUE(QTest::qWaitFor([this] { return finishedCalls > 0; }, 5000));
+    EXPECT_EQ(finishedCalls, 1);
+    ASSERT_TRUE(finishedError);
+    EXPECT_THROW(std::rethrow_exception(finishedError), std::runtime_error);
     EXPECT_FALSE(playback.isPlaying());
     EXPECT_FALSE(stopButton->isEnabled());
+}
+
+// The window's loop is never held: start returns while the sound plays, a
+// second command is refused meanwhile, and the close's stopAndWait ends the
+// sound and tells the end before it returns, once.
+TEST_F(OperatorPlaybackTest, StartReturnsAtOnceAndTheCloseEndsThePlayback)
+{
+    QSignalSpy playing(&playback, &kiv::OperatorPlayback::playingChanged);
+    ASSERT_TRUE(playback.start([this] { sound.play(); }, finishedHandler()));
+    EXPECT_TRUE(playback.isPlaying());
+    ASSERT_TRUE(QTest::qWaitFor([this] { return sound.started(); }, 5000));
+    bool secondRan = false;
+    EXPECT_FALSE(playback.start([&secondRan] { secondRan = true; }));
+
+    playback.stopAndWait();
+    EXPECT_EQ(sound.stops, 1);
+    EXPECT_EQ(finishedCalls, 1);
+    EXPECT_FALSE(finishedError);
+    EXPECT_FALSE(playback.isPlaying());
+    EXPECT_FALSE(stopButton->isEnabled());
+    // The end the helper posted arrives later and tells nothing twice.
+    QCoreApplication::processEvents();
+    EXPECT_EQ(finishedCalls, 1);
+    EXPECT_FALSE(secondRan);
+    ASSERT_EQ(playing.size(), 2);
+    EXPECT_EQ(playing[0][0].toBool(), true);
+    EXPECT_EQ(playing[1][0].toBool(), false);
 }

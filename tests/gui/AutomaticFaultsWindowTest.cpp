@@ -157,6 +157,8 @@ TEST_F(AutomaticFaultsWindow, CloseDuringAnOperatorsFileWithAnAnnouncementWaitin
     });
     watch.start(20);
     control<QAction>("msg1_mnu_Play")->trigger();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return closeTried; }, 30000))
+        << "the announcement never queued behind the operator's file";
     watch.stop();
 
     ASSERT_TRUE(closeTried) << "the announcement never queued behind the operator's file";

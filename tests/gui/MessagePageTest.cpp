@@ -9,6 +9,7 @@
 #include "announce/SoundList.h"
 #include "app/MessageNavDataSet.h"
 #include "app/MessagePage.h"
+#include "app/OperatorPlayback.h"
 #include "app/RadioGroup.h"
 #include "automatic/AutomaticMode.h"
 #include "widgets/qor_dbNavigator.h"
@@ -79,6 +80,14 @@ protected:
     }
 
     MessageTableModel &model() const { return dm->msg_zq_(); }
+
+    // The menu's command, then the window's loop until the playback it
+    // started has ended.
+    void playAndWait(const char *action)
+    {
+        control<QAction>(action)->trigger();
+        ASSERT_TRUE(waitFor([this] { return !page().operatorPlayback().isPlaying(); }, 60000));
+    }
 
     int column(const char *field) const { return model().columnOf(QLatin1String(field)); }
 
@@ -193,7 +202,7 @@ TEST_F(MessagePageTest, PlayingOneMessageAndOneCodeIntoTheSoundServer)
     clockDisplay.start(20);
 
     selectMessage(3);
-    control<QAction>("msg1_mnu_Play")->trigger();
+    playAndWait("msg1_mnu_Play");
     EXPECT_EQ(dm->soundList().lines(), QStringList{"bel.mp3"});
     EXPECT_GT(ticks, 0) << "the window handled no events while the file played";
     EXPECT_TRUE(exceptions.isEmpty()) << exceptions.join('|').toStdString();
@@ -201,7 +210,7 @@ TEST_F(MessagePageTest, PlayingOneMessageAndOneCodeIntoTheSoundServer)
     // All of code 150, in number order, whichever of them is selected.
     ticks = 0;
     selectMessage(2);
-    control<QAction>("msg1_mnu_PlayM")->trigger();
+    playAndWait("msg1_mnu_PlayM");
     EXPECT_EQ(dm->soundList().lines(), (QStringList{"lima.mp3", "lima.mp3", "bel.mp3"}));
     EXPECT_GT(ticks, 0);
     EXPECT_TRUE(exceptions.isEmpty()) << exceptions.join('|').toStdString();
@@ -219,7 +228,7 @@ TEST_F(MessagePageTest, AnUnplayableFileReachesTheErrorBoxAndTheProgramGoesOn)
     start();
 
     selectMessage(1);
-    control<QAction>("msg1_mnu_Play")->trigger();
+    playAndWait("msg1_mnu_Play");
     ASSERT_EQ(exceptions.size(), 1);
     EXPECT_GT(exceptions[0].size(), 1);
     EXPECT_TRUE(exceptions[0].endsWith('.')) << exceptions[0].toStdString();
@@ -229,7 +238,7 @@ TEST_F(MessagePageTest, AnUnplayableFileReachesTheErrorBoxAndTheProgramGoesOn)
 
     // The next command works: a message without a sound entry plays nothing.
     selectMessage(2);
-    control<QAction>("msg1_mnu_Play")->trigger();
+    playAndWait("msg1_mnu_Play");
     EXPECT_TRUE(dm->soundList().lines().isEmpty());
     EXPECT_EQ(exceptions.size(), 1);
 }
@@ -258,7 +267,7 @@ TEST_F(MessagePageTest, OperatorPlaybackWaitsForAnAutomaticAnnouncement)
         timerRan = true;
         mayFinish.set_value();
     });
-    control<QAction>("msg1_mnu_Play")->trigger();
+    playAndWait("msg1_mnu_Play");
     automatic.join();
 
     EXPECT_TRUE(timerRan);
@@ -382,7 +391,7 @@ TEST_F(MessagePageTest, EscEndsTheOperatorsPlaybackAndAClickMadeMeanwhileIsNotRe
         QTest::keyClick(control<QTableView>("msg_dbg"), Qt::Key_Escape);
     });
     played.start();
-    control<QAction>("msg1_mnu_Play")->trigger();
+    playAndWait("msg1_mnu_Play");
     const qint64 endedAt = played.elapsed();
 
     ASSERT_GE(escAt, 0) << "the window took no events while the file played";
@@ -412,7 +421,7 @@ TEST_F(MessagePageTest, TheStopButtonEndsTheOperatorsPlayback)
     QTimer::singleShot(1500, window.get(), [&] { QTest::mouseClick(stop, Qt::LeftButton); });
     QElapsedTimer played;
     played.start();
-    control<QAction>("msg1_mnu_Play")->trigger();
+    playAndWait("msg1_mnu_Play");
     EXPECT_LT(played.elapsed(), 15000);
     EXPECT_TRUE(exceptions.isEmpty()) << exceptions.join('|').toStdString();
 }
