@@ -464,8 +464,8 @@ void TFKiv::loadSettings()
 
 void TFKiv::readTerminalColours(const kiv::ProgramSettings &settings)
 {
-    const int background = kiv::StrToInt(settings.backgroundColour);
-    const int text = kiv::StrToInt(settings.fontColour);
+    const int background = settings.backgroundColourValue();
+    const int text = settings.fontColourValue();
     QPalette palette = Com1_mm->palette();
     palette.setColor(QPalette::Base, kiv::ColorFromSetting(background));
     palette.setColor(QPalette::Text, kiv::ColorFromSetting(text));

@@ -216,12 +216,13 @@ void TFKiv::buildMiscPages(QTabWidget *pages)
     };
     const DelayBox boxes[] = {
         {&dly_ed_mp3, &dly_ud_mp3, "dly_ed_mp3", "dly_ud_mp3",
-         QStringLiteral("Delay MP3 (detik) :"), kiv::Delays::MaxMp3Seconds, 1, kiv::Delays::Mp3Tag},
+         QStringLiteral("Delay MP3 (detik) :"), kiv::ProgramSettingKeys::Mp3Delay.maximum, 1,
+         kiv::Delays::Mp3Tag},
         {&dly_ed_brw, &dly_ud_brw, "dly_ed_brw", "dly_ud_brw",
-         QStringLiteral("Delay Browser (detik) :"), kiv::Delays::MaxBrowserSeconds, 1,
-         kiv::Delays::BrowserTag},
+         QStringLiteral("Delay Browser (detik) :"), kiv::ProgramSettingKeys::BrowserDelay.maximum,
+         1, kiv::Delays::BrowserTag},
         {&dly_ed_CTX, &dly_ud_CTX, "dly_ed_CTX", "dly_ud_CTX",
-         QStringLiteral("Delay Com-TX (mDtk) :"), kiv::Delays::MaxComTxMs, 100,
+         QStringLiteral("Delay Com-TX (mDtk) :"), kiv::ProgramSettingKeys::ComTxDelay.maximum, 100,
          kiv::Delays::ComTxTag},
     };
     for (int place = 0; place < 3; ++place) {

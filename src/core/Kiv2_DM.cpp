@@ -22,7 +22,6 @@
 #include "base/Error.h"
 #include "base/ErrorBox.h"
 #include "base/IniFile.h"
-#include "base/IntegerText.h"
 #include "base/ProgramPaths.h"
 #include "calendar/DayTimetableSwitch.h"
 #include "calendar/TimetableCalendar.h"
@@ -95,12 +94,12 @@ TDM::TDM(kiv::Clock &clock, kiv::AutomaticModeView &view,
 void TDM::start(const kiv::ProgramSettings &settings)
 {
     setPaths(kiv::MessageStorePath(), kiv::SoundFolder());
-    m_automatic->setLateLimit(kiv::StrToInt(settings.lateLimit));
+    m_automatic->setLateLimit(settings.lateLimitSeconds());
     m_table->clear();
-    setComPort(kiv::StrToInt(settings.port), kiv::StrToInt(settings.baudRate), settings.device);
+    setComPort(settings.portNumber(), settings.baudRateValue(), settings.device);
     kiv::VolumeRows &rows = m_volume->volumeRows();
     for (int k = 1; k <= kiv::ZoneCount; ++k) {
-        rows.setValue(k, kiv::StrToInt(settings.volumes[size_t(k)]));
+        rows.setValue(k, settings.volume(k));
         rows.setWheel(k, rows.value(k));
     }
     // The output's own level, truncated as the master wheel's click reads
@@ -111,9 +110,9 @@ void TDM::start(const kiv::ProgramSettings &settings)
     // every posted edit is in its file at once.
     startDayTimetables();
     startStatusPage();
-    m_delays->dly_ud_mp3Changing(kiv::Delays::Mp3Tag, kiv::StrToInt(settings.mp3Delay));
-    m_delays->dly_ud_mp3Changing(kiv::Delays::BrowserTag, kiv::StrToInt(settings.browserDelay));
-    m_delays->dly_ud_mp3Changing(kiv::Delays::ComTxTag, kiv::StrToInt(settings.comTxDelay));
+    m_delays->dly_ud_mp3Changing(kiv::Delays::Mp3Tag, settings.mp3DelaySeconds());
+    m_delays->dly_ud_mp3Changing(kiv::Delays::BrowserTag, settings.browserDelaySeconds());
+    m_delays->dly_ud_mp3Changing(kiv::Delays::ComTxTag, settings.comTxDelayMs());
 }
 
 void TDM::startDayTimetables()

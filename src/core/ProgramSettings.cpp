@@ -1,94 +1,216 @@
 #include "core/ProgramSettings.h"
 
+#include "announce/Delays.h"
+#include "audio/VolumeRows.h"
 #include "base/Error.h"
 #include "base/IniFile.h"
 #include "base/IntegerText.h"
 
 #include <QDir>
 
+#include <algorithm>
+
 namespace kiv {
+
+namespace ProgramSettingKeys {
+
+using Kind = SettingKey::Kind;
+const SettingKey Port{QStringLiteral("ComPort"), QStringLiteral("Port"), Kind::Number,
+                      QStringLiteral("1")};
+const SettingKey BaudRate{QStringLiteral("ComPort"), QStringLiteral("BaudRate"), Kind::Number,
+                          QStringLiteral("19200")};
+const SettingKey Device{QStringLiteral("ComPort"), QStringLiteral("Device"), Kind::Text, {}};
+const SettingKey Background{QStringLiteral("Terminal"), QStringLiteral("BG Colour"), Kind::Number,
+                            QStringLiteral("0")};
+const SettingKey FontColour{QStringLiteral("Terminal"), QStringLiteral("Font Colour"), Kind::Number,
+                            QStringLiteral("$00FDFDFF")};
+SettingKey Volume(int openZones)
+{
+    return {QStringLiteral("Speaker"),
+            QStringLiteral("Vol_%1").arg(openZones),
+            Kind::Number,
+            QStringLiteral("10"),
+            VolumeRows::Minimum,
+            VolumeRows::Maximum};
+}
+const SettingKey AutoVolume{QStringLiteral("Speaker"), QStringLiteral("AutoVol"), Kind::Switch,
+                            QStringLiteral("0")};
+const SettingKey Mp3Delay{
+    QStringLiteral("Delay"), QStringLiteral("Mp3"), Kind::Number, QStringLiteral("0"), 0,
+    Delays::MaxMp3Seconds};
+const SettingKey BrowserDelay{
+    QStringLiteral("Delay"),  QStringLiteral("Browser"), Kind::Number, QStringLiteral("0"), 0,
+    Delays::MaxBrowserSeconds};
+const SettingKey ComTxDelay{
+    QStringLiteral("Delay"), QStringLiteral("Com_TX"), Kind::Number, QStringLiteral("300"), 0,
+    Delays::MaxComTxMs};
+const SettingKey OpenPort{QStringLiteral("Auto"), QStringLiteral("OpenPort"), Kind::Switch,
+                          QStringLiteral("0")};
+const SettingKey Start{QStringLiteral("Auto"), QStringLiteral("Start"), Kind::Switch,
+                       QStringLiteral("0")};
+const SettingKey LateLimit{QStringLiteral("Auto"),
+                           QStringLiteral("LateLimit"),
+                           Kind::Number,
+                           QStringLiteral("60"),
+                           0,
+                           600};
+
+} // namespace ProgramSettingKeys
 
 namespace {
 
-const QString ComPort = QStringLiteral("ComPort");
-const QString Terminal = QStringLiteral("Terminal");
-const QString Speaker = QStringLiteral("Speaker");
-const QString Delay = QStringLiteral("Delay");
-const QString Auto = QStringLiteral("Auto");
-const QString DeviceKey = QStringLiteral("Device");
+namespace Keys = ProgramSettingKeys;
 
-QString volumeKey(int row)
+QString unconvertedId(const SettingKey &key)
 {
-    return QStringLiteral("Vol_%1").arg(row);
+    return key.section + QLatin1Char('/') + key.key;
 }
 
-QString unconvertedId(const QString &section, const QString &key)
+// A setting's key with the value it has in one ProgramSettings, and its
+// place in the close's writing (0: the close leaves the key alone; the
+// terminal's colours and the late limit are set by hand).
+struct Field
 {
-    return section + QLatin1Char('/') + key;
-}
+    SettingKey key;
+    QString ProgramSettings::*value = nullptr; // or a volume row:
+    int volumeRow = 0;
+    int closeOrder = 0;
 
-// Reads keys of one file into one ProgramSettings.
-class SettingsReader
-{
-public:
-    SettingsReader(const IniFileEdit &file, ProgramSettings &settings, QStringList *problems)
-        : m_file(file), m_settings(settings), m_problems(problems)
+    QString &in(ProgramSettings &s) const
     {
+        return value ? s.*value : s.volumes[size_t(volumeRow)];
     }
-
-    void text(const QString &section, const QString &key, QString &value) const
+    const QString &in(const ProgramSettings &s) const
     {
-        value = m_file.read(section, key, value);
+        return value ? s.*value : s.volumes[size_t(volumeRow)];
     }
-
-    // value holds the default on entry and keeps it when the text does not
-    // convert.
-    void number(const QString &section, const QString &key, QString &value) const
-    {
-        const QString fallback = value;
-        text(section, key, value);
-        try {
-            StrToInt(value);
-        } catch (const Error &e) {
-            if (m_problems)
-                *m_problems << IniValueErrorText(m_file.path(), section, key, e.message());
-            m_settings.unconverted.insert(unconvertedId(section, key), fallback);
-            value = fallback;
-        }
-    }
-
-private:
-    const IniFileEdit &m_file;
-    ProgramSettings &m_settings;
-    QStringList *m_problems;
 };
+
+// Every value the start reads, in the file's order of sections.
+QList<Field> Fields()
+{
+    QList<Field> fields{{Keys::Port, &ProgramSettings::port, 0, 1},
+                        {Keys::BaudRate, &ProgramSettings::baudRate, 0, 3},
+                        {Keys::Device, &ProgramSettings::device, 0, 2},
+                        {Keys::Background, &ProgramSettings::backgroundColour},
+                        {Keys::FontColour, &ProgramSettings::fontColour}};
+    // The close writes the delays (4..6) before the volume rows.
+    for (int row = 1; row <= ZoneCount; ++row)
+        fields.append({Keys::Volume(row), nullptr, row, 6 + row});
+    fields.append({{Keys::AutoVolume, &ProgramSettings::autoVolume, 0, 7 + ZoneCount},
+                   {Keys::Mp3Delay, &ProgramSettings::mp3Delay, 0, 4},
+                   {Keys::BrowserDelay, &ProgramSettings::browserDelay, 0, 5},
+                   {Keys::ComTxDelay, &ProgramSettings::comTxDelay, 0, 6},
+                   {Keys::OpenPort, &ProgramSettings::autoOpenPort, 0, 8 + ZoneCount},
+                   {Keys::Start, &ProgramSettings::autoStart, 0, 9 + ZoneCount},
+                   {Keys::LateLimit, &ProgramSettings::lateLimit}});
+    return fields;
+}
+
+// The keys the close writes, in its order; a new file gets them so.
+QList<Field> FieldsInCloseOrder()
+{
+    QList<Field> written;
+    for (const Field &field : Fields())
+        if (field.closeOrder > 0)
+            written.append(field);
+    std::sort(written.begin(), written.end(),
+              [](const Field &a, const Field &b) { return a.closeOrder < b.closeOrder; });
+    return written;
+}
+
+int numberOf(const QString &value)
+{
+    return StrToInt(value);
+}
 
 } // namespace
 
 ProgramSettings::ProgramSettings()
 {
-    for (int row = 1; row <= ZoneCount; ++row)
-        volumes[size_t(row)] = QStringLiteral("10");
+    for (const Field &field : Fields())
+        field.in(*this) = field.key.defaultValue;
+}
+
+int ProgramSettings::portNumber() const
+{
+    return numberOf(port);
+}
+
+int ProgramSettings::baudRateValue() const
+{
+    return numberOf(baudRate);
+}
+
+int ProgramSettings::backgroundColourValue() const
+{
+    return numberOf(backgroundColour);
+}
+
+int ProgramSettings::fontColourValue() const
+{
+    return numberOf(fontColour);
+}
+
+int ProgramSettings::volume(int openZones) const
+{
+    return numberOf(volumes[size_t(openZones)]);
+}
+
+int ProgramSettings::mp3DelaySeconds() const
+{
+    return numberOf(mp3Delay);
+}
+
+int ProgramSettings::browserDelaySeconds() const
+{
+    return numberOf(browserDelay);
+}
+
+int ProgramSettings::comTxDelayMs() const
+{
+    return numberOf(comTxDelay);
+}
+
+int ProgramSettings::lateLimitSeconds() const
+{
+    return numberOf(lateLimit);
+}
+
+bool ProgramSettings::autoVolumeOn() const
+{
+    return autoVolume == QLatin1String("1");
+}
+
+bool ProgramSettings::autoOpenPortOn() const
+{
+    return autoOpenPort == QLatin1String("1");
+}
+
+bool ProgramSettings::autoStartOn() const
+{
+    return autoStart == QLatin1String("1");
 }
 
 ProgramSettings ProgramSettings::load(const IniFileEdit &file, QStringList *problems)
 {
     ProgramSettings s;
-    const SettingsReader read(file, s, problems);
-    read.number(ComPort, QStringLiteral("Port"), s.port);
-    read.number(ComPort, QStringLiteral("BaudRate"), s.baudRate);
-    read.text(ComPort, DeviceKey, s.device);
-    read.number(Terminal, QStringLiteral("BG Colour"), s.backgroundColour);
-    read.number(Terminal, QStringLiteral("Font Colour"), s.fontColour);
-    for (int row = 1; row <= ZoneCount; ++row)
-        read.number(Speaker, volumeKey(row), s.volumes[size_t(row)]);
-    read.text(Speaker, QStringLiteral("AutoVol"), s.autoVolume);
-    read.number(Delay, QStringLiteral("Mp3"), s.mp3Delay);
-    read.number(Delay, QStringLiteral("Browser"), s.browserDelay);
-    read.number(Delay, QStringLiteral("Com_TX"), s.comTxDelay);
-    read.text(Auto, QStringLiteral("OpenPort"), s.autoOpenPort);
-    read.text(Auto, QStringLiteral("Start"), s.autoStart);
-    read.number(Auto, QStringLiteral("LateLimit"), s.lateLimit);
+    for (const Field &field : Fields()) {
+        QString &value = field.in(s);
+        const QString fallback = value;
+        value = file.read(field.key.section, field.key.key, fallback);
+        if (field.key.kind != SettingKey::Kind::Number)
+            continue;
+        try {
+            StrToInt(value);
+        } catch (const Error &e) {
+            if (problems)
+                *problems << IniValueErrorText(file.path(), field.key.section, field.key.key,
+                                               e.message());
+            s.unconverted.insert(unconvertedId(field.key), fallback);
+            value = fallback;
+        }
+    }
     return s;
 }
 
@@ -108,26 +230,21 @@ ProgramSettings ProgramSettings::load(const QString &iniFile, QStringList *probl
 
 void ProgramSettings::save(IniFileEdit &file) const
 {
-    auto write = [&](const QString &section, const QString &key, const QString &value) {
+    for (const Field &field : FieldsInCloseOrder()) {
+        const SettingKey &key = field.key;
+        const QString &value = field.in(*this);
+        if (key.key == Keys::Device.key && key.section == Keys::Device.section) {
+            if (!value.isEmpty() || !file.read(key.section, key.key, QString()).isEmpty())
+                file.write(key.section, key.key, value);
+            continue;
+        }
         // A value the start-up could not read and the operator left alone
         // stays as the file has it.
-        const auto taken = unconverted.constFind(unconvertedId(section, key));
+        const auto taken = unconverted.constFind(unconvertedId(key));
         if (taken != unconverted.constEnd() && *taken == value)
-            return;
-        file.write(section, key, value);
-    };
-    write(ComPort, QStringLiteral("Port"), port);
-    if (!device.isEmpty() || !file.read(ComPort, DeviceKey, QString()).isEmpty())
-        file.write(ComPort, DeviceKey, device);
-    write(ComPort, QStringLiteral("BaudRate"), baudRate);
-    write(Delay, QStringLiteral("Mp3"), mp3Delay);
-    write(Delay, QStringLiteral("Browser"), browserDelay);
-    write(Delay, QStringLiteral("Com_TX"), comTxDelay);
-    for (int row = 1; row <= ZoneCount; ++row)
-        write(Speaker, volumeKey(row), volumes[size_t(row)]);
-    file.write(Speaker, QStringLiteral("AutoVol"), autoVolume);
-    file.write(Auto, QStringLiteral("OpenPort"), autoOpenPort);
-    file.write(Auto, QStringLiteral("Start"), autoStart);
+            continue;
+        file.write(key.section, key.key, value);
+    }
 }
 
 void ProgramSettings::setUnattended(bool openPort, bool start)
@@ -139,18 +256,18 @@ void ProgramSettings::setUnattended(bool openPort, bool start)
 void ProgramSettings::saveUnattended(const QString &iniFile) const
 {
     IniFileEdit file(iniFile);
-    file.write(Auto, QStringLiteral("OpenPort"), autoOpenPort);
-    file.write(Auto, QStringLiteral("Start"), autoStart);
+    file.write(Keys::OpenPort.section, Keys::OpenPort.key, autoOpenPort);
+    file.write(Keys::Start.section, Keys::Start.key, autoStart);
     file.commit();
 }
 
 void ProgramSettings::writeFirstRunValues(IniFileEdit &file)
 {
-    file.write(ComPort, QStringLiteral("Port"), QStringLiteral("1"));
-    file.write(ComPort, QStringLiteral("BaudRate"), QStringLiteral("19200"));
+    file.write(Keys::Port.section, Keys::Port.key, Keys::Port.defaultValue);
+    file.write(Keys::BaudRate.section, Keys::BaudRate.key, Keys::BaudRate.defaultValue);
     // The terminal's designed colours: black, and the system's window text.
-    file.write(Terminal, QStringLiteral("BG Colour"), QString::number(0));
-    file.write(ComPort, QStringLiteral("Font Colour"), QString::number(-16777208));
+    file.write(Keys::Background.section, Keys::Background.key, QString::number(0));
+    file.write(Keys::Port.section, Keys::FontColour.key, QString::number(-16777208));
 }
 
 } // namespace kiv

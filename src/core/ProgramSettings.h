@@ -22,33 +22,53 @@ class IniFileEdit;
 // costs one setting and never the rest of the start-up. save() then leaves
 // such a value as the file has it unless the operator changed it: what was
 // never read is not written over.
+// One key of the settings file: where it lives, what it holds, its default
+// and, for a number that a Konfigurasi box sets, the range the box offers.
+struct SettingKey
+{
+    enum class Kind { Text, Number, Switch }; // Switch: "1" on, anything else off
+    QString section;
+    QString key;
+    Kind kind = Kind::Text;
+    QString defaultValue;
+    int minimum = 0;
+    int maximum = 0; // a Number with 0..0 has no range of its own
+};
+
+// Every key the program's start and close read or write, declared once.
+namespace ProgramSettingKeys {
+extern const SettingKey Port;       // the relay link's port number
+extern const SettingKey BaudRate;   // its rate
+extern const SettingKey Device;     // a device path (a USB adapter, the simulator) instead
+extern const SettingKey Background; // the terminal memo's colours, as colour integers
+extern const SettingKey FontColour;
+SettingKey Volume(int openZones); // the level for 1..8 open zones
+extern const SettingKey AutoVolume;
+extern const SettingKey Mp3Delay;     // seconds
+extern const SettingKey BrowserDelay; // seconds
+extern const SettingKey ComTxDelay;   // milliseconds
+extern const SettingKey OpenPort;     // unattended start: open the relay port,
+extern const SettingKey Start;        // then start automatic mode
+extern const SettingKey LateLimit;    // seconds a passing milestone may be late
+} // namespace ProgramSettingKeys
+
 struct ProgramSettings
 {
-
-    // "ComPort": the relay link's port number and rate; Device, when set,
-    // names the serial device (a USB adapter, the simulator) instead.
-    QString port = QStringLiteral("1");
-    QString baudRate = QStringLiteral("19200");
+    // Each value as the file holds it, or the key's default.
+    QString port;
+    QString baudRate;
     QString device;
-    // "Terminal": the terminal memo's colours as colour integers.
-    QString backgroundColour = QStringLiteral("0");
-    QString fontColour = QStringLiteral("$00FDFDFF");
-    // "Speaker": the level for 1..8 open zones (index 0 is unused; the master
-    // level is the output's own) and the automatic volume.
-    PerZone<QString> volumes; // "Vol_1".."Vol_8"
-    QString autoVolume = QStringLiteral("0");
-    // "Delay": MP3 and browser in seconds, Com-TX in milliseconds.
-    QString mp3Delay = QStringLiteral("0");
-    QString browserDelay = QStringLiteral("0");
-    QString comTxDelay = QStringLiteral("300");
-    // "Auto": unattended start. OpenPort opens the relay port after the
-    // first activation, Start then starts automatic mode; "1" means on.
-    QString autoOpenPort = QStringLiteral("0");
-    QString autoStart = QStringLiteral("0");
-    // How many seconds late "1 minute before", half time, "15" and "4
-    // minutes left" may still be announced. Set in the file by hand; the
-    // close leaves the key as it is.
-    QString lateLimit = QStringLiteral("60");
+    QString backgroundColour;
+    QString fontColour;
+    PerZone<QString> volumes; // "Vol_1".."Vol_8"; index 0 (the master level) unused
+    QString autoVolume;
+    QString mp3Delay;
+    QString browserDelay;
+    QString comTxDelay;
+    QString autoOpenPort;
+    QString autoStart;
+    // Set in the file by hand; the close leaves the key as it is.
+    QString lateLimit;
 
     // "Section/Key" of each value that did not convert at load, with the
     // default it took instead.
@@ -56,9 +76,19 @@ struct ProgramSettings
 
     ProgramSettings();
 
-    bool autoVolumeOn() const { return autoVolume == QLatin1String("1"); }
-    bool autoOpenPortOn() const { return autoOpenPort == QLatin1String("1"); }
-    bool autoStartOn() const { return autoStart == QLatin1String("1"); }
+    // The numbers as numbers: after load() each one converts.
+    int portNumber() const;
+    int baudRateValue() const;
+    int backgroundColourValue() const;
+    int fontColourValue() const;
+    int volume(int openZones) const;
+    int mp3DelaySeconds() const;
+    int browserDelaySeconds() const;
+    int comTxDelayMs() const;
+    int lateLimitSeconds() const;
+    bool autoVolumeOn() const;
+    bool autoOpenPortOn() const;
+    bool autoStartOn() const;
     void setUnattended(bool openPort, bool start);
 
     // Reads every key from the one read of the file; a missing section or key
