@@ -1,177 +1,17 @@
 #include "FixtureStatusSource.h"
 #include "QtPrinters.h"
+#include "StatusPageInBrowser.h"
 
 #include "base/Clock.h"
 #include "web/StatusServer.h"
 
-#include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QNetworkAccessManager>
 #include <QNetworkInterface>
-#include <QNetworkReply>
-#include <QProcess>
-#include <QStandardPaths>
-#include <QTcpServer>
 #include <QTest>
 #include <gtest/gtest.h>
 
-#include <memory>
-
 namespace {
-
-// Debian's chromium, headless, driven by chromedriver over the WebDriver
-// protocol: the page is opened once and the test watches it change while
-// the status source changes, as a person at the exam office would.
-class WebDriver
-{
-public:
-    ~WebDriver()
-    {
-        if (!m_session.isEmpty())
-            call("DELETE", QString());
-        if (m_driver.state() != QProcess::NotRunning) {
-            m_driver.kill();
-            m_driver.waitForFinished(10000);
-        }
-    }
-
-    // An empty text when the browser runs, else what went wrong.
-    QString start()
-    {
-        const QString driver = QStandardPaths::findExecutable(QStringLiteral("chromedriver"));
-        const QString browser = QStandardPaths::findExecutable(QStringLiteral("chromium"));
-        if (driver.isEmpty() || browser.isEmpty())
-            return QStringLiteral("chromium and chromedriver are not installed (Debian packages "
-                                  "chromium, chromium-driver)");
-        {
-            QTcpServer probe; // a free port for the driver
-            if (!probe.listen(QHostAddress::LocalHost, 0))
-                return QStringLiteral("no free port");
-            m_base = QStringLiteral("http://127.0.0.1:%1").arg(probe.serverPort());
-            m_port = probe.serverPort();
-        }
-        m_driver.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-        m_driver.setStandardOutputFile(QProcess::nullDevice());
-        m_driver.start(driver, {QStringLiteral("--port=%1").arg(m_port)});
-        if (!m_driver.waitForStarted(10000))
-            return QStringLiteral("chromedriver did not start");
-        bool ready = false;
-        const bool answered = QTest::qWaitFor(
-            [&] {
-                ready = request("GET", m_base + QStringLiteral("/status"), {}, 1000)
-                            .value(QStringLiteral("value"))
-                            .toObject()
-                            .value(QStringLiteral("ready"))
-                            .toBool();
-                return ready;
-            },
-            30000);
-        if (!answered)
-            return QStringLiteral("chromedriver never became ready");
-
-        const QJsonObject options{
-            {QStringLiteral("binary"), browser},
-            {QStringLiteral("args"),
-             QJsonArray{QStringLiteral("--headless"), QStringLiteral("--no-sandbox"),
-                        QStringLiteral("--disable-gpu"), QStringLiteral("--disable-dev-shm-usage"),
-                        QStringLiteral("--window-size=1024,900")}}};
-        const QJsonObject capabilities{
-            {QStringLiteral("capabilities"),
-             QJsonObject{{QStringLiteral("alwaysMatch"),
-                          QJsonObject{{QStringLiteral("goog:chromeOptions"), options}}}}}};
-        const QJsonObject session =
-            request("POST", m_base + QStringLiteral("/session"), capabilities, 60000);
-        m_session = session.value(QStringLiteral("value"))
-                        .toObject()
-                        .value(QStringLiteral("sessionId"))
-                        .toString();
-        if (m_session.isEmpty())
-            return QStringLiteral("no browser session: ") +
-                   QString::fromUtf8(QJsonDocument(session).toJson(QJsonDocument::Compact));
-        return {};
-    }
-
-    void open(const QString &url)
-    {
-        call("POST", QStringLiteral("/url"), QJsonObject{{QStringLiteral("url"), url}});
-    }
-
-    QString url()
-    {
-        return request("GET",
-                       m_base + QStringLiteral("/session/") + m_session + QStringLiteral("/url"),
-                       {}, 30000)
-            .value(QStringLiteral("value"))
-            .toString();
-    }
-
-    // Runs a script in the page and gives its result.
-    QJsonValue script(const QString &body)
-    {
-        return call("POST", QStringLiteral("/execute/sync"),
-                    QJsonObject{{QStringLiteral("script"), body},
-                                {QStringLiteral("args"), QJsonArray()}})
-            .value(QStringLiteral("value"));
-    }
-
-    // The class and text of the page's zone n.
-    QString zone(int n)
-    {
-        return script(QStringLiteral("var z = document.querySelector('li.zone[data-zone=\"%1\"]');"
-                                     "return z ? z.className + ' / ' + z.textContent : '';")
-                          .arg(n))
-            .toString();
-    }
-
-private:
-    QJsonObject call(const QByteArray &verb, const QString &path, const QJsonObject &body = {})
-    {
-        return request(verb, m_base + QStringLiteral("/session/") + m_session + path, body, 30000);
-    }
-
-    QJsonObject request(const QByteArray &verb, const QString &url, const QJsonObject &body,
-                        int timeoutMs)
-    {
-        QNetworkRequest r{QUrl(url)};
-        r.setHeader(QNetworkRequest::ContentTypeHeader, QByteArray("application/json"));
-        r.setTransferTimeout(timeoutMs);
-        const QByteArray payload =
-            verb == "POST" ? QJsonDocument(body).toJson(QJsonDocument::Compact) : QByteArray();
-        std::unique_ptr<QNetworkReply> reply(m_network.sendCustomRequest(r, verb, payload));
-        if (!QTest::qWaitFor([&] { return reply->isFinished(); }, timeoutMs + 1000))
-            return {};
-        return QJsonDocument::fromJson(reply->readAll()).object();
-    }
-
-    QProcess m_driver;
-    QNetworkAccessManager m_network;
-    QString m_base;
-    quint16 m_port = 0;
-    QString m_session;
-};
-
-// Starts the browser; a missing one fails under CI and skips elsewhere.
-#define KIV_START_BROWSER(browser)                                                                 \
-    do {                                                                                           \
-        const QString problem = (browser).start();                                                 \
-        if (!problem.isEmpty()) {                                                                  \
-            if (qEnvironmentVariable("CI") == QLatin1String("true"))                               \
-                FAIL() << problem.toStdString();                                                   \
-            GTEST_SKIP() << problem.toStdString();                                                 \
-        }                                                                                          \
-    } while (false)
-
-bool pageIsLive(WebDriver &browser)
-{
-    return QTest::qWaitFor(
-        [&] {
-            return browser
-                       .script(QStringLiteral("return document.getElementById('live').className;"))
-                       .toString() == QLatin1String("live on");
-        },
-        20000);
-}
 
 TEST(BrowserPage, ShowsAZoneOnWhenTheControllerReportsItAndOffAfter)
 {
@@ -185,28 +25,29 @@ TEST(BrowserPage, ShowsAZoneOnWhenTheControllerReportsItAndOffAfter)
 
     WebDriver browser;
     KIV_START_BROWSER(browser);
+    StatusPageInBrowser page(browser);
     browser.open(QStringLiteral("http://127.0.0.1:%1/").arg(port));
 
     // The script has taken over once the stream is open.
-    ASSERT_TRUE(pageIsLive(browser)) << "the page never reported its stream open";
-    EXPECT_EQ(browser.zone(3), QStringLiteral("zone off / 3mati"));
+    ASSERT_TRUE(page.waitUntilLive()) << "the page never reported its stream open";
+    EXPECT_EQ(page.zone(3), QStringLiteral("zone off / 3mati"));
 
     source.setZones(QStringLiteral("[--3-----]"));
-    EXPECT_TRUE(QTest::qWaitFor(
-        [&] { return browser.zone(3) == QLatin1String("zone on / 3nyala"); }, 10000))
-        << browser.zone(3).toStdString();
-    EXPECT_EQ(browser.zone(2), QStringLiteral("zone off / 2mati"));
+    EXPECT_TRUE(
+        QTest::qWaitFor([&] { return page.zone(3) == QLatin1String("zone on / 3nyala"); }, 10000))
+        << page.zone(3).toStdString();
+    EXPECT_EQ(page.zone(2), QStringLiteral("zone off / 2mati"));
 
     source.setZones(QStringLiteral("[--------]"));
-    EXPECT_TRUE(QTest::qWaitFor(
-        [&] { return browser.zone(3) == QLatin1String("zone off / 3mati"); }, 10000))
-        << browser.zone(3).toStdString();
+    EXPECT_TRUE(
+        QTest::qWaitFor([&] { return page.zone(3) == QLatin1String("zone off / 3mati"); }, 10000))
+        << page.zone(3).toStdString();
 
     // The link went down: the zones are unknown, and the page says so.
     source.setZones(QString());
     EXPECT_TRUE(QTest::qWaitFor(
-        [&] { return browser.zone(3) == QLatin1String("zone unknown / 3tidak diketahui"); }, 10000))
-        << browser.zone(3).toStdString();
+        [&] { return page.zone(3) == QLatin1String("zone unknown / 3tidak diketahui"); }, 10000))
+        << page.zone(3).toStdString();
     EXPECT_EQ(
         browser.script(QStringLiteral("return document.getElementById('zones-note').hidden;")),
         QJsonValue(false));
@@ -252,6 +93,7 @@ TEST(BrowserPage, TheReadyLinkFromAnotherComputerOpensALivePage)
 
     WebDriver browser;
     KIV_START_BROWSER(browser);
+    StatusPageInBrowser page(browser);
     const QString base = QStringLiteral("http://%1:%2/").arg(other.toString()).arg(port);
 
     browser.open(base);
@@ -260,15 +102,15 @@ TEST(BrowserPage, TheReadyLinkFromAnotherComputerOpensALivePage)
                     .contains(QStringLiteral("memerlukan token")));
 
     browser.open(base + QStringLiteral("?token=") + QString::fromLatin1(options.token));
-    ASSERT_TRUE(pageIsLive(browser)) << "the page never reported its stream open";
+    ASSERT_TRUE(page.waitUntilLive()) << "the page never reported its stream open";
     EXPECT_EQ(browser.url(), base) << "the token stayed in the address bar";
     EXPECT_EQ(browser.script(QStringLiteral("return document.cookie;")).toString(), QString())
         << "the cookie is readable by scripts";
 
     source.setZones(QStringLiteral("[--3-----]"));
-    EXPECT_TRUE(QTest::qWaitFor(
-        [&] { return browser.zone(3) == QLatin1String("zone on / 3nyala"); }, 10000))
-        << browser.zone(3).toStdString();
+    EXPECT_TRUE(
+        QTest::qWaitFor([&] { return page.zone(3) == QLatin1String("zone on / 3nyala"); }, 10000))
+        << page.zone(3).toStdString();
 }
 
 } // namespace

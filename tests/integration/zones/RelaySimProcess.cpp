@@ -54,6 +54,31 @@ QList<int> RelaySimProcess::receivedBytes() const
     return bytes;
 }
 
+QList<RelaySimProcess::Entry> RelaySimProcess::entries() const
+{
+    static const QRegularExpression rx(
+        QStringLiteral("^(\\d{4}-\\d\\d-\\d\\d \\d\\d:\\d\\d:\\d\\d\\.\\d{3}) (RX|TX) (\\S+)"),
+        QRegularExpression::MultilineOption);
+    QList<Entry> list;
+    auto it = rx.globalMatch(m_log);
+    while (it.hasNext()) {
+        const QRegularExpressionMatch m = it.next();
+        list << Entry{
+            QDateTime::fromString(m.captured(1), QStringLiteral("yyyy-MM-dd HH:mm:ss.zzz")),
+            m.captured(2), m.captured(3)};
+    }
+    return list;
+}
+
+QString RelaySimProcess::lastReport() const
+{
+    const QList<Entry> list = entries();
+    for (auto it = list.crbegin(); it != list.crend(); ++it)
+        if (it->kind == QLatin1String("TX"))
+            return it->text;
+    return QString();
+}
+
 bool RelaySimProcess::waitForLog(const QString &text, int timeoutMs)
 {
     return QTest::qWaitFor([&] { return m_log.contains(text); }, timeoutMs);

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QDateTime>
+#include <QList>
 #include <QProcess>
 #include <QString>
 #include <QStringList>
@@ -29,6 +31,18 @@ public:
     QString log() const { return m_log; }
     // The bytes the simulator logged as received, in order.
     QList<int> receivedBytes() const;
+    // A received byte ("RX", text "3") or a sent status line ("TX", text
+    // "[--3-----]") with the moment the simulator logged it.
+    struct Entry
+    {
+        QDateTime at;
+        QString kind;
+        QString text;
+    };
+    QList<Entry> entries() const;
+    // The status line the simulator sent last: the zones as the controller
+    // has them now; empty before the first.
+    QString lastReport() const;
     // Waits, serving events, until the log holds the text.
     bool waitForLog(const QString &text, int timeoutMs = WaitMs);
     bool waitForReceivedCount(int count, int timeoutMs = WaitMs);
