@@ -192,7 +192,9 @@ TEST_F(StatusPageOfTheProgram, ShowsZone3OnWhileTheControllerHasItOnAndOffAfterT
         << QJsonDocument(status).toJson().toStdString() << sim.log().toStdString()
         << programOutput().toStdString();
     EXPECT_TRUE(status.value(QStringLiteral("port")).toObject().value("open").toBool());
-    EXPECT_EQ(sim.receivedBytes(), QList<int>{17});
+    // Only all-offs so far (a start in second 0 of a minute adds the
+    // minute's own).
+    EXPECT_EQ(sim.receivedBytes().count(17), sim.receivedBytes().size()) << sim.log().toStdString();
 
     browser.open(QStringLiteral("http://127.0.0.1:%1/").arg(webPort));
     ASSERT_TRUE(page.waitUntilLive()) << "the page never reported its stream open";
@@ -231,7 +233,12 @@ TEST_F(StatusPageOfTheProgram, ShowsZone3OnWhileTheControllerHasItOnAndOffAfterT
     EXPECT_EQ(page.zones(), QStringLiteral("[--------]"));
     EXPECT_EQ(zonesOf(status), QStringLiteral("[--------]"));
     EXPECT_EQ(sim.lastReport(), QStringLiteral("[--------]")) << sim.log().toStdString();
-    EXPECT_EQ(sim.receivedBytes(), (QList<int>{17, 3, 17})) << sim.log().toStdString();
+    // Zone 3 once, then the all-off, and nothing else than all-offs before.
+    const QList<int> bytes = sim.receivedBytes();
+    const qsizetype zoneAsked = bytes.indexOf(3);
+    ASSERT_GE(zoneAsked, 1) << sim.log().toStdString();
+    EXPECT_EQ(bytes.mid(zoneAsked), (QList<int>{3, 17})) << sim.log().toStdString();
+    EXPECT_EQ(bytes.first(zoneAsked).count(17), zoneAsked) << sim.log().toStdString();
 
     // What the page showed between the readings, against the controller's
     // log on the same wall clock: on only after zone 3 was asked for and
