@@ -171,7 +171,7 @@ TEST_F(StatusPageOfTheProgram, ShowsZone3OnWhileTheControllerHasItOnAndOffAfterT
     // The program runs on the real clock: the announcement is due at the
     // first whole minute that leaves the program and the page time to start.
     const QDateTime now = QDateTime::currentDateTime();
-    QDateTime due = now.addSecs(20 + 60);
+    QDateTime due = now.addSecs(30 + 60);
     due.setTime(QTime(due.time().hour(), due.time().minute()));
     if (due.date() != now.date())
         GTEST_SKIP() << "the next announced minute would fall on tomorrow; run again after "
@@ -204,11 +204,14 @@ TEST_F(StatusPageOfTheProgram, ShowsZone3OnWhileTheControllerHasItOnAndOffAfterT
         << "the program and the page were not up before the announced minute "
         << due.time().toString().toStdString();
 
-    // At the minute: zone 3 on. Read as the office would, then the JSON and
-    // the controller's log at the same moment.
+    // At the minute the controller reports zone 3 on (the browser is left
+    // alone while the test waits for it); the page follows. Read as the
+    // office would, then the JSON and the controller's log at that moment.
     const int untilOneMinuteAfterDue = int(QDateTime::currentDateTime().msecsTo(due)) + 60000;
-    ASSERT_TRUE(QTest::qWaitFor([&] { return page.zone(3) == QLatin1String("zone on / 3nyala"); },
-                                untilOneMinuteAfterDue))
+    ASSERT_TRUE(sim.waitForLog(QStringLiteral("TX [--3-----]"), untilOneMinuteAfterDue))
+        << sim.log().toStdString() << programOutput().toStdString();
+    ASSERT_TRUE(
+        QTest::qWaitFor([&] { return page.zone(3) == QLatin1String("zone on / 3nyala"); }, 30000))
         << page.zone(3).toStdString() << sim.log().toStdString() << programOutput().toStdString();
     status = apiStatus(network, webPort);
     const QString controllerWhenShownOn = sim.lastReport();
@@ -226,8 +229,16 @@ TEST_F(StatusPageOfTheProgram, ShowsZone3OnWhileTheControllerHasItOnAndOffAfterT
 
     // After the sound the all-off: zone 3 off on the page and in the JSON,
     // as the controller reports it.
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            const QList<int> bytes = sim.receivedBytes();
+            return bytes.contains(3) && bytes.lastIndexOf(17) > bytes.indexOf(3) &&
+                   sim.lastReport() == QLatin1String("[--------]");
+        },
+        120000))
+        << sim.log().toStdString() << programOutput().toStdString();
     ASSERT_TRUE(
-        QTest::qWaitFor([&] { return page.zone(3) == QLatin1String("zone off / 3mati"); }, 120000))
+        QTest::qWaitFor([&] { return page.zone(3) == QLatin1String("zone off / 3mati"); }, 30000))
         << page.zone(3).toStdString() << sim.log().toStdString();
     status = apiStatus(network, webPort);
     EXPECT_EQ(page.zones(), QStringLiteral("[--------]"));
