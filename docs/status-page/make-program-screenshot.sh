@@ -9,5 +9,5 @@ here=$(cd "$(dirname "$0")" && pwd)
 build=${1:-$here/../../build}
 cd "$build"
 KIV_STATUS_PAGE_SCREENSHOT="$here/program-zone-3-on.png" \
-    ctest -L browser --output-on-failure
+    ctest -L browser -R Window --output-on-failure
 echo "$here/program-zone-3-on.png"

@@ -1,7 +1,8 @@
 // The status page of the real program, in a real browser: kiv-monitor runs
-// (offscreen) on the demo with kiv-relay-sim as its controller and the sound
-// server's null sink, the page switched on in its settings, automatic mode
-// started by the settings. Debian's chromium, headless, watches the page
+// on the demo, once with its window (offscreen) and once as the headless
+// service, with kiv-relay-sim as its controller and the sound server's null
+// sink, the page switched on in its settings, automatic mode started by the
+// settings. Debian's chromium, headless, watches the page
 // while one start announcement goes to room 3 on zone 3 at the next minute
 // of the real clock: the page shows zone 3 on while the controller has it on
 // and off after the all-off, and /api/status says the same at those moments.
@@ -27,6 +28,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <ostream>
 
 #include <csignal>
 
@@ -87,7 +89,21 @@ QDateTime loggedAt(const QList<RelaySimProcess::Entry> &log, const char *kind, c
     return QDateTime();
 }
 
-class StatusPageOfTheProgram : public ::testing::Test
+// How the program is run: with its window, or as the service manager runs
+// the headless core (no display, no window system named).
+struct FrontEnd
+{
+    const char *name;
+    QStringList options;
+    bool window;
+};
+
+void PrintTo(const FrontEnd &frontEnd, std::ostream *out)
+{
+    *out << frontEnd.name;
+}
+
+class StatusPageOfTheProgram : public ::testing::TestWithParam<FrontEnd>
 {
 protected:
     ~StatusPageOfTheProgram() override
@@ -128,11 +144,16 @@ protected:
 
     void startProgram()
     {
+        // The user's home stays: the sound server's client finds its cookie there.
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+        for (const char *name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"})
+            env.remove(QString::fromLatin1(name));
+        if (GetParam().window)
+            env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
         program.setProcessEnvironment(env);
         program.setProcessChannelMode(QProcess::MergedChannels);
-        program.start(builtProgram("kiv-monitor"), {QStringLiteral("--data"), folder.path()});
+        program.start(builtProgram("kiv-monitor"),
+                      GetParam().options + QStringList{QStringLiteral("--data"), folder.path()});
         ASSERT_TRUE(program.waitForStarted(10000)) << program.errorString().toStdString();
     }
 
@@ -154,7 +175,7 @@ protected:
     const quint16 webPort = freePort();
 };
 
-TEST_F(StatusPageOfTheProgram, ShowsZone3OnWhileTheControllerHasItOnAndOffAfterTheAllOff)
+TEST_P(StatusPageOfTheProgram, ShowsZone3OnWhileTheControllerHasItOnAndOffAfterTheAllOff)
 {
     KIV_REQUIRE_PULSEAUDIO();
     // The browser is the point of this test: without it the test fails, on
@@ -288,5 +309,11 @@ TEST_F(StatusPageOfTheProgram, ShowsZone3OnWhileTheControllerHasItOnAndOffAfterT
 
     ASSERT_NO_FATAL_FAILURE(stopProgram());
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    FrontEnds, StatusPageOfTheProgram,
+    ::testing::Values(FrontEnd{"Window", {}, true},
+                      FrontEnd{"Headless", {QStringLiteral("--headless")}, false}),
+    [](const ::testing::TestParamInfo<FrontEnd> &info) { return info.param.name; });
 
 } // namespace
