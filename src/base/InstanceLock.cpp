@@ -1,9 +1,20 @@
 #include "base/InstanceLock.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
 
 namespace kiv {
+
+namespace {
+
+// The texts of this file, under one context that lupdate sees too.
+struct InstanceLockTexts
+{
+    Q_DECLARE_TR_FUNCTIONS(kiv::InstanceLock)
+};
+
+} // namespace
 
 InstanceLock::InstanceLock(const QString &settingsPath)
     : m_lockPath(settingsPath + QStringLiteral(".lock")), m_lock(m_lockPath)
@@ -23,7 +34,8 @@ InstanceLock::Result InstanceLock::tryLock()
 
 QString InstanceLock::alreadyRunsText(const QString &settingsPath)
 {
-    return QStringLiteral("Kiv Monitor already runs on the folder %1 (settings file %2).")
+    return InstanceLockTexts::tr(
+               "Kiv Monitor sudah berjalan pada folder %1 (berkas pengaturan %2).")
         .arg(QDir::toNativeSeparators(QFileInfo(settingsPath).absolutePath()),
              QFileInfo(settingsPath).fileName());
 }

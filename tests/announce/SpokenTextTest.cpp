@@ -188,9 +188,10 @@ TEST_F(MsgUmumkanTest, ABrowserThatCannotBeStartedIsReportedWithTheSetting)
             spoken.Msg_Umumkan(0, QStringLiteral("Ujian dimulai"), c.index);
             ADD_FAILURE() << "no error for index " << c.index;
         } catch (const kiv::Error &e) {
-            EXPECT_TRUE(e.message().contains(QString::fromUtf8(c.names))) << e.message().toStdString();
+            EXPECT_TRUE(e.message().contains(QString::fromUtf8(c.names)))
+                << e.message().toStdString();
             EXPECT_TRUE(e.message().contains(
-                QStringLiteral("\"Browser\" in section [TTS] of kiv-monitor.ini")))
+                QStringLiteral("\"Browser\" di bagian [TTS] berkas kiv-monitor.ini")))
                 << e.message().toStdString();
         }
         EXPECT_EQ(log.size(), 2u) << "index " << c.index; // the volume, one launch

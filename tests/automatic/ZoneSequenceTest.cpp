@@ -152,9 +152,10 @@ struct FaultCase
 {
     const char *name;
     std::function<void(FakeController &, FakeOutput &)> inject;
-    QList<int> codes;      // what the controller received
-    QString cause;         // in the report, the log and the error sink
-    bool played;           // whether playback began
+    QList<int> codes;   // what the controller received
+    QString cause;      // in the report (and so the journal), in its fixed form
+    bool played;        // whether playback began
+    QString shown = {}; // on the log and the error sink, when it differs from cause
 };
 
 void PrintTo(const FaultCase &c, std::ostream *os)
@@ -184,7 +185,7 @@ TEST_P(ZoneSequenceFaults, ZonesCloseAndTheCauseIsTold)
     EXPECT_EQ(controller.zoneState().text(),
               QStringLiteral("[--------]")); // as the controller reports it
     EXPECT_EQ(report.error, c.cause);
-    const QString told = QStringLiteral(" | 2 | Error: ") + c.cause;
+    const QString told = QStringLiteral(" | 2 | Gagal: ") + (c.shown.isEmpty() ? c.cause : c.shown);
     ASSERT_EQ(errors.size(), 1);
     EXPECT_TRUE(errors[0].endsWith(told)) << errors[0].toStdString();
     EXPECT_TRUE(log.contains(errors[0])) << log.join('\n').toStdString();
@@ -196,28 +197,40 @@ TEST_P(ZoneSequenceFaults, ZonesCloseAndTheCauseIsTold)
 
 INSTANTIATE_TEST_SUITE_P(
     Faults, ZoneSequenceFaults,
-    ::testing::Values(
-        FaultCase{"PlaybackFails", [](FakeController &, FakeOutput &o) { o.failPlayback = true; },
-                  {3, 17}, "msg100.mp3: decoder failed", true},
-        // The list is read before any zone opens: no room hears anything.
-        FaultCase{"StoreCannotBeRead", [](FakeController &, FakeOutput &o) { o.failList = true; },
-                  {}, "Kiv.db3: database is locked", false},
-        FaultCase{"StoreCannotBeReadWithAZoneLeftOn",
-                  [](FakeController &c, FakeOutput &o) {
-                      c.setState("[1-------]");
-                      o.failList = true;
-                  },
-                  {17}, "Kiv.db3: database is locked", false},
-        FaultCase{"NoSoundServer",
-                  [](FakeController &c, FakeOutput &o) {
-                      c.setState("[--3-----]");
-                      o.noOutput = "no sound server answers";
-                  },
-                  {17}, "no sound server answers", false},
-        // A missing file is told, and the rest of the list still plays.
-        FaultCase{"MissingFile",
-                  [](FakeController &, FakeOutput &o) { o.missing << "msg100.mp3"; },
-                  {3, 17}, "file not found: msg100.mp3", true}),
+    ::testing::Values(FaultCase{"PlaybackFails",
+                                [](FakeController &, FakeOutput &o) { o.failPlayback = true; },
+                                {3, 17},
+                                "msg100.mp3: decoder failed",
+                                true},
+                      // The list is read before any zone opens: no room hears anything.
+                      FaultCase{"StoreCannotBeRead",
+                                [](FakeController &, FakeOutput &o) { o.failList = true; },
+                                {},
+                                "Kiv.db3: database is locked",
+                                false},
+                      FaultCase{"StoreCannotBeReadWithAZoneLeftOn",
+                                [](FakeController &c, FakeOutput &o) {
+                                    c.setState("[1-------]");
+                                    o.failList = true;
+                                },
+                                {17},
+                                "Kiv.db3: database is locked",
+                                false},
+                      FaultCase{"NoSoundServer",
+                                [](FakeController &c, FakeOutput &o) {
+                                    c.setState("[--3-----]");
+                                    o.noOutput = "no sound server answers";
+                                },
+                                {17},
+                                "no sound server answers",
+                                false},
+                      // A missing file is told, and the rest of the list still plays.
+                      FaultCase{"MissingFile",
+                                [](FakeController &, FakeOutput &o) { o.missing << "msg100.mp3"; },
+                                {3, 17},
+                                "file not found: msg100.mp3",
+                                true,
+                                "berkas tidak ada: msg100.mp3"}),
     [](const ::testing::TestParamInfo<FaultCase> &info) { return std::string(info.param.name); });
 
 TEST_F(ZoneSequenceTest, AStopCutsThePlaybackShortAndClosesTheZones)

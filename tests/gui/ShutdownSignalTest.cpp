@@ -148,7 +148,7 @@ TEST(ShutdownSignal, SecondProgramOnTheSameFolderSaysSoAndTouchesNothing)
     // Qt may say things of its own on the same channel.
     const QStringList said =
         QString::fromUtf8(second.readAllStandardError()).split('\n', Qt::SkipEmptyParts);
-    EXPECT_TRUE(said.contains("Kiv Monitor already runs on the folder " +
+    EXPECT_TRUE(said.contains("Kiv Monitor sudah berjalan pada folder " +
                               QFileInfo(f.folder.path()).absoluteFilePath() +
                               " (settings file kiv-monitor.ini)."))
         << said.join('|').toStdString();

@@ -214,7 +214,7 @@ TEST_F(UnattendedStartWindow, APortThatWillNotOpenLeavesAutomaticModeOffAndSaysS
     EXPECT_EQ(toggle->text(), QStringLiteral("Start"));
     EXPECT_FALSE(run.dm->automaticMode().workerRunning());
     const QString log = run.log();
-    EXPECT_TRUE(log.contains(QStringLiteral("The port cannot be opened"))) << log.toStdString();
+    EXPECT_TRUE(log.contains(QStringLiteral("Port tidak dapat dibuka"))) << log.toStdString();
     EXPECT_EQ(log.count(UnattendedStart::NotStartedText()), 1) << log.toStdString();
     auto *panel = run.control<QLabel>("Systembar1_Error");
     EXPECT_TRUE(panel->property("fullText").toString().contains(UnattendedStart::NotStartedText()));
