@@ -182,7 +182,7 @@ Then on &quot;Konfigurasi&quot; switch the port on, and on &quot;Monitor 1&quot;
     </message>
     <message>
         <source>Awl</source>
-        <translation>Start</translation>
+        <translation>Begin</translation>
     </message>
     <message>
         <source>1/2</source>
@@ -295,6 +295,11 @@ Then on &quot;Konfigurasi&quot; switch the port on, and on &quot;Monitor 1&quot;
     <message>
         <source>%1: tidak ada yang ditulis</source>
         <translation>%1: nothing written</translation>
+    </message>
+    <message>
+        <source>id_ID</source>
+        <comment>the locale of the month view</comment>
+        <translation>en_GB</translation>
     </message>
 </context>
 <context>
@@ -777,6 +782,33 @@ Then on &quot;Konfigurasi&quot; switch the port on, and on &quot;Monitor 1&quot;
     </message>
 </context>
 <context>
+    <name>kiv::MilestoneCaption</name>
+    <message>
+        <source>Pra</source>
+        <translation>Pre</translation>
+    </message>
+    <message>
+        <source>Mulai</source>
+        <translation>Start</translation>
+    </message>
+    <message>
+        <source>1/2</source>
+        <translation>1/2</translation>
+    </message>
+    <message>
+        <source>15&quot;</source>
+        <translation>15&quot;</translation>
+    </message>
+    <message>
+        <source>04&quot;</source>
+        <translation>04&quot;</translation>
+    </message>
+    <message>
+        <source>Akhir</source>
+        <translation>End</translation>
+    </message>
+</context>
+<context>
     <name>kiv::PortConfigDialog</name>
     <message>
         <source>Perangkat:</source>
@@ -991,6 +1023,11 @@ Then on &quot;Konfigurasi&quot; switch the port on, and on &quot;Monitor 1&quot;
     <message>
         <source>Akhir</source>
         <translation>End</translation>
+    </message>
+    <message>
+        <source>id</source>
+        <comment>the page&apos;s language code</comment>
+        <translation>en</translation>
     </message>
 </context>
 <context>

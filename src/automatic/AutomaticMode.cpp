@@ -1,9 +1,8 @@
 #include "automatic/AutomaticMode.h"
 
-#include "automatic/JournalText.h"
-
 #include "automatic/AnnouncementJournal.h"
 #include "automatic/AutomaticModeView.h"
+#include "automatic/JournalText.h"
 #include "automatic/LateRule.h"
 #include "schedule/MilestoneScan.h"
 #include "schedule/Milestones.h"
@@ -22,9 +21,6 @@
 namespace kiv {
 
 namespace {
-
-// An announcement the operator's stop cut short was not heard whole: unlike a
-// crash in the middle of one, a start in the same minute makes it again.
 
 // A milestone of some room in some minute: (day, minute of the day, index, room).
 using SettledKey = std::tuple<qint64, int, int, int>;
@@ -51,7 +47,6 @@ QDateTime secondOf(const QDateTime &t)
     return t.addMSecs(-t.time().msec());
 }
 
-// "30 min 5 s"
 } // namespace
 
 // The milestones of rooms that this process or the journal has the last word

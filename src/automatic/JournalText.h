@@ -19,6 +19,8 @@ namespace kiv {
 namespace JournalTokens {
 inline const QString ModeOn = QStringLiteral("automatic mode on");
 inline const QString ModeOff = QStringLiteral("automatic mode off");
+// An announcement the operator's stop cut short was not heard whole: unlike a
+// crash in the middle of one, a start in the same minute makes it again.
 inline const QString CutShortByStop = QStringLiteral("cut short by a stop");
 inline const QString NotRunning = QStringLiteral("automatic mode was not running");
 inline const QString NoZoneSwitched = QStringLiteral("no zone could be switched");

@@ -1,7 +1,6 @@
 #include "automatic/ZoneSequence.h"
 
 #include "automatic/JournalText.h"
-
 #include "base/Clock.h"
 #include "base/TimeOfDay.h"
 #include "schedule/Milestones.h"

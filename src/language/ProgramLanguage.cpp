@@ -90,14 +90,21 @@ QString ProgramTranslationPath(ProgramLanguage language)
     return QStringLiteral(":/translations/kiv_%1.qm").arg(LanguageCode(language));
 }
 
+QString QtTranslationPath(ProgramLanguage language)
+{
+    return QStringLiteral(":/translations/qt_%1.qm").arg(LanguageCode(language));
+}
+
 bool InstallProgramLanguage(QCoreApplication &app, ProgramLanguage language)
 {
     removeInstalled(app);
     // Qt's own texts are English in the library itself; another language
-    // needs Qt's file for it, which the system may not ship.
-    if (language != ProgramLanguage::English)
-        install(app, QStringLiteral("qtbase_") + LanguageCode(language),
-                QLibraryInfo::path(QLibraryInfo::TranslationsPath));
+    // needs Qt's file for it. The system's is used where it has one, else the
+    // program's own, which holds the buttons of its message boxes.
+    if (language != ProgramLanguage::English &&
+        !install(app, QStringLiteral("qtbase_") + LanguageCode(language),
+                 QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
+        install(app, QtTranslationPath(language));
     if (language == ProgramLanguage::Indonesian)
         return true;
     return install(app, ProgramTranslationPath(language));

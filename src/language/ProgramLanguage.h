@@ -58,7 +58,10 @@ struct LanguageSetting
 // be loaded; the program then keeps its Indonesian texts.
 bool InstallProgramLanguage(QCoreApplication &app, ProgramLanguage language);
 
-// The resource path of the compiled English translation.
+// The resource paths of the compiled translations: the program's own texts
+// (English), and Qt's texts where the system has no file of its own
+// (Indonesian).
 QString ProgramTranslationPath(ProgramLanguage language);
+QString QtTranslationPath(ProgramLanguage language);
 
 } // namespace kiv

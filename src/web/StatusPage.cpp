@@ -14,6 +14,13 @@ struct Texts
     Q_DECLARE_TR_FUNCTIONS(kiv::StatusPage)
 };
 
+// The page's language as the browser is told it (its hyphenation, its
+// reader's voice): the program's.
+QString pageLanguage()
+{
+    return Texts::tr("id", "the page's language code");
+}
+
 QString esc(const QString &text)
 {
     return text.toHtmlEscaped();
@@ -175,7 +182,7 @@ QByteArray StatusPage::render(const StatusSnapshot &s)
     // One pass of arg(): a text of the program's with "%2" in it stays as it is.
     const QString page =
         QStringLiteral(
-            "<!DOCTYPE html>\n<html lang=\"id\"><head><meta charset=\"utf-8\">"
+            "<!DOCTYPE html>\n<html lang=\"%24\"><head><meta charset=\"utf-8\">"
             "<meta name=\"viewport\" content=\"width=device-width, initial-scale=1\">"
             "<title>%1</title><link rel=\"stylesheet\" href=\"/page.css\">"
             "<noscript><meta http-equiv=\"refresh\" content=\"10\"></noscript>"
@@ -208,19 +215,20 @@ QByteArray StatusPage::render(const StatusSnapshot &s)
                  esc(s.port.open ? Texts::tr("terbuka") : Texts::tr("tertutup")),
                  esc(s.port.device), esc(s.port.error), esc(Texts::tr("Sumber jadwal")),
                  esc(s.source), esc(Texts::tr("Zona")), zonesHtml(s), esc(Texts::tr("Ruang")),
-                 rooms, esc(Texts::tr("Jurnal hari ini")), journalHtml(s));
+                 rooms, esc(Texts::tr("Jurnal hari ini")), journalHtml(s), pageLanguage());
     return page.toUtf8();
 }
 
 QByteArray StatusPage::tokenNeeded()
 {
-    return QStringLiteral("<!DOCTYPE html>\n<html lang=\"id\"><head><meta charset=\"utf-8\">"
+    return QStringLiteral("<!DOCTYPE html>\n<html lang=\"%3\"><head><meta charset=\"utf-8\">"
                           "<meta name=\"viewport\" content=\"width=device-width, "
                           "initial-scale=1\"><title>%1</title></head><body><p>%2</p></body>"
                           "</html>\n")
         .arg(esc(Texts::tr("Token diperlukan")),
              esc(Texts::tr("Halaman ini memerlukan token. Bukalah tautan dari halaman Konfigurasi "
-                           "Kiv Monitor.")))
+                           "Kiv Monitor.")),
+             pageLanguage())
         .toUtf8();
 }
 

@@ -3,7 +3,9 @@
 #include "base/IniFile.h"
 
 #include <QCoreApplication>
+#include <QDialogButtonBox>
 #include <QFile>
+#include <QPushButton>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -145,6 +147,33 @@ TEST_F(ProgramLanguageTest, InstallsAndSwitchesTheTranslationAtOnce)
     ParseLanguage(QStringLiteral("xx"), &problem);
     EXPECT_EQ(problem, QStringLiteral("unknown language \"xx\"; choose id (Bahasa Indonesia) or "
                                       "en (English)"));
+}
+
+// The buttons Qt draws itself (a message box's, a dialog's) follow the
+// language too.
+TEST_F(ProgramLanguageTest, QtsOwnButtonsFollowTheLanguage)
+{
+    QCoreApplication &app = *QCoreApplication::instance();
+    struct Case
+    {
+        ProgramLanguage language;
+        QStringList buttons; // OK, Cancel, Yes, No, Close
+    };
+    const Case cases[] = {
+        {ProgramLanguage::Indonesian, {"OK", "Batal", "&Ya", "&Tidak", "Tutup"}},
+        {ProgramLanguage::English, {"OK", "Cancel", "&Yes", "&No", "Close"}},
+    };
+    for (const Case &c : cases) {
+        ASSERT_TRUE(InstallProgramLanguage(app, c.language));
+        QDialogButtonBox box(QDialogButtonBox::Ok | QDialogButtonBox::Cancel |
+                             QDialogButtonBox::Yes | QDialogButtonBox::No |
+                             QDialogButtonBox::Close);
+        const QStringList shown{
+            box.button(QDialogButtonBox::Ok)->text(), box.button(QDialogButtonBox::Cancel)->text(),
+            box.button(QDialogButtonBox::Yes)->text(), box.button(QDialogButtonBox::No)->text(),
+            box.button(QDialogButtonBox::Close)->text()};
+        EXPECT_EQ(shown, c.buttons) << LanguageCode(c.language).toStdString();
+    }
 }
 
 } // namespace

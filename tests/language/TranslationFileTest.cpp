@@ -87,12 +87,18 @@ QSet<QString> placeholders(const QString &text)
     return found;
 }
 
-TEST(TranslationFileTest, EveryEnglishTextIsFinishedAndKeepsItsPlaceholders)
+// The program's English and Qt's Indonesian buttons alike.
+TEST(TranslationFileTest, EveryTranslationIsFinishedAndKeepsItsPlaceholders)
 {
-    QString error;
-    const QList<Message> messages = readTs(tsPath(), &error);
-    ASSERT_TRUE(error.isEmpty()) << error.toStdString();
-    ASSERT_FALSE(messages.isEmpty());
+    QList<Message> messages;
+    for (const char *name : {"kiv_en.ts", "qt_id.ts"}) {
+        QString error;
+        const QList<Message> file =
+            readTs(sourceDir() + QStringLiteral("/translations/") + QLatin1String(name), &error);
+        ASSERT_TRUE(error.isEmpty()) << error.toStdString();
+        ASSERT_FALSE(file.isEmpty()) << name;
+        messages << file;
+    }
     QStringList problems;
     for (const Message &m : messages) {
         if (!m.type.isEmpty())
