@@ -72,7 +72,7 @@ TEST_F(GaplessListPlayerTest, NoReachableSoundServerIsAnErrorNamingTheFile)
                                   kiv::PlaybackOutput{{}, root.path() + "/no-server/native", {}});
     const QString error = ErrorOf(player, {first});
     EXPECT_TRUE(error.contains("pertama.mp3")) << error.toStdString();
-    EXPECT_TRUE(error.contains("sound output")) << error.toStdString();
+    EXPECT_TRUE(error.contains("keluaran suara")) << error.toStdString();
 }
 
 } // namespace

@@ -178,9 +178,9 @@ TEST_F(MsgUmumkanTest, ABrowserThatCannotBeStartedIsReportedWithTheSetting)
         int index;
         const char *names;
     } cases[] = {
-        {0, "web addresses"},
-        {1, "microsoft-edge: addresses"},
-        {2, "\"/usr/bin/firefox\" could not be started"},
+        {0, "membuka alamat web,"},
+        {1, "membuka alamat microsoft-edge:,"},
+        {2, "\"/usr/bin/firefox\" tidak dapat dijalankan"},
     };
     for (const auto &c : cases) {
         log.clear();

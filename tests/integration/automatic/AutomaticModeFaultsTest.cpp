@@ -363,7 +363,7 @@ INSTANTIATE_TEST_SUITE_P(
                   true,
                   During::Nothing,
                   QStringLiteral("^07:30:0\\d \\| 1 \\| Gagal: server suara di "
-                                 "unix:/nonexistent/kiv-no-sound-server$"),
+                                 "unix:/nonexistent/kiv-no-sound-server tidak menjawab$"),
                   {17},
                   false,
                   false},
