@@ -568,6 +568,14 @@ Then on &quot;Konfigurasi&quot; switch the port on, and on &quot;Monitor 1&quot;
         <source>%1 tidak dapat ditulis: PDF-nya gagal digambar</source>
         <translation>Cannot write %1: the PDF could not be painted</translation>
     </message>
+    <message>
+        <source>umum</source>
+        <translation>general</translation>
+    </message>
+    <message>
+        <source>%1–%2 (%3 mnt)</source>
+        <translation>%1–%2 (%3 min)</translation>
+    </message>
 </context>
 <context>
     <name>kiv::FolderWriteCheck</name>

@@ -141,7 +141,7 @@ TEST(ShutdownSignal, SecondProgramOnTheSameFolderSaysSoAndTouchesNothing)
     ASSERT_TRUE(waitFor(
         [&] {
             second.waitForReadyRead(100);
-            return second.peek(4096).contains("already runs") ||
+            return second.peek(4096).contains("sudah berjalan") ||
                    second.state() == QProcess::NotRunning;
         },
         20000));
@@ -150,7 +150,7 @@ TEST(ShutdownSignal, SecondProgramOnTheSameFolderSaysSoAndTouchesNothing)
         QString::fromUtf8(second.readAllStandardError()).split('\n', Qt::SkipEmptyParts);
     EXPECT_TRUE(said.contains("Kiv Monitor sudah berjalan pada folder " +
                               QFileInfo(f.folder.path()).absoluteFilePath() +
-                              " (settings file kiv-monitor.ini)."))
+                              " (berkas pengaturan kiv-monitor.ini)."))
         << said.join('|').toStdString();
     // The operator's OK, or a signal, ends the box and the second program.
     ASSERT_TRUE(waitFor([&] { return catchesSigterm(second.processId()); }, 20000));
