@@ -2,6 +2,36 @@
 <!DOCTYPE TS>
 <TS version="2.1" language="en" sourcelanguage="id_ID">
 <context>
+    <name>ProgramOptions</name>
+    <message>
+        <source>Jalankan tanpa jendela (layanan sistem): buka port relai, nyalakan mode otomatis, tulis catatan ke standard error; berhenti dengan SIGTERM.</source>
+        <translation>Run without a window (a system service): open the relay port, switch automatic mode on, write notes to standard error; stop with SIGTERM.</translation>
+    </message>
+    <message>
+        <source>--headless tidak dapat digabung dengan --demo, --report atau --import-timetables</source>
+        <translation>--headless cannot be combined with --demo, --report or --import-timetables</translation>
+    </message>
+</context>
+<context>
+    <name>ServiceLog</name>
+    <message>
+        <source>pengendali relai</source>
+        <translation>relay controller</translation>
+    </message>
+    <message>
+        <source>pengumuman</source>
+        <translation>announcement</translation>
+    </message>
+    <message>
+        <source>jurnal</source>
+        <translation>journal</translation>
+    </message>
+    <message>
+        <source>Masalah %1 sudah teratasi.</source>
+        <translation>The %1 problem is solved.</translation>
+    </message>
+</context>
+<context>
     <name>TDM</name>
     <message>
         <source> / tidak ada pengumuman hari ini</source>
@@ -70,6 +100,10 @@ Arrow or right click: trial timetable (Now-2, Now, Now-00, Now-15, Now-04).</tra
     <message>
         <source>Laporan hari ini: apa yang diumumkan, kapan, ke ruang mana</source>
         <translation>Today&apos;s report: what was announced, when, to which rooms</translation>
+    </message>
+    <message>
+        <source>Halaman Status</source>
+        <translation>Status Page</translation>
     </message>
 </context>
 <context>
@@ -616,6 +650,21 @@ Then on &quot;Konfigurasi&quot; switch the port on, and on &quot;Monitor 1&quot;
     </message>
 </context>
 <context>
+    <name>kiv::HeadlessService</name>
+    <message>
+        <source>Berhenti.</source>
+        <translation>Stopped.</translation>
+    </message>
+    <message>
+        <source>Berjalan tanpa jendela; pengaturan %1, jurnal %2</source>
+        <translation>Running without a window; settings %1, journal %2</translation>
+    </message>
+    <message>
+        <source>Jurnal %1 belum tertulis; baris yang tertahan hilang saat program berhenti.</source>
+        <translation>The journal %1 is not written yet; the lines held back are lost when the program stops.</translation>
+    </message>
+</context>
+<context>
     <name>kiv::IniFileEdit</name>
     <message>
         <source>berkas itu tidak dibaca (%1), jadi dibiarkan apa adanya</source>
@@ -635,6 +684,14 @@ Then on &quot;Konfigurasi&quot; switch the port on, and on &quot;Monitor 1&quot;
     <message>
         <source>Kiv Monitor sudah berjalan pada folder %1 (berkas pengaturan %2).</source>
         <translation>Kiv Monitor already runs on the folder %1 (settings file %2).</translation>
+    </message>
+    <message>
+        <source>Layanan tanpa jendela (proses %1) memakainya.</source>
+        <translation>The service without a window (process %1) uses it.</translation>
+    </message>
+    <message>
+        <source>Jendela program (proses %1) memakainya.</source>
+        <translation>The program&apos;s window (process %1) uses it.</translation>
     </message>
 </context>
 <context>
@@ -1196,6 +1253,53 @@ Then on &quot;Konfigurasi&quot; switch the port on, and on &quot;Monitor 1&quot;
     <message>
         <source>Mulai tanpa operator: %1</source>
         <translation>Unattended start: %1</translation>
+    </message>
+</context>
+<context>
+    <name>kiv::WebSettingsPanel</name>
+    <message>
+        <source>Aktifkan halaman status</source>
+        <translation>Switch the status page on</translation>
+    </message>
+    <message>
+        <source>Kantor panitia dapat melihat keadaan pengumuman lewat peramban.</source>
+        <translation>The committee&apos;s office can follow the announcements in a browser.</translation>
+    </message>
+    <message>
+        <source>Port :</source>
+        <translation>Port :</translation>
+    </message>
+    <message>
+        <source>Alamat :</source>
+        <translation>Address :</translation>
+    </message>
+    <message>
+        <source>127.0.0.1: hanya komputer ini; 0.0.0.0: seluruh jaringan sekolah; atau satu alamat komputer ini.</source>
+        <translation>127.0.0.1: this computer only; 0.0.0.0: the whole school network; or one of this computer&apos;s addresses.</translation>
+    </message>
+    <message>
+        <source>Tautan :</source>
+        <translation>Link :</translation>
+    </message>
+    <message>
+        <source>Salin</source>
+        <translation>Copy</translation>
+    </message>
+    <message>
+        <source>Salin tautan untuk kantor panitia.</source>
+        <translation>Copy the link for the committee&apos;s office.</translation>
+    </message>
+    <message>
+        <source>(halaman status mati)</source>
+        <translation>(status page off)</translation>
+    </message>
+    <message>
+        <source>Port harus 1 sampai 65535.</source>
+        <translation>The port must be 1 to 65535.</translation>
+    </message>
+    <message>
+        <source>Alamat &quot;%1&quot; tidak sah; contoh: 127.0.0.1 atau 0.0.0.0.</source>
+        <translation>The address &quot;%1&quot; is not valid; for example: 127.0.0.1 or 0.0.0.0.</translation>
     </message>
 </context>
 </TS>

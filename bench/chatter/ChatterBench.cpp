@@ -4,12 +4,12 @@
 // garbage without line ends, half fast status lines). Prints the resident
 // memory before and after; the target is a growth below 20 MB.
 
-#include "app/Kiv2_DM.h"
 #include "app/Kiv2_U.h"
 #include "audio/AudioEndpoint.h"
 #include "base/Clock.h"
 #include "base/ErrorBox.h"
 #include "base/ProgramPaths.h"
+#include "core/Kiv2_DM.h"
 #include "zones/RelayLink.h"
 
 #include <QApplication>
@@ -72,15 +72,18 @@ int main(int argc, char **argv)
     const QString device = QString::fromLocal8Bit(::ptsname(master));
     QTemporaryDir folder;
     kiv::SetAppDir(folder.path());
-    kiv::SetErrorBoxHandler([](const QString &t) { std::fprintf(stderr, "box: %s\n", qPrintable(t)); });
+    kiv::SetErrorBoxHandler(
+        [](const QString &t) { std::fprintf(stderr, "box: %s\n", qPrintable(t)); });
     {
         QFile ini(folder.filePath("kiv-monitor.ini"));
         ini.open(QIODevice::WriteOnly);
-        ini.write(QStringLiteral("[ComPort]\nPort=1\nBaudRate=38400\nDevice=%1\n").arg(device).toUtf8());
+        ini.write(
+            QStringLiteral("[ComPort]\nPort=1\nBaudRate=38400\nDevice=%1\n").arg(device).toUtf8());
     }
     kiv::SystemClock clock;
     TFKiv window(nullptr, folder.filePath("kiv-monitor"));
     TDM dm(clock, window, std::make_unique<kiv::NoAudioEndpoint>());
+    window.attachDataModule(dm);
     window.show();
     if (!QTest::qWaitFor([&] { return !window.firstRun(); }, 5000)) {
         std::fprintf(stderr, "the window did not start\n");

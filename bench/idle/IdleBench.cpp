@@ -16,13 +16,13 @@
 // targets are met, 1 when one is missed, 2 when the run could not be set up.
 
 #include "../startup/XvfbDisplay.h"
-#include "app/Kiv2_DM.h"
 #include "app/Kiv2_U.h"
 #include "app/ProgramLook.h"
 #include "base/Clock.h"
 #include "base/ErrorBox.h"
 #include "base/Formats.h"
 #include "base/ProgramPaths.h"
+#include "core/Kiv2_DM.h"
 
 #include <QApplication>
 #include <QDateTime>
@@ -160,6 +160,7 @@ int main(int argc, char **argv)
     kiv::SystemClock clock;
     TFKiv window(nullptr, folder.filePath(QStringLiteral("kiv-monitor")));
     TDM dm(clock, window);
+    window.attachDataModule(dm);
     window.show();
     if (!QTest::qWaitFor([&] { return !window.firstRun(); }, 10000)) {
         std::fprintf(stderr, "the window did not start up\n");

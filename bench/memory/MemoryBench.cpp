@@ -20,13 +20,13 @@
 #include "../startup/XvfbDisplay.h"
 #include "announce/MessageTableModel.h"
 #include "announce/SoundList.h"
-#include "app/Kiv2_DM.h"
-#include "app/ProgramLook.h"
 #include "app/Kiv2_U.h"
+#include "app/ProgramLook.h"
 #include "base/Clock.h"
 #include "base/ErrorBox.h"
 #include "base/Formats.h"
 #include "base/ProgramPaths.h"
+#include "core/Kiv2_DM.h"
 
 #include <QAction>
 #include <QApplication>
@@ -118,15 +118,15 @@ bool writeToneWav(const QString &path, double seconds, double frequency)
     out.writeRawData("RIFF", 4);
     out << quint32(36 + dataBytes);
     out.writeRawData("WAVEfmt ", 8);
-    out << quint32(16) << quint16(1) << quint16(2) << quint32(SampleRate)
-        << quint32(SampleRate * 4) << quint16(4) << quint16(16);
+    out << quint32(16) << quint16(1) << quint16(2) << quint32(SampleRate) << quint32(SampleRate * 4)
+        << quint16(4) << quint16(16);
     out.writeRawData("data", 4);
     out << dataBytes;
     const double fade = SampleRate * 0.01;
     for (quint32 i = 0; i < frames; ++i) {
         const double envelope = std::min({1.0, double(i) / fade, double(frames - i) / fade});
-        const auto sample =
-            qint16(std::lround(8000.0 * envelope * std::sin(2 * M_PI * frequency * i / SampleRate)));
+        const auto sample = qint16(
+            std::lround(8000.0 * envelope * std::sin(2 * M_PI * frequency * i / SampleRate)));
         out << sample << sample;
     }
     return out.status() == QDataStream::Ok;
@@ -138,7 +138,8 @@ bool writeToneMp3(const QString &path, double seconds, double frequency)
     const QString wav = path + QStringLiteral(".wav");
     if (!writeToneWav(wav, seconds, frequency))
         return false;
-    const int status = QProcess::execute(QStringLiteral("lame"), {QStringLiteral("--quiet"), wav, path});
+    const int status =
+        QProcess::execute(QStringLiteral("lame"), {QStringLiteral("--quiet"), wav, path});
     QFile::remove(wav);
     return status == 0 && QFile::exists(path);
 }
@@ -156,7 +157,8 @@ bool prepareFolder(const QString &folder, const std::vector<Message> &messages)
     QFile ini(folder + QStringLiteral("/kiv-monitor.ini"));
     if (!ini.open(QIODevice::WriteOnly))
         return false;
-    ini.write("[Ruang]\r\nRuang1=Lab Komputer 1\r\nDrs1=90\r\nAwl1=07:30:00\r\nStatus1=1111111\r\n");
+    ini.write(
+        "[Ruang]\r\nRuang1=Lab Komputer 1\r\nDrs1=90\r\nAwl1=07:30:00\r\nStatus1=1111111\r\n");
     ini.close();
     bool ok = true;
     {
@@ -245,6 +247,7 @@ int main(int argc, char **argv)
     kiv::SystemClock clock;
     TFKiv window(nullptr, folder.filePath(QStringLiteral("kiv-monitor")));
     TDM dm(clock, window);
+    window.attachDataModule(dm);
     window.show();
     if (!QTest::qWaitFor([&] { return !window.firstRun(); }, 10000)) {
         std::fprintf(stderr, "the window did not start up\n");
@@ -288,15 +291,14 @@ int main(int argc, char **argv)
         }
         // Returning sooner than the sound lasts means it was not played.
         if (ms + 100 < expectedMs) {
-            std::fprintf(stderr, "announcement %d returned after %lld ms, sound lasts %lld ms\n",
-                         n, ms, expectedMs);
+            std::fprintf(stderr, "announcement %d returned after %lld ms, sound lasts %lld ms\n", n,
+                         ms, expectedMs);
             return 2;
         }
         shortfallsMs.push_back(ms - expectedMs);
         if (reported.contains(n)) {
-            printResident(qPrintable(QStringLiteral("after %1 announcement%2")
-                                         .arg(n)
-                                         .arg(n == 1 ? "" : "s")));
+            printResident(qPrintable(
+                QStringLiteral("after %1 announcement%2").arg(n).arg(n == 1 ? "" : "s")));
         }
         serveEvents(100); // the operator's next click
     }

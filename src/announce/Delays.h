@@ -10,9 +10,15 @@ class Delays
 {
 public:
     enum Tag { Mp3Tag = 0, BrowserTag = 1, ComTxTag = 2 };
+    // The largest value each box takes; the least is 0.
+    static constexpr int MaxMp3Seconds = 100;
+    static constexpr int MaxBrowserSeconds = 100;
+    static constexpr int MaxComTxMs = 1000;
 
     // The shared change handler of dly_ud_mp3, dly_ud_brw and dly_ud_CTX: the
-    // up-down with `tag` now shows `value`. Another tag does nothing.
+    // up-down with `tag` now shows `value`, held within the box's range (a
+    // settings file edited by hand may say anything). Another tag does
+    // nothing.
     void dly_ud_mp3Changing(int tag, int value);
 
     // "Delay MP3 (detik) :": kept and saved, read by no playback step.

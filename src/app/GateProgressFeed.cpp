@@ -1,7 +1,7 @@
 #include "app/GateProgressFeed.h"
 
-#include "app/ScheduleGridColumns.h"
-#include "app/ScheduleGridModel.h"
+#include "core/ScheduleGridColumns.h"
+#include "core/ScheduleGridModel.h"
 
 namespace kiv {
 
@@ -40,14 +40,14 @@ void GateProgressFeed::onDataChanged(const QModelIndex &topLeft, const QModelInd
 void GateProgressFeed::follow()
 {
     // A few rows at most: reading them all keeps "the later row wins" exact.
-    std::array<std::optional<int>, 9> prog{};
+    PerZone<std::optional<int>> prog{};
     for (int row = 0; row < m_model.rowCount(); ++row) {
         const QModelIndex cell = m_model.index(row, ProgressBarColumn);
         const int room = cell.data(ScheduleGridModel::RoomRole).toInt();
-        if (room >= 1 && room <= 8)
+        if (IsZoneNumber(room))
             prog[size_t(room)] = cell.data(ScheduleGridModel::ProgRole).toInt();
     }
-    for (int room = 1; room <= 8; ++room) {
+    for (int room = 1; room <= ZoneCount; ++room) {
         const std::optional<int> value = prog[size_t(room)];
         if (!value || value == m_told[size_t(room)])
             continue;

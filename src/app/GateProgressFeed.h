@@ -1,5 +1,7 @@
 #pragma once
 
+#include "base/ZoneCount.h"
+
 #include <QModelIndex>
 #include <QObject>
 
@@ -36,7 +38,7 @@ private:
 
     ScheduleGridModel &m_model;
     // What was last told per room (1..8); empty before the first time.
-    std::array<std::optional<int>, 9> m_told{};
+    PerZone<std::optional<int>> m_told{};
 };
 
 } // namespace kiv

@@ -1,4 +1,5 @@
 #include "app/Kiv2_U.h"
+#include "app/WebSettingsPanel.h"
 
 #include "announce/AnnouncementLock.h"
 #include "announce/Delays.h"
@@ -7,28 +8,25 @@
 #include "announce/SoundListBuilder.h"
 #include "announce/SoundPlayback.h"
 #include "announce/SpokenText.h"
-#include "app/AppGuard.h"
 #include "app/ColorSetting.h"
 #include "app/ErrorPanel.h"
 #include "app/GateProgressFeed.h"
 #include "app/InfoPage.h"
-#include "app/Kiv2_DM.h"
 #include "app/LockKeyState.h"
 #include "app/MessageNavDataSet.h"
 #include "app/MessagePage.h"
 #include "app/ScheduleGridDelegate.h"
-#include "app/ScheduleGridModel.h"
 #include "app/TerminalMemo.h"
 #include "app/TimetableGrid.h"
 #include "app/UpDown.h"
 #include "app/UpcomingMilestonesModel.h"
 #include "app/Version.h"
-#include "app/WindowSettings.h"
 #include "audio/VolumeControl.h"
 #include "audio/VolumeRows.h"
 #include "automatic/AnnouncementJournal.h"
 #include "automatic/AutomaticMode.h"
 #include "automatic/UnattendedStart.h"
+#include "base/AppGuard.h"
 #include "base/AutostartEntry.h"
 #include "base/BuildVersion.h"
 #include "base/Clock.h"
@@ -43,6 +41,9 @@
 #include "calendar/DayTimetableSwitch.h"
 #include "calendar/TimetableCalendar.h"
 #include "calendar/ui/CalendarPage.h"
+#include "core/Kiv2_DM.h"
+#include "core/ProgramSettings.h"
+#include "core/ScheduleGridModel.h"
 #include "report/dialogs/DayReportDialog.h"
 #include "schedule/MilestoneScan.h"
 #include "schedule/ScheduleCommands.h"
@@ -193,6 +194,15 @@ TDM *TFKiv::dataModule() const
 void TFKiv::attachDataModule(TDM &dm)
 {
     m_dm = &dm;
+    // The hourglass while a sound list is built, on the worker's builds too.
+    dm.soundListBuilder().setBusyCursor([](bool busy) {
+        QMetaObject::invokeMethod(qApp, [busy] {
+            if (busy)
+                QApplication::setOverrideCursor(Qt::WaitCursor);
+            else
+                QApplication::restoreOverrideCursor();
+        });
+    });
     m1_dbg->setModel(&dm.kiv_ds());
     // The gate wheels follow the timetable's progress, painted or not.
     auto *gateFeed = new kiv::GateProgressFeed(dm.kiv_ds(), &dm.kiv_ds());
@@ -229,6 +239,12 @@ void TFKiv::attachDataModule(TDM &dm)
     tick(dm.clock().now());
     lbl_NextTime->setText(nextMilestoneText());
 
+    // A change of the status page's settings takes effect at once.
+    connect(web_Panel, &kiv::WebSettingsPanel::settingsChanged, &dm,
+            [&dm] { kiv::App_Guard([&dm] { dm.restartStatusPage(); }); });
+    connect(web_Panel, &kiv::WebSettingsPanel::saveFailed, this,
+            [](const QString &message) { kiv::App_ShowException(message); });
+
     connect(&dm, &TDM::timetableSourceChanged, this, [this](const QString &label) {
         Systembar1_Jadwal->setText(label);
         Systembar1_Jadwal->setToolTip(tr("Jadwal yang berlaku hari ini"));
@@ -255,7 +271,7 @@ void TFKiv::bindZones(TDM &dm)
     // Until the controller has reported since the port opened, too: white
     // would claim "off" for zones nobody has seen.
     const auto showUnknown = [this] {
-        for (int zone = 1; zone <= 8; ++zone)
+        for (int zone = 1; zone <= kiv::ZoneCount; ++zone)
             if (TProgressWheel *wheel = gateWheel(zone))
                 wheel->setColorInner(ZoneUnknownColour);
     };
@@ -435,17 +451,17 @@ void TFKiv::FormCreate()
 void TFKiv::writeFirstRunValues()
 {
     kiv::IniFileEdit file(kiv::IniName());
-    kiv::WindowSettings::writeFirstRunValues(file);
+    kiv::ProgramSettings::writeFirstRunValues(file);
     file.commit();
 }
 
 void TFKiv::loadSettings()
 {
     m_settingsProblems.clear();
-    m_settings = kiv::WindowSettings::load(kiv::IniName(), &m_settingsProblems);
+    m_settings = kiv::ProgramSettings::load(kiv::IniName(), &m_settingsProblems);
 }
 
-void TFKiv::readTerminalColours(const kiv::WindowSettings &settings)
+void TFKiv::readTerminalColours(const kiv::ProgramSettings &settings)
 {
     const int background = kiv::StrToInt(settings.backgroundColour);
     const int text = kiv::StrToInt(settings.fontColour);
@@ -497,37 +513,20 @@ void TFKiv::FormActivate()
         FirstRun = false;
         kiv::App_Guard([this] {
             TDM &dm = *m_dm;
-            const kiv::WindowSettings &settings = m_settings;
+            const kiv::ProgramSettings &settings = m_settings;
             // Before any step that may stop the start-up.
             auto_ckb_OpenPort->setChecked(settings.autoOpenPortOn());
             auto_ckb_Start->setChecked(settings.autoStartOn());
             auto_ckb_Autostart->setChecked(
                 kiv::AutostartEntry::ForThisUser(m_programFile).isEnabled());
-            dm.setPaths(kiv::MessageStorePath(), kiv::SoundFolder());
-            dm.automaticMode().setLateLimit(kiv::StrToInt(settings.lateLimit));
-            dm.kiv_mt_().clear();
-            dm.setComPort(kiv::StrToInt(settings.port), kiv::StrToInt(settings.baudRate),
-                          settings.device);
-            kiv::VolumeRows &rows = dm.volume().volumeRows();
-            for (int k = 1; k <= kiv::WindowSettings::VolumeRowCount; ++k) {
-                TUpDown *upDown = VolumeRows[size_t(k)].upDown;
-                upDown->setPosition(kiv::StrToInt(settings.volumes[size_t(k)]));
-                rows.setWheel(k, upDown->position());
-            }
-            // The output's own level, truncated as the master wheel's click
-            // reads it: 0.29 shows as 28.
-            dm.volume().vol_pw0Click();
+            dm.start(settings);
+            // The boxes show what the core took: the volume rows' up-downs and
+            // wheels follow their rows already.
             auto_ckb_Vol->setChecked(settings.autoVolumeOn());
-            auto_ckb_VolClick();
-            // Today's timetable, from the calendar where it has one; from
-            // here on every posted edit is in its file at once.
-            dm.startDayTimetables();
-            dm.startStatusPage();
-            dly_ud_mp3->setPosition(kiv::StrToInt(settings.mp3Delay));
-            dly_ud_brw->setPosition(kiv::StrToInt(settings.browserDelay));
-            dly_ud_CTX->setPosition(kiv::StrToInt(settings.comTxDelay));
-            for (TUpDown *box : {dly_ud_mp3, dly_ud_brw, dly_ud_CTX})
-                dly_ud_mp3Changing(box);
+            dly_ud_mp3->setPosition(dm.delays().Mp3Delay());
+            dly_ud_brw->setPosition(dm.delays().BrowserDelay());
+            dly_ud_CTX->setPosition(dm.delays().ComTxDelay());
+            web_Panel->load(kiv::SettingsPath());
             // Where this copy keeps its files: beside the program, per user,
             // or the folder named with --data.
             info_mm2->appendPlainText(
@@ -589,7 +588,7 @@ void TFKiv::auto_ckb_OpenPortClick()
 {
     // Written at once: the power cut this is for may come before any close.
     kiv::App_Guard([this] {
-        kiv::WindowSettings settings;
+        kiv::ProgramSettings settings;
         settings.setUnattended(auto_ckb_OpenPort->isChecked(), auto_ckb_Start->isChecked());
         settings.saveUnattended(kiv::IniName());
     });
@@ -676,9 +675,9 @@ bool TFKiv::FormClose()
     return true;
 }
 
-kiv::WindowSettings TFKiv::currentSettings() const
+kiv::ProgramSettings TFKiv::currentSettings() const
 {
-    kiv::WindowSettings settings = m_settings;
+    kiv::ProgramSettings settings = m_settings;
     settings.port = QString::number(m_dm->comPortNo());
     settings.baudRate = QString::number(m_dm->comBaudRate());
     settings.device = m_dm->comDevice();
@@ -687,7 +686,7 @@ kiv::WindowSettings TFKiv::currentSettings() const
     settings.mp3Delay = QString::number(dly_ud_mp3->position());
     settings.browserDelay = QString::number(dly_ud_brw->position());
     settings.comTxDelay = QString::number(dly_ud_CTX->position());
-    for (int k = 1; k <= kiv::WindowSettings::VolumeRowCount; ++k)
+    for (int k = 1; k <= kiv::ZoneCount; ++k)
         settings.volumes[size_t(k)] = QString::number(VolumeRows[size_t(k)].upDown->position());
     settings.autoVolume = auto_ckb_Vol->isChecked() ? QStringLiteral("1") : QStringLiteral("0");
     settings.setUnattended(auto_ckb_OpenPort->isChecked(), auto_ckb_Start->isChecked());
@@ -831,7 +830,7 @@ void TFKiv::set_mnu_NowClick(QAction *item)
 
 TProgressWheel *TFKiv::gateWheel(int zone) const
 {
-    return zone >= 1 && zone <= 8 ? Gate_pgBar[size_t(zone)] : nullptr;
+    return kiv::IsZoneNumber(zone) ? Gate_pgBar[size_t(zone)] : nullptr;
 }
 
 void TFKiv::Auto_spB_StartClick()

@@ -1,8 +1,8 @@
 #pragma once
 
 #include "app/MonitorWindowView.h"
-#include "app/WindowSettings.h"
 #include "base/TimeOfDay.h"
+#include "core/ProgramSettings.h"
 
 #include <QByteArray>
 #include <QMainWindow>
@@ -40,6 +40,7 @@ class Tqor_DBNavigator;
 
 namespace kiv {
 class MessagePage;
+class WebSettingsPanel;
 class MinuteTicker;
 class SecondTicker;
 class OperatorPlayback;
@@ -111,7 +112,7 @@ public:
     QString meJamText() const;
 
     TProgressWheel *gateWheel(int zone) const; // 1..8
-    const std::array<VolumeRowControls, 9> &volumeRows() const { return VolumeRows; }
+    const kiv::PerZone<VolumeRowControls> &volumeRows() const { return VolumeRows; }
 
 signals:
     // Com1_spB_Start clicked; down is the toggle's state after the click.
@@ -186,9 +187,9 @@ private:
     void startUnattended();
     void auto_ckb_OpenPortClick();
     void auto_ckb_AutostartClick();
-    void readTerminalColours(const kiv::WindowSettings &settings);
+    void readTerminalColours(const kiv::ProgramSettings &settings);
     // What the controls and the link hold now, as the close writes it.
-    kiv::WindowSettings currentSettings() const;
+    kiv::ProgramSettings currentSettings() const;
     // The information page is built when it is first shown.
     void showPageFirstTime(int index);
 
@@ -214,7 +215,7 @@ private:
     QTableView *NextMilestones_tbl = nullptr;
     TProgressWheel *ProgressWheel1 = nullptr;
     QFrame *Shp_pnl = nullptr;
-    std::array<TProgressWheel *, 9> Gate_pgBar{}; // 1..8
+    kiv::PerZone<TProgressWheel *> Gate_pgBar{};
     QPushButton *Shp_btn_All = nullptr;
     QPushButton *Auto_spB_Start = nullptr;
     QLabel *Label1 = nullptr;
@@ -241,7 +242,7 @@ private:
     QMenu *com_pMnu = nullptr;
 
     QTabWidget *PageControl2 = nullptr;
-    std::array<VolumeRowControls, 9> VolumeRows{};
+    kiv::PerZone<VolumeRowControls> VolumeRows{}; // 0: the master row
     QCheckBox *auto_ckb_Vol = nullptr;
 
     QTabWidget *uti_pgc = nullptr;
@@ -258,6 +259,8 @@ private:
     QCheckBox *auto_ckb_OpenPort = nullptr;
     QCheckBox *auto_ckb_Start = nullptr;
     QCheckBox *auto_ckb_Autostart = nullptr;
+    // The status page's settings and its link for the exam office.
+    kiv::WebSettingsPanel *web_Panel = nullptr;
 
     QTabWidget *Info_pgc = nullptr;
     QTableView *Info_DbGrid = nullptr;
@@ -289,7 +292,7 @@ public:
 private:
     // As read at the start-up: the close writes the controls' values over
     // them, and leaves alone what could not be read and was not changed.
-    kiv::WindowSettings m_settings;
+    kiv::ProgramSettings m_settings;
     // What could not be read, told once the window stands.
     QStringList m_settingsProblems;
     bool m_closing = false;

@@ -1,5 +1,6 @@
 // The page "Konfigurasi": serial port, volume rows, browser choice and delays.
 #include "app/Kiv2_U.h"
+#include "app/WebSettingsPanel.h"
 
 #include "announce/Delays.h"
 #include "app/DigitsValidator.h"
@@ -170,7 +171,7 @@ void TFKiv::buildVolumePage(QWidget *page)
                              QStringLiteral("vol_lblVolume%1").arg(column + 1));
         volume->setGeometry(x + 56, 4, 50, 16);
     }
-    for (int row = 1; row <= 8; ++row) {
+    for (int row = 1; row <= kiv::ZoneCount; ++row) {
         const int line = (row - 1) / 2;
         const int x = 8 + ((row - 1) % 2) * 154;
         const int y = 22 + line * 44;
@@ -215,11 +216,13 @@ void TFKiv::buildMiscPages(QTabWidget *pages)
     };
     const DelayBox boxes[] = {
         {&dly_ed_mp3, &dly_ud_mp3, "dly_ed_mp3", "dly_ud_mp3",
-         QStringLiteral("Delay MP3 (detik) :"), 100, 1, kiv::Delays::Mp3Tag},
+         QStringLiteral("Delay MP3 (detik) :"), kiv::Delays::MaxMp3Seconds, 1, kiv::Delays::Mp3Tag},
         {&dly_ed_brw, &dly_ud_brw, "dly_ed_brw", "dly_ud_brw",
-         QStringLiteral("Delay Browser (detik) :"), 100, 1, kiv::Delays::BrowserTag},
+         QStringLiteral("Delay Browser (detik) :"), kiv::Delays::MaxBrowserSeconds, 1,
+         kiv::Delays::BrowserTag},
         {&dly_ed_CTX, &dly_ud_CTX, "dly_ed_CTX", "dly_ud_CTX",
-         QStringLiteral("Delay Com-TX (mDtk) :"), 1000, 100, kiv::Delays::ComTxTag},
+         QStringLiteral("Delay Com-TX (mDtk) :"), kiv::Delays::MaxComTxMs, 100,
+         kiv::Delays::ComTxTag},
     };
     for (int place = 0; place < 3; ++place) {
         const DelayBox &box = boxes[place];
@@ -269,6 +272,9 @@ void TFKiv::buildMiscPages(QTabWidget *pages)
     connect(auto_ckb_OpenPort, &QCheckBox::clicked, this, [this] { auto_ckb_OpenPortClick(); });
     connect(auto_ckb_Start, &QCheckBox::clicked, this, [this] { auto_ckb_OpenPortClick(); });
     connect(auto_ckb_Autostart, &QCheckBox::clicked, this, [this] { auto_ckb_AutostartClick(); });
+
+    web_Panel = named(new kiv::WebSettingsPanel, QStringLiteral("uti_tsWeb"));
+    pages->addTab(web_Panel, tr("Halaman Status"));
 
     auto *playList = named(new QWidget, QStringLiteral("uti_tsPlayList"));
     pages->addTab(playList, QStringLiteral("Play List"));

@@ -5,12 +5,12 @@
 
 #include "app/AnnouncementLogHighlighter.h"
 #include "app/BandHeaderView.h"
-#include "app/Kiv2_DM.h"
 #include "app/ScheduleGridDelegate.h"
-#include "app/ScheduleGridModel.h"
 #include "app/TimetableGrid.h"
 #include "app/UpcomingMilestonesModel.h"
 #include "app/WidgetHelpers.h"
+#include "core/Kiv2_DM.h"
+#include "core/ScheduleGridModel.h"
 #include "schedule/ScheduleCommands.h"
 #include "widgets/ProgressWheel.h"
 #include "widgets/qor_dbNavigator.h"
@@ -204,7 +204,7 @@ void TFKiv::buildClockPanel(QWidget *panel)
 
     Shp_pnl = named(new QFrame(panel), "Shp_pnl");
     Shp_pnl->setGeometry(173, 6, 445, 53);
-    for (int k = 1; k <= 8; ++k) {
+    for (int k = 1; k <= kiv::ZoneCount; ++k) {
         auto *wheel = new TProgressWheel(Shp_pnl);
         wheel->setObjectName(QStringLiteral("Gate_pgBar%1").arg(k));
         wheel->setProperty("Tag", k);

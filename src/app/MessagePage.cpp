@@ -8,11 +8,11 @@
 #include "announce/SoundListBuilder.h"
 #include "announce/SoundPlayback.h"
 #include "announce/SpokenText.h"
-#include "app/AppGuard.h"
 #include "app/MessageNavDataSet.h"
 #include "app/OperatorPlayback.h"
 #include "app/RadioGroup.h"
 #include "app/WidgetHelpers.h"
+#include "base/AppGuard.h"
 #include "widgets/qor_dbNavigator.h"
 
 #include <QAction>
@@ -121,8 +121,8 @@ MessagePage::MessagePage(MessageTableModel &messages, const Announcing &announci
         [this](const QString &suffix) { return m_chooseFile(suffix); });
 
     SoundPlayback &playback = m_announcing.playback;
-    m_operatorPlayback =
-        new OperatorPlayback(m_controls.stopButton, [&playback] { playback.stop(); }, this);
+    m_operatorPlayback = new OperatorPlayback(
+        m_controls.stopButton, [&playback] { playback.stop(); }, this);
 
     buildMenu();
 }

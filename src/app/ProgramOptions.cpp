@@ -1,11 +1,11 @@
 #include "app/ProgramOptions.h"
 
-#include "app/WindowSettings.h"
 #include "base/BuildVersion.h"
 #include "base/Clock.h"
 #include "base/Error.h"
 #include "base/IniFile.h"
 #include "base/ProgramPaths.h"
+#include "core/ProgramSettings.h"
 #include "schedule/ScheduleFile.h"
 #include "schedule/ScheduleTable.h"
 #include "zones/RelayLink.h"
@@ -49,7 +49,13 @@ ProgramOptions ParseProgramOptions(const QStringList &arguments)
                        "Status) into the calendar, each date named replaced whole, and exit; "
                        "nothing is written when any line is bad."),
         QStringLiteral("FILE"));
-    parser.addOptions({help, version, data, demo, report, importTimetables});
+    const QCommandLineOption headless(
+        QStringLiteral("headless"),
+        QCoreApplication::translate(
+            "ProgramOptions",
+            "Jalankan tanpa jendela (layanan sistem): buka port relai, nyalakan mode otomatis, "
+            "tulis catatan ke standard error; berhenti dengan SIGTERM."));
+    parser.addOptions({help, version, data, demo, report, importTimetables, headless});
     parser.addPositionalArgument(QStringLiteral("FILE"),
                                  QStringLiteral("The PDF file that --report writes."),
                                  QStringLiteral("[FILE]"));
@@ -90,6 +96,14 @@ ProgramOptions ParseProgramOptions(const QStringList &arguments)
         if (result.demoDir.isEmpty())
             return fail(QStringLiteral("--demo needs a folder"));
         result.action = ProgramOptions::Action::Demo;
+    }
+    if (parser.isSet(headless)) {
+        if (parser.isSet(demo) || parser.isSet(report) || parser.isSet(importTimetables))
+            return fail(QCoreApplication::translate(
+                "ProgramOptions", "--headless tidak dapat digabung dengan --demo, --report atau "
+                                  "--import-timetables"));
+        result.action = ProgramOptions::Action::Headless;
+        return result;
     }
     if (parser.isSet(importTimetables)) {
         if (parser.isSet(demo) || parser.isSet(report))
@@ -191,7 +205,7 @@ constexpr DemoRoom DemoRooms[] = {
 // Any room key at all, even an emptied room, is a timetable someone saved.
 bool holdsTimetable(const IniFileEdit &file)
 {
-    for (int n = 1; n <= ScheduleRoomCount; ++n)
+    for (int n = 1; n <= ZoneCount; ++n)
         for (const char *key : {"Ruang", "Drs", "Awl", "Status"})
             if (!file.read(TimetableSection, QLatin1String(key) + QString::number(n), {}).isEmpty())
                 return true;
@@ -230,7 +244,7 @@ QString LayDemoSettings(const QString &settingsFile, const QString &relayDevice)
         // The window writes its first-run values only into a file that does
         // not exist yet, and this one will.
         if (newFile)
-            WindowSettings::writeFirstRunValues(file);
+            ProgramSettings::writeFirstRunValues(file);
         if (newFile || rateMissing)
             file.write(ComPortSection, QStringLiteral("BaudRate"),
                        QString::number(RelayLink::ControllerBaudRate));

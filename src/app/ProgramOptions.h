@@ -9,7 +9,7 @@ namespace kiv {
 // What the command line asks of the program.
 struct ProgramOptions
 {
-    enum class Action { Run, Help, Version, Demo, Report, ImportTimetables, Error };
+    enum class Action { Run, Headless, Help, Version, Demo, Report, ImportTimetables, Error };
     Action action = Action::Run;
     QString dataDir;  // --data DIR
     QString demoDir;  // --demo DIR

@@ -1,7 +1,7 @@
 #include "app/ScheduleGridDelegate.h"
 
-#include "app/ScheduleGridColumns.h"
-#include "app/ScheduleGridModel.h"
+#include "core/ScheduleGridColumns.h"
+#include "core/ScheduleGridModel.h"
 #include "schedule/ScheduleRow.h"
 
 #include <QKeyEvent>

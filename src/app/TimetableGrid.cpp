@@ -1,6 +1,6 @@
 #include "app/TimetableGrid.h"
 
-#include "app/ScheduleGridModel.h"
+#include "core/ScheduleGridModel.h"
 #include "schedule/ScheduleTable.h"
 
 #include <QKeyEvent>

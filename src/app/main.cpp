@@ -1,17 +1,19 @@
 // Kiv2_P: the program. Creates the window, then the data module, and runs the
-// event loop.
-#include "app/Kiv2_DM.h"
+// event loop; with --headless the data module alone, without a display.
 #include "app/Kiv2_U.h"
 #include "app/ProgramLook.h"
 #include "app/ProgramOptions.h"
 #include "app/TerminationCloser.h"
-#include "app/TerminationSignals.h"
 #include "base/Clock.h"
 #include "base/ErrorBox.h"
 #include "base/Formats.h"
 #include "base/InstanceLock.h"
 #include "base/ProgramPaths.h"
 #include "calendar/TimetableImport.h"
+#include "core/HeadlessService.h"
+#include "core/Kiv2_DM.h"
+#include "core/ServiceLog.h"
+#include "core/TerminationSignals.h"
 #include "report/DayReportPdf.h"
 
 #include <QApplication>
@@ -47,6 +49,7 @@ std::optional<int> handleCommandLine(int argc, char **argv, kiv::ProgramOptions 
     options = kiv::ParseProgramOptions(QCoreApplication::arguments());
     switch (options.action) {
     case kiv::ProgramOptions::Action::Run:
+    case kiv::ProgramOptions::Action::Headless:
     case kiv::ProgramOptions::Action::Report:
         return std::nullopt;
     case kiv::ProgramOptions::Action::ImportTimetables: {
@@ -121,6 +124,52 @@ int writeDayReport(int argc, char **argv, const kiv::ProgramOptions &options)
     return 0;
 }
 
+// Which program holds the folders, for the one that may not start beside it.
+QString alreadyRunsText(const kiv::InstanceLock &lock)
+{
+    const QString holder = lock.holderText();
+    const QString text = kiv::InstanceLock::alreadyRunsText(kiv::SettingsPath());
+    return holder.isEmpty() ? text : text + QLatin1Char(' ') + holder;
+}
+
+// --headless: the core with no window and no display, for the service
+// manager; one line per event on standard error, which its journal keeps.
+int runHeadless(int argc, char **argv, const kiv::ProgramOptions &options)
+{
+    QCoreApplication app(argc, argv);
+    QCoreApplication::setApplicationName(QStringLiteral("Kiv Monitor"));
+    kiv::ServiceLog log;
+    kiv::ServiceLog::installAsQtMessageHandler(log);
+    const auto toLog = [&log](const QString &text) { log.write(kiv::ServiceLog::Error, text); };
+    kiv::SetErrorBoxHandler(toLog);
+    kiv::SetExceptionHandler(toLog);
+    if (!setUpProgramFolders(options))
+        return 1;
+    kiv::App_SetFormats();
+    kiv::SetIniName(kiv::SettingsFileNameFor(QCoreApplication::applicationFilePath()));
+
+    TerminationSignals terminationSignals;
+    kiv::InstanceLock instanceLock(kiv::SettingsPath());
+    if (instanceLock.tryLock() == kiv::InstanceLock::Result::HeldByAnother) {
+        log.write(kiv::ServiceLog::Error, alreadyRunsText(instanceLock));
+        return AlreadyRunningExitCode;
+    }
+
+    kiv::SystemClock clock;
+    kiv::HeadlessService service(clock, log);
+    QObject::connect(&terminationSignals, &TerminationSignals::terminationRequested, &app,
+                     [&service, &app](int) {
+                         service.stop();
+                         // Queued behind what the ended worker posted, so its
+                         // last lines are told before the loop ends.
+                         QMetaObject::invokeMethod(&app, &QCoreApplication::quit,
+                                                   Qt::QueuedConnection);
+                     });
+    if (!service.start())
+        return 1;
+    return app.exec();
+}
+
 } // namespace
 
 int Kiv2_P(int argc, char **argv)
@@ -130,6 +179,8 @@ int Kiv2_P(int argc, char **argv)
         return *exitCode;
     if (options.action == kiv::ProgramOptions::Action::Report)
         return writeDayReport(argc, argv, options);
+    if (options.action == kiv::ProgramOptions::Action::Headless)
+        return runHeadless(argc, argv, options);
 
     QApplication app(argc, argv);
     kiv::ApplyProgramLook();
@@ -150,7 +201,7 @@ int Kiv2_P(int argc, char **argv)
     // one's settings at its close and fight it for the serial port.
     kiv::InstanceLock instanceLock(kiv::SettingsPath());
     if (instanceLock.tryLock() == kiv::InstanceLock::Result::HeldByAnother) {
-        const QString text = kiv::InstanceLock::alreadyRunsText(kiv::SettingsPath());
+        const QString text = alreadyRunsText(instanceLock);
         std::fprintf(stderr, "%s\n", qPrintable(text));
         QMessageBox box(QMessageBox::Warning, QStringLiteral("Kiv Monitor"), text, QMessageBox::Ok);
         // A termination signal ends the box as it ends the program.
@@ -163,6 +214,7 @@ int Kiv2_P(int argc, char **argv)
     kiv::SystemClock clock;
     TFKiv FKiv;
     TDM DM(clock, FKiv);
+    FKiv.attachDataModule(DM);
 
     // An open message box has an event loop of its own; once the close has
     // saved everything, end them all.

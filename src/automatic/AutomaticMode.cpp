@@ -475,7 +475,7 @@ bool AutomaticMode::clockStepped(const std::shared_ptr<Run> &run, qint64 driftMs
 }
 
 bool AutomaticMode::scanStep(const std::shared_ptr<Run> &run, int index, const QDateTime &scanTime,
-                             std::array<GateSlot, GateSlotCount + 1> &gateSlots)
+                             PerZone<GateSlot> &gateSlots)
 {
     return runOnMain(run, [&, index] {
         // A minute of another date (midnight, a late minute caught up after
@@ -496,11 +496,11 @@ bool AutomaticMode::reportSkipped(const std::shared_ptr<Run> &run, const SkipRan
         for (int index = 1; index <= MilestoneCount; ++index) {
             if (!m_scan.Auto_Run || run->stop.isRaised())
                 return false;
-            std::array<GateSlot, GateSlotCount + 1> gateSlots;
+            PerZone<GateSlot> gateSlots;
             if (!scanStep(run, index, minute, gateSlots))
                 return false;
             JournalEntry entry;
-            for (int j = 1; j <= GateSlotCount; ++j) {
+            for (int j = 1; j <= ZoneCount; ++j) {
                 const int room = gateSlots[size_t(j)].room;
                 if (room > 0 && run->settled->settle(minute.date(), minute.time(), index, room))
                     entry.rooms << room;
@@ -535,7 +535,7 @@ bool AutomaticMode::minuteWork(const std::shared_ptr<Run> &run, const QDateTime 
     for (int index = 1; index <= 6; ++index) {
         if (!m_scan.Auto_Run || run->stop.isRaised())
             return false;
-        std::array<GateSlot, GateSlotCount + 1> gateSlots;
+        PerZone<GateSlot> gateSlots;
         if (!scanStep(run, index, scanTime, gateSlots))
             return false;
 
@@ -547,10 +547,10 @@ bool AutomaticMode::minuteWork(const std::shared_ptr<Run> &run, const QDateTime 
 
         // What the journal already shows (a restart in the same minute) is
         // not announced again; what is no longer true is not announced at all.
-        std::array<GateSlot, GateSlotCount + 1> toAnnounce{};
+        PerZone<GateSlot> toAnnounce{};
         JournalEntry entry;
         JournalEntry tooLate;
-        for (int j = 1, k = 1; j <= GateSlotCount; ++j) {
+        for (int j = 1, k = 1; j <= ZoneCount; ++j) {
             const GateSlot &slot = gateSlots[size_t(j)];
             if (slot.room <= 0)
                 continue;

@@ -95,7 +95,7 @@ private:
     // written down as skipped, with the reason.
     bool reportSkipped(const std::shared_ptr<Run> &run, const SkipRange &range);
     bool scanStep(const std::shared_ptr<Run> &run, int index, const QDateTime &scanTime,
-                  std::array<GateSlot, GateSlotCount + 1> &gateSlots);
+                  PerZone<GateSlot> &gateSlots);
     // The result of an announced step as the journal keeps it; tells the
     // window of a controller that stopped or started confirming again.
     void settleResult(JournalEntry &entry, const AnnouncementReport &report, bool late,

@@ -13,6 +13,10 @@ namespace kiv {
 
 namespace {
 
+// How often the zones are compared with the controller's report and the
+// missing ones sent again: eight passes, whatever the number of zones.
+constexpr int ConfirmPasses = 8;
+
 QString CauseOf(const std::exception_ptr &error)
 {
     try {
@@ -92,9 +96,8 @@ void ZoneSequence::playUnlessStopped(const QStringList &list)
     m_output.Msg_SoundPlayList(list);
 }
 
-AnnouncementReport
-ZoneSequence::Auto_ZoneSequence(int index, const std::array<GateSlot, GateSlotCount + 1> &gateSlots,
-                                Interrupt *stop)
+AnnouncementReport ZoneSequence::Auto_ZoneSequence(int index, const PerZone<GateSlot> &gateSlots,
+                                                   Interrupt *stop)
 {
     m_stop = stop;
     AnnouncementReport report;
@@ -114,20 +117,19 @@ ZoneSequence::Auto_ZoneSequence(int index, const std::array<GateSlot, GateSlotCo
     return report;
 }
 
-AnnouncementReport ZoneSequence::runStep(int index,
-                                         const std::array<GateSlot, GateSlotCount + 1> &gateSlots)
+AnnouncementReport ZoneSequence::runStep(int index, const PerZone<GateSlot> &gateSlots)
 {
     Interrupt *const stop = m_stop;
     AnnouncementReport report;
     report.index = index;
 
     QList<int> rooms;
-    QString expected(GateSlotCount, QLatin1Char('-'));
-    for (int j = 1; j <= GateSlotCount; ++j) {
+    QString expected(ZoneCount, QLatin1Char('-'));
+    for (int j = 1; j <= ZoneCount; ++j) {
         const int n = gateSlots[size_t(j)].room;
         // The controller has zones 1 to 8 only; any other number would be a
         // different command on the wire.
-        if (n < 1 || n > GateSlotCount)
+        if (n < 1 || n > ZoneCount)
             continue;
         rooms << n;
         expected[n - 1] = QChar(QLatin1Char('0' + n));
@@ -189,8 +191,8 @@ AnnouncementReport ZoneSequence::runStep(int index,
             send(n);
             waitComTx();
         }
-        for (int pass = 1; pass <= 8 && !stopped(); ++pass) {
-            for (int z = 1; z <= GateSlotCount && !stopped(); ++z) {
+        for (int pass = 1; pass <= ConfirmPasses && !stopped(); ++pass) {
+            for (int z = 1; z <= ZoneCount && !stopped(); ++z) {
                 const QChar want = expected[z - 1];
                 if (want == QLatin1Char('-'))
                     continue;

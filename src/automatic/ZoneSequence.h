@@ -34,13 +34,11 @@ public:
 
     // stop cuts every wait short, the wait for the announcement lock and the
     // playback included; the step then closes the zones and returns.
-    AnnouncementReport Auto_ZoneSequence(int index,
-                                         const std::array<GateSlot, GateSlotCount + 1> &gateSlots,
+    AnnouncementReport Auto_ZoneSequence(int index, const PerZone<GateSlot> &gateSlots,
                                          Interrupt *stop = nullptr);
 
 private:
-    AnnouncementReport runStep(int index,
-                               const std::array<GateSlot, GateSlotCount + 1> &gateSlots);
+    AnnouncementReport runStep(int index, const PerZone<GateSlot> &gateSlots);
     void send(int code);
     // false when the stop request cut the wait short.
     bool wait(qint64 ms);

@@ -2,6 +2,7 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 
 namespace kiv {
@@ -38,6 +39,24 @@ QString InstanceLock::alreadyRunsText(const QString &settingsPath)
                "Kiv Monitor sudah berjalan pada folder %1 (berkas pengaturan %2).")
         .arg(QDir::toNativeSeparators(QFileInfo(settingsPath).absolutePath()),
              QFileInfo(settingsPath).fileName());
+}
+
+QString InstanceLock::holderText() const
+{
+    qint64 pid = 0;
+    QString host;
+    QString application;
+    if (!m_lock.getLockInfo(&pid, &host, &application) || pid <= 0)
+        return {};
+    // The command line tells the service from the window: both are the same
+    // program file.
+    QFile commandLine(QStringLiteral("/proc/%1/cmdline").arg(pid));
+    if (!commandLine.open(QIODevice::ReadOnly))
+        return {};
+    const QList<QByteArray> arguments = commandLine.read(64 * 1024).split('\0');
+    return arguments.contains("--headless")
+               ? InstanceLockTexts::tr("Layanan tanpa jendela (proses %1) memakainya.").arg(pid)
+               : InstanceLockTexts::tr("Jendela program (proses %1) memakainya.").arg(pid);
 }
 
 } // namespace kiv

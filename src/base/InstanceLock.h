@@ -22,6 +22,9 @@ public:
     QString lockPath() const { return m_lockPath; }
     // What the second program tells the operator before it ends.
     static QString alreadyRunsText(const QString &settingsPath);
+    // Which program holds the lock: the window or the headless service, with
+    // its process number; empty when the lock names no running process.
+    QString holderText() const;
 
 private:
     QString m_lockPath;

@@ -196,7 +196,7 @@ TimetableCsvContent ReadTimetableCsv(const QByteArray &bytes)
 
         bool roomOk = false;
         const int room = field(Ruang).toInt(&roomOk);
-        if (!roomOk || room < 1 || room > ScheduleRoomCount)
+        if (!roomOk || room < 1 || room > ZoneCount)
             problem(Ruang, Texts::tr("nomor ruang \"%1\" harus 1 sampai 8").arg(field(Ruang)));
 
         const QString name = field(Nama);
@@ -227,7 +227,7 @@ TimetableCsvContent ReadTimetableCsv(const QByteArray &bytes)
         if (!statusForm.match(status).hasMatch())
             problem(Status, Texts::tr("status \"%1\" harus tujuh angka 1 atau 0").arg(status));
 
-        if (date && roomOk && room >= 1 && room <= ScheduleRoomCount) {
+        if (date && roomOk && room >= 1 && room <= ZoneCount) {
             auto &rooms = content.dates[*date];
             const auto earlier = rooms.find(room);
             if (earlier != rooms.end())

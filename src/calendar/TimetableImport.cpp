@@ -122,7 +122,7 @@ TimetableImportReport TimetableImport::importBytes(const QByteArray &bytes) cons
         for (const auto &[date, rooms] : content.dates) {
             ScheduleTable table(noClock);
             QList<int> named;
-            for (int n = 1; n <= ScheduleRoomCount; ++n) {
+            for (int n = 1; n <= ZoneCount; ++n) {
                 const auto given = rooms.find(n);
                 ScheduleRow row;
                 row.no = n;

@@ -17,7 +17,7 @@ ReportTimetable TimetableOf(const ScheduleTable &table)
     for (int r = 0; r < table.rowCount(); ++r) {
         const ScheduleRow &row = table.row(r);
         const int number = row.no.value_or(0);
-        if (number < 1 || number > ScheduleRoomCount || (!row.sts && row.ruang.isEmpty()))
+        if (number < 1 || number > ZoneCount || (!row.sts && row.ruang.isEmpty()))
             continue;
         timetable.rooms.append({number, row.ruang, row.w_awl, row.drs.value_or(0), row.sts,
                                 AnnouncedMilestones(table, r)});

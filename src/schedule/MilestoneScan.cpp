@@ -85,7 +85,7 @@ int MilestoneScan::Auto_ScanMilestone(int index, const QDateTime &scanTime)
             m_table.touch(r);
             // Only zones 1 to 8 exist, and there are only eight filled.
             const int room = row.no.value_or(0);
-            if (room >= 1 && room <= GateSlotCount && filled < GateSlotCount)
+            if (room >= 1 && room <= ZoneCount && filled < ZoneCount)
                 GateSlots[size_t(++filled)] = {room, index, nextMilestoneOf(r, index)};
         }
     }

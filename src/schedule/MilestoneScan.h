@@ -1,5 +1,7 @@
 #pragma once
 
+#include "base/ZoneCount.h"
+
 #include "base/TimeOfDay.h"
 
 #include <QDateTime>
@@ -10,8 +12,6 @@
 namespace kiv {
 
 class ScheduleTable;
-
-constexpr int GateSlotCount = 8;
 
 // One room handed from a scan to the zone sequence. Slot k's gate wheel is
 // always zone k's (the window maps it by number), so the wheel is not kept here.
@@ -50,7 +50,7 @@ public:
     QDateTime ScanTime;
     int ScanIndex = 1;
     int ActiveRoomCount = 0;
-    std::array<GateSlot, GateSlotCount + 1> GateSlots{}; // 1..8 used
+    PerZone<GateSlot> GateSlots{};
 
 private:
     TimeOfDay nextMilestoneOf(int row, int index) const;

@@ -39,20 +39,20 @@ template <typename Load> void loadValue(const IniFileEdit &settings, const QStri
 }
 
 // Table row for each room number 1..8 (index 0 unused), -1 for an empty room.
-std::array<int, ScheduleRoomCount + 1> rowsByRoom(const ScheduleTable &dts)
+PerZone<int> rowsByRoom(const ScheduleTable &dts)
 {
-    std::array<int, ScheduleRoomCount + 1> rows;
+    PerZone<int> rows;
     rows.fill(-1);
     std::vector<int> homeless;
     for (int i = 0; i < dts.rowCount(); ++i) {
         const std::optional<int> no = dts.row(i).no;
-        if (no && *no >= 1 && *no <= ScheduleRoomCount && rows[size_t(*no)] < 0)
+        if (no && *no >= 1 && *no <= ZoneCount && rows[size_t(*no)] < 0)
             rows[size_t(*no)] = i;
         else
             homeless.push_back(i);
     }
     auto next = homeless.begin();
-    for (int n = 1; n <= ScheduleRoomCount && next != homeless.end(); ++n)
+    for (int n = 1; n <= ZoneCount && next != homeless.end(); ++n)
         if (rows[size_t(n)] < 0)
             rows[size_t(n)] = *next++;
     return rows;
@@ -91,7 +91,7 @@ int Data_Load(ScheduleTable &dts, int test)
 
 void Data_Load(ScheduleTable &dts, int test, const IniFileEdit &settings)
 {
-    for (int n = 1; n <= ScheduleRoomCount; ++n) {
+    for (int n = 1; n <= ZoneCount; ++n) {
         const QString number = QString::number(n);
         auto read = [&](const QString &key) { return settings.read(Section, key + number, {}); };
         ScheduleRow row;
@@ -119,7 +119,7 @@ void Data_Load(ScheduleTable &dts, int test, const IniFileEdit &settings)
 void Data_Save(const ScheduleTable &dts, IniFileEdit &settings)
 {
     const auto rows = rowsByRoom(dts);
-    for (int n = 1; n <= ScheduleRoomCount; ++n) {
+    for (int n = 1; n <= ZoneCount; ++n) {
         const ScheduleRow row = rows[size_t(n)] >= 0 ? dts.row(rows[size_t(n)]) : ScheduleRow{};
         const QString number = QString::number(n);
         settings.write(Section, QStringLiteral("Ruang") + number, row.ruang);

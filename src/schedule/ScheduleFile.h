@@ -1,5 +1,7 @@
 #pragma once
 
+#include "base/ZoneCount.h"
+
 #include <QString>
 
 namespace kiv {
@@ -7,8 +9,6 @@ namespace kiv {
 class IniFileEdit;
 class ScheduleTable;
 struct ScheduleRow;
-
-constexpr int ScheduleRoomCount = 8;
 
 // The section "Ruang" of the settings file, four keys per room:
 // Ruang<n>, Drs<n>, Awl<n> (24-hour HH:mm:ss) and Status<n> (StatusText).

@@ -31,7 +31,7 @@ QList<RoomMilestone> AnnouncedMilestones(const ScheduleTable &table, int r)
 {
     const ScheduleRow &row = table.row(r);
     const int room = row.no.value_or(0);
-    if (!row.sts || row.drs.value_or(0) <= 0 || room < 1 || room > GateSlotCount)
+    if (!row.sts || row.drs.value_or(0) <= 0 || room < 1 || room > ZoneCount)
         return {};
     QList<RoomMilestone> out;
     for (int k = 1; k <= MilestoneCount; ++k) {

@@ -1,5 +1,7 @@
 #include "web/StatusPage.h"
 
+#include "base/ZoneCount.h"
+
 #include <QCoreApplication>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -69,7 +71,7 @@ QString textsBlock()
 QString zonesHtml(const StatusSnapshot &s)
 {
     QString out = QStringLiteral("<ol id=\"zones\" class=\"zones\">");
-    for (int n = 1; n <= 8; ++n) {
+    for (int n = 1; n <= ZoneCount; ++n) {
         const std::optional<bool> on = s.zoneOn(n);
         const QString cls = !on   ? QStringLiteral("unknown")
                             : *on ? QStringLiteral("on")

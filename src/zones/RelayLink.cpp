@@ -122,7 +122,7 @@ void RelayLink::Com_ParseStatusLine(const QString &line)
 {
     const StatusLine status = ParseStatusLine(line);
     // Only the first eight zone characters have a wheel.
-    for (int j = 1; j <= status.zones.size() && j <= ZoneStatus::ZoneCount; ++j)
+    for (int j = 1; j <= status.zones.size() && j <= ZoneCount; ++j)
         emit Com_ShowZone(j, ZoneStatus::isOnChar(status.zones.at(j - 1)));
     if (status.zoneState.isKnown()) {
         m_zoneState.set(status.zoneState);

@@ -20,7 +20,7 @@ StatusLine ParseStatusLine(const QString &line)
     }
     out += QLatin1Char(']');
     result.text = out;
-    if (result.zones.size() == ZoneStatus::ZoneCount)
+    if (result.zones.size() == ZoneCount)
         result.zoneState = ZoneStatus::fromText(out);
     return result;
 }

@@ -4,7 +4,7 @@ namespace kiv {
 
 namespace {
 
-constexpr int TextLength = ZoneStatus::ZoneCount + 2;
+constexpr int TextLength = ZoneCount + 2;
 
 } // namespace
 

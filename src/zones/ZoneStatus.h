@@ -1,5 +1,7 @@
 #pragma once
 
+#include "base/ZoneCount.h"
+
 #include <QChar>
 #include <QString>
 
@@ -16,8 +18,6 @@ namespace kiv {
 class ZoneStatus
 {
 public:
-    static constexpr int ZoneCount = 8;
-
     ZoneStatus() = default; // unknown
     static ZoneStatus fromText(const QString &text);
     // The report of every zone off, "[--------]".

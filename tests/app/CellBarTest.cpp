@@ -1,5 +1,5 @@
 #include "app/ScheduleGridDelegate.h"
-#include "app/ScheduleGridModel.h"
+#include "core/ScheduleGridModel.h"
 
 #include <gtest/gtest.h>
 

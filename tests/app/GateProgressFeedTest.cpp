@@ -1,10 +1,9 @@
 #include "app/GateProgressFeed.h"
-#include "app/ScheduleGridModel.h"
 #include "ModelChecker.h"
 #include "QtPrinters.h"
 #include "base/Clock.h"
+#include "core/ScheduleGridModel.h"
 #include "schedule/ScheduleTable.h"
-
 
 #include <gtest/gtest.h>
 
@@ -43,8 +42,9 @@ protected:
         table.append(room(1, TimeOfDay::fromHms(7, 30), 90)); // 30 of 90 minutes: 34 %
         table.append(ScheduleRow{});
         feed = new GateProgressFeed(model, &model);
-        QObject::connect(feed, &GateProgressFeed::roomProgress,
-                         [this](int no, int prog) { told << QStringLiteral("%1=%2").arg(no).arg(prog); });
+        QObject::connect(feed, &GateProgressFeed::roomProgress, [this](int no, int prog) {
+            told << QStringLiteral("%1=%2").arg(no).arg(prog);
+        });
     }
 
     kiv::SimulatedClock clock;
@@ -67,8 +67,14 @@ TEST_F(GateProgressFeedTest, EachRoomsWheelFollowsItsRowThroughEveryKindOfChange
         QStringList told;
     };
     const Step steps[] = {
-        {"the minute moves on", [&] { clock.advanceTo(at(8, 30)); model.refresh(); }, {"1=67"}},
-        {"a room is filled in", [&] { table.post(1, room(3, TimeOfDay::fromHms(8, 0), 60)); },
+        {"the minute moves on",
+         [&] {
+             clock.advanceTo(at(8, 30));
+             model.refresh();
+         },
+         {"1=67"}},
+        {"a room is filled in",
+         [&] { table.post(1, room(3, TimeOfDay::fromHms(8, 0), 60)); },
          {"3=50"}},
         {"the operator types a number",
          [&] { ASSERT_TRUE(model.setData(model.index(0, 0), QStringLiteral("2"), Qt::EditRole)); },
@@ -76,13 +82,15 @@ TEST_F(GateProgressFeedTest, EachRoomsWheelFollowsItsRowThroughEveryKindOfChange
         {"two rows carry one number: the later wins",
          [&] { ASSERT_TRUE(model.setData(model.index(1, 0), QStringLiteral("2"), Qt::EditRole)); },
          {"2=50"}},
-        {"the NextTime mark moves no wheel", [&] { model.setNextTime(TimeOfDay::fromHms(9, 0)); },
+        {"the NextTime mark moves no wheel",
+         [&] { model.setNextTime(TimeOfDay::fromHms(9, 0)); },
          {}},
         {"a check box moves no wheel",
          [&] { ASSERT_TRUE(model.setData(model.index(0, 12), Qt::Unchecked, Qt::CheckStateRole)); },
          {}},
         {"a row is inserted before them",
-         [&] { table.insert(0, room(5, TimeOfDay::fromHms(8, 20), 20)); }, {"5=50"}},
+         [&] { table.insert(0, room(5, TimeOfDay::fromHms(8, 20), 20)); },
+         {"5=50"}},
         {"the later row of the pair goes", [&] { table.remove(2); }, {"2=67"}},
         {"the table is reloaded",
          [&] {
@@ -91,7 +99,11 @@ TEST_F(GateProgressFeedTest, EachRoomsWheelFollowsItsRowThroughEveryKindOfChange
          },
          {"2=1"}},
         {"an exam runs past its end",
-         [&] { clock.advanceTo(at(10, 30)); model.refresh(); }, {"2=100"}},
+         [&] {
+             clock.advanceTo(at(10, 30));
+             model.refresh();
+         },
+         {"2=100"}},
     };
     for (const Step &step : steps) {
         SCOPED_TRACE(step.what);

@@ -116,7 +116,23 @@ INSTANTIATE_TEST_SUITE_P(
                     "",
                     "",
                     2,
-                    "--report needs one PDF file after the date"}),
+                    "--report needs one PDF file after the date"},
+        OptionsCase{"Headless", {"--headless"}, Action::Headless, "", "", 0, ""},
+        OptionsCase{"HeadlessWithData",
+                    {"--headless", "--data", "/srv/kiv"},
+                    Action::Headless,
+                    "/srv/kiv",
+                    "",
+                    0,
+                    ""},
+        OptionsCase{"HeadlessWithDemo",
+                    {"--headless", "--demo", "/tmp/d"},
+                    Action::Error,
+                    "",
+                    "/tmp/d",
+                    2,
+                    "--headless tidak dapat digabung"},
+        OptionsCase{"HelpNamesHeadless", {"--help"}, Action::Help, "", "", 0, "--headless"}),
     [](const ::testing::TestParamInfo<OptionsCase> &info) { return info.param.name; });
 
 class DemoDataTest : public ::testing::Test
@@ -301,7 +317,7 @@ TEST_F(DemoSettingsTest, TheTimetableLoadsAsThreeActiveRooms)
     SystemClock clock;
     ScheduleTable table(clock);
     Data_Load(table, 0, IniFileEdit(ini()));
-    ASSERT_EQ(table.rowCount(), ScheduleRoomCount);
+    ASSERT_EQ(table.rowCount(), ZoneCount);
     const QStringList names{QStringLiteral("Lab Komputer 1"),
                             QStringLiteral("Lab Komputer 2"),
                             QStringLiteral("Ruang 3A"),

@@ -1,4 +1,4 @@
-#include "app/ScheduleGridModel.h"
+#include "core/ScheduleGridModel.h"
 #include "ModelChecker.h"
 #include "QtPrinters.h"
 #include "base/Clock.h"
@@ -70,13 +70,14 @@ TEST_F(ScheduleGridModelTest, DerivedValuesFollowTheClockOnRefresh)
 {
     // Each change is told for its own cell, so the view repaints only those.
     QStringList changed;
-    QObject::connect(&model, &ScheduleGridModel::dataChanged,
-                     [&](const QModelIndex &topLeft, const QModelIndex &bottomRight) {
-                         QString cells = QStringLiteral("%1,%2").arg(topLeft.row()).arg(topLeft.column());
-                         if (bottomRight != topLeft)
-                             cells += QStringLiteral("-%1,%2").arg(bottomRight.row()).arg(bottomRight.column());
-                         changed << cells;
-                     });
+    QObject::connect(
+        &model, &ScheduleGridModel::dataChanged,
+        [&](const QModelIndex &topLeft, const QModelIndex &bottomRight) {
+            QString cells = QStringLiteral("%1,%2").arg(topLeft.row()).arg(topLeft.column());
+            if (bottomRight != topLeft)
+                cells += QStringLiteral("-%1,%2").arg(bottomRight.row()).arg(bottomRight.column());
+            changed << cells;
+        });
     clock.advanceTo(QDateTime(QDate(2019, 12, 14), QTime(8, 30, 0)));
     model.refresh();
     // Remaining minutes, percentage and bar of the running exam; nothing else.
@@ -198,19 +199,25 @@ TEST_F(ScheduleGridModelTest, EveryChangeOfTheTableIsBracketedForTheViews)
         QStringList seen;
     };
     const Change changes[] = {
-        {"the table appends", [&] { table.append(ScheduleRow{}); },
+        {"the table appends",
+         [&] { table.append(ScheduleRow{}); },
          {"before insert 2-2 rows=2", "inserted 2-2 rows=3"}},
-        {"the table inserts", [&] { table.insert(0, ScheduleRow{}); },
+        {"the table inserts",
+         [&] { table.insert(0, ScheduleRow{}); },
          {"before insert 0-0 rows=3", "inserted 0-0 rows=4"}},
-        {"the table removes", [&] { table.remove(1); },
+        {"the table removes",
+         [&] { table.remove(1); },
          {"before remove 1-1 rows=4", "removed 1-1 rows=3"}},
-        {"the grid inserts", [&] { ASSERT_TRUE(model.insertRows(1, 1)); },
+        {"the grid inserts",
+         [&] { ASSERT_TRUE(model.insertRows(1, 1)); },
          {"before insert 1-1 rows=3", "inserted 1-1 rows=4"}},
-        {"the grid removes two", [&] { ASSERT_TRUE(model.removeRows(2, 2)); },
+        {"the grid removes two",
+         [&] { ASSERT_TRUE(model.removeRows(2, 2)); },
          {"before remove 3-3 rows=4", "removed 3-3 rows=3", "before remove 2-2 rows=3",
           "removed 2-2 rows=2"}},
         {"the table is emptied", [&] { table.clear(); }, {"before reset rows=2", "reset rows=0"}},
-        {"the grid inserts into an empty table", [&] { ASSERT_TRUE(model.insertRows(0, 1)); },
+        {"the grid inserts into an empty table",
+         [&] { ASSERT_TRUE(model.insertRows(0, 1)); },
          {"before insert 0-0 rows=0", "inserted 0-0 rows=1"}},
     };
     for (const Change &c : changes) {

@@ -17,7 +17,7 @@ class ZoneSequenceTest : public ::testing::Test
 protected:
     void run(int index, std::initializer_list<int> rooms)
     {
-        std::array<GateSlot, GateSlotCount + 1> gateSlots{};
+        PerZone<GateSlot> gateSlots{};
         int j = 1;
         for (int room : rooms)
             gateSlots[size_t(j++)] = {room, index, {}};
@@ -137,7 +137,7 @@ TEST_F(ZoneSequenceTest, ComTxDelayIsReadBeforeEveryWait)
     ZoneSequence sequence(
         clock, controller, output, [&] { return ++reads == 1 ? 300 : 100; },
         [](const QString &) {});
-    std::array<GateSlot, GateSlotCount + 1> gateSlots{};
+    PerZone<GateSlot> gateSlots{};
     gateSlots[1] = {1, 2, {}};
     gateSlots[2] = {2, 2, {}};
     sequence.Auto_ZoneSequence(2, gateSlots);
@@ -172,7 +172,7 @@ TEST_P(ZoneSequenceFaults, ZonesCloseAndTheCauseIsTold)
     const FaultCase &c = GetParam();
     c.inject(controller, output);
     QStringList errors;
-    std::array<GateSlot, GateSlotCount + 1> gateSlots{};
+    PerZone<GateSlot> gateSlots{};
     gateSlots[1] = {3, 2, {}};
     ZoneSequence sequence(
         clock, controller, output, [this] { return comTx; },
@@ -237,7 +237,7 @@ TEST_F(ZoneSequenceTest, AStopCutsThePlaybackShortAndClosesTheZones)
 {
     Interrupt stop;
     output.onPlay = [&] { stop.raise(); };
-    std::array<GateSlot, GateSlotCount + 1> gateSlots{};
+    PerZone<GateSlot> gateSlots{};
     gateSlots[1] = {3, 2, {}};
     ZoneSequence sequence(
         clock, controller, output, [this] { return comTx; },
@@ -258,7 +258,7 @@ TEST_F(ZoneSequenceTest, AStopDuringVerificationSendsNoMoreZonesAndClosesThem)
     Interrupt stop;
     controller.silent = true;
     controller.setState(QString());
-    std::array<GateSlot, GateSlotCount + 1> gateSlots{};
+    PerZone<GateSlot> gateSlots{};
     gateSlots[1] = {3, 2, {}};
     int reads = 0;
     ZoneSequence sequence(
@@ -297,7 +297,7 @@ protected:
             worker.join();
     }
 
-    std::array<GateSlot, GateSlotCount + 1> gateSlots{};
+    PerZone<GateSlot> gateSlots{};
     Interrupt stop;
     AnnouncementReport report;
     std::thread worker;

@@ -10,13 +10,13 @@
 #include "ShiftedClock.h"
 #include "announce/AnnouncementLock.h"
 #include "announce/MessageTableModel.h"
-#include "app/Kiv2_DM.h"
 #include "app/Kiv2_U.h"
 #include "audio/AudioEndpoint.h"
 #include "automatic/AutomaticMode.h"
 #include "base/ErrorBox.h"
 #include "base/IniFile.h"
 #include "base/ProgramPaths.h"
+#include "core/Kiv2_DM.h"
 #include "zones/RelayLink.h"
 
 #include <QAction>
@@ -74,6 +74,7 @@ protected:
         window = std::make_unique<TFKiv>(nullptr, folder.filePath(QStringLiteral("kiv-monitor")));
         window->confirmStopDuringExam = [](auto answer) { answer(true); }; // no box in tests
         dm = std::make_unique<TDM>(clock, *window, std::make_unique<NoAudioEndpoint>());
+        window->attachDataModule(*dm);
         window->show();
         ASSERT_TRUE(QTest::qWaitFor([&] { return !window->firstRun(); }, 5000));
         control<QPushButton>("Com1_spB_Start")->click();

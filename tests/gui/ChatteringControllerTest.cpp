@@ -6,13 +6,13 @@
 
 #include "AnnounceFixtures.h"
 #include "QtPrinters.h"
-#include "app/Kiv2_DM.h"
 #include "app/Kiv2_U.h"
 #include "app/TerminalMemo.h"
 #include "audio/AudioEndpoint.h"
 #include "base/Clock.h"
 #include "base/ErrorBox.h"
 #include "base/ProgramPaths.h"
+#include "core/Kiv2_DM.h"
 #include "widgets/ProgressWheel.h"
 #include "zones/LineAssembler.h"
 #include "zones/RelayLink.h"
@@ -58,7 +58,8 @@ public:
     {
         qsizetype done = 0;
         while (done < bytes.size()) {
-            const ssize_t n = ::write(m_master, bytes.constData() + done, size_t(bytes.size() - done));
+            const ssize_t n =
+                ::write(m_master, bytes.constData() + done, size_t(bytes.size() - done));
             if (n < 0 && errno == EINTR)
                 continue;
             if (n <= 0)
@@ -94,6 +95,7 @@ TEST(ChatteringController, WhatTheWindowKeepsStaysBoundedAndTheLinkStillReads)
     auto window = std::make_unique<TFKiv>(nullptr, folder.filePath("kiv-monitor"));
     window->confirmStopDuringExam = [](auto answer) { answer(true); }; // no box in tests
     auto dm = std::make_unique<TDM>(clock, *window, std::make_unique<NoAudioEndpoint>());
+    window->attachDataModule(*dm);
     window->show();
     ASSERT_TRUE(QTest::qWaitFor([&] { return !window->firstRun(); }, 5000));
     window->findChild<QPushButton *>("Com1_spB_Start")->click();
@@ -138,7 +140,8 @@ TEST(ChatteringController, WhatTheWindowKeepsStaysBoundedAndTheLinkStillReads)
     EXPECT_GT(link.lineAssembler().droppedBytes(), 0); // the endless line was cut
     const QStringList log =
         window->findChild<QPlainTextEdit *>("hist_mm")->toPlainText().split('\n');
-    EXPECT_EQ(log.filter(QStringLiteral("longer than 4096 bytes")).size(), 1) << log.join('\n').toStdString();
+    EXPECT_EQ(log.filter(QStringLiteral("longer than 4096 bytes")).size(), 1)
+        << log.join('\n').toStdString();
     EXPECT_TRUE(QTest::qWaitFor(
         [&] { return window->gateWheel(3)->colorInner() == QColor(0, 255, 0); }, 5000));
     EXPECT_TRUE(boxes.isEmpty()) << boxes.join('\n').toStdString();

@@ -2,7 +2,6 @@
 
 #include "QtPrinters.h"
 #include "announce/Delays.h"
-#include "app/Kiv2_DM.h"
 #include "app/Kiv2_U.h"
 #include "audio/AudioEndpoint.h"
 #include "audio/VolumeControl.h"
@@ -11,6 +10,7 @@
 #include "base/ErrorBox.h"
 #include "base/IniFile.h"
 #include "base/ProgramPaths.h"
+#include "core/Kiv2_DM.h"
 #include "zones/RelayLink.h"
 
 #include <QApplication>
@@ -111,6 +111,7 @@ protected:
         auto recording = std::make_unique<RecordingEndpoint>(masterLevel);
         endpoint = recording.get();
         dm = std::make_unique<TDM>(clock, *window, std::move(recording));
+        window->attachDataModule(*dm);
         // Test programs run side by side: none takes the endpoint's usual port.
         dm->setLocalTtsPort(0);
         window->show();

@@ -1,10 +1,10 @@
 #include "ModelChecker.h"
 #include "MonitorWindowFixture.h"
 
-#include "app/ScheduleGridModel.h"
 #include "app/TimetableGrid.h"
 #include "app/UpDown.h"
 #include "audio/VolumeRows.h"
+#include "core/ScheduleGridModel.h"
 #include "schedule/ScheduleTable.h"
 #include "widgets/ProgressWheel.h"
 
@@ -12,8 +12,10 @@
 
 #include <QAction>
 #include <QCheckBox>
+#include <QClipboard>
 #include <QDialog>
 #include <QDir>
+#include <QGuiApplication>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -297,6 +299,76 @@ TEST_F(MonitorWindowTest, TheStatusPageTellsWhatTheProgramRuns)
     EXPECT_EQ(rooms[0].toObject().value("name").toString(), QStringLiteral("Lab Komputer 1"));
     EXPECT_EQ(rooms[0].toObject().value("start").toString(), QStringLiteral("11:00"));
     EXPECT_EQ(status.value("source").toString(), QStringLiteral("Jadwal: umum"));
+}
+
+// The status page switched on, moved and off from the Konfigurasi page: each
+// change is in the settings file at once and the page follows it; the link
+// for the exam office carries the token; a bad port or address is refused
+// and nothing is written.
+TEST_F(MonitorWindowTest, TheStatusPageIsSwitchedOnMovedAndOffFromItsSettingsTab)
+{
+    QTcpServer probe; // two ports that are free now
+    ASSERT_TRUE(probe.listen(QHostAddress::LocalHost));
+    QTcpServer probe2;
+    ASSERT_TRUE(probe2.listen(QHostAddress::LocalHost));
+    const quint16 first = probe.serverPort();
+    const quint16 second = probe2.serverPort();
+    probe.close();
+    probe2.close();
+    start();
+    EXPECT_EQ(dm->statusServer(), nullptr);
+    auto *enable = control<QCheckBox>("web_ckb_Enable");
+    auto *port = control<QLineEdit>("web_ed_Port");
+    auto *bind = control<QLineEdit>("web_ed_Bind");
+    auto *link = control<QLineEdit>("web_ed_Link");
+    auto *copy = control<QPushButton>("web_btn_Copy");
+    EXPECT_FALSE(enable->isChecked());
+    EXPECT_EQ(port->text(), QStringLiteral("8080"));
+    EXPECT_EQ(bind->text(), QStringLiteral("127.0.0.1"));
+    EXPECT_FALSE(copy->isEnabled());
+
+    port->setText(QString::number(first));
+    emit port->editingFinished();
+    enable->click();
+    ASSERT_NE(dm->statusServer(), nullptr);
+    EXPECT_EQ(dm->statusServer()->port(), first);
+    EXPECT_EQ(setting(QStringLiteral("Web"), QStringLiteral("Enable")), QStringLiteral("1"));
+    const QString token = setting(QStringLiteral("Web"), QStringLiteral("Token"));
+    ASSERT_EQ(token.size(), 32);
+    EXPECT_EQ(link->text(), QStringLiteral("http://127.0.0.1:%1/?token=%2").arg(first).arg(token));
+    EXPECT_TRUE(copy->isEnabled());
+    copy->click();
+    EXPECT_EQ(QGuiApplication::clipboard()->text(), link->text());
+
+    port->setText(QString::number(second));
+    emit port->editingFinished();
+    ASSERT_NE(dm->statusServer(), nullptr);
+    EXPECT_EQ(dm->statusServer()->port(), second);
+    EXPECT_EQ(setting(QStringLiteral("Web"), QStringLiteral("Port")), QString::number(second));
+    EXPECT_EQ(setting(QStringLiteral("Web"), QStringLiteral("Token")), token);
+
+    for (const char *badBind : {"sekolah", "300.1.1.1"}) {
+        bind->setText(QString::fromLatin1(badBind));
+        emit bind->editingFinished();
+        EXPECT_EQ(setting(QStringLiteral("Web"), QStringLiteral("Bind")),
+                  QStringLiteral("127.0.0.1"))
+            << badBind;
+        EXPECT_TRUE(link->text().contains(QString::fromLatin1(badBind))) << badBind;
+        EXPECT_FALSE(copy->isEnabled()) << badBind;
+    }
+    bind->setText(QStringLiteral("127.0.0.1"));
+    port->setText(QStringLiteral("0"));
+    emit port->editingFinished();
+    EXPECT_EQ(setting(QStringLiteral("Web"), QStringLiteral("Port")), QString::number(second));
+    ASSERT_NE(dm->statusServer(), nullptr);
+    EXPECT_EQ(dm->statusServer()->port(), second);
+
+    port->setText(QString::number(second));
+    enable->click();
+    EXPECT_EQ(dm->statusServer(), nullptr);
+    EXPECT_EQ(setting(QStringLiteral("Web"), QStringLiteral("Enable")), QStringLiteral("0"));
+    EXPECT_FALSE(copy->isEnabled());
+    EXPECT_TRUE(exceptions.isEmpty()) << exceptions.join(QLatin1Char('\n')).toStdString();
 }
 
 // The trial timetables are one visible arrow away, and the tooltip names them.
@@ -591,7 +663,8 @@ TEST_F(MonitorWindowTest, EveryNamedControlExistsWithItsTexts)
     EXPECT_EQ(tabs(control<QTabWidget>("msg_pgc")), (QStringList{"Pesan Instan", "Log"}));
     EXPECT_EQ(tabs(control<QTabWidget>("Com1_pgc")), QStringList{"Port-1"});
     EXPECT_EQ(tabs(control<QTabWidget>("PageControl2")), QStringList{"Vol. Speaker"});
-    EXPECT_EQ(tabs(control<QTabWidget>("uti_pgc")), (QStringList{"Misc", "Play List"}));
+    EXPECT_EQ(tabs(control<QTabWidget>("uti_pgc")),
+              (QStringList{"Misc", "Halaman Status", "Play List"}));
     EXPECT_EQ(tabs(control<QTabWidget>("Info_pgc")), QStringList{"Aplication && Memory"});
     EXPECT_EQ(tabs(control<QTabWidget>("PageControl1")), QStringList{"Note"});
 

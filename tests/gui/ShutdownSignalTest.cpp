@@ -148,9 +148,11 @@ TEST(ShutdownSignal, SecondProgramOnTheSameFolderSaysSoAndTouchesNothing)
     // Qt may say things of its own on the same channel.
     const QStringList said =
         QString::fromUtf8(second.readAllStandardError()).split('\n', Qt::SkipEmptyParts);
+    // It names the window that holds the folder, by its process.
     EXPECT_TRUE(said.contains("Kiv Monitor sudah berjalan pada folder " +
                               QFileInfo(f.folder.path()).absoluteFilePath() +
-                              " (berkas pengaturan kiv-monitor.ini)."))
+                              " (berkas pengaturan kiv-monitor.ini). Jendela program (proses " +
+                              QString::number(first.processId()) + ") memakainya."))
         << said.join('|').toStdString();
     // The operator's OK, or a signal, ends the box and the second program.
     ASSERT_TRUE(waitFor([&] { return catchesSigterm(second.processId()); }, 20000));

@@ -3,13 +3,13 @@
 #include "PulseAudioServer.h"
 #include "QtPrinters.h"
 #include "ShiftedClock.h"
-#include "app/Kiv2_DM.h"
 #include "app/Kiv2_U.h"
 #include "app/ProgramOptions.h"
 #include "audio/AudioEndpoint.h"
 #include "automatic/AutomaticMode.h"
 #include "base/ErrorBox.h"
 #include "base/ProgramPaths.h"
+#include "core/Kiv2_DM.h"
 #include "zones/RelayLink.h"
 
 #include <QAction>
@@ -57,6 +57,7 @@ TEST(StartFromWindow, NowZeroThenStartAnnouncesThroughTheController)
     auto window = std::make_unique<TFKiv>(nullptr, folder.filePath("kiv-monitor"));
     window->confirmStopDuringExam = [](auto answer) { answer(true); }; // no box in tests
     auto dm = std::make_unique<TDM>(clock, *window, std::make_unique<NoAudioEndpoint>());
+    window->attachDataModule(*dm);
     window->show();
     ASSERT_TRUE(QTest::qWaitFor([&] { return !window->firstRun(); }, 5000));
 
@@ -115,6 +116,7 @@ TEST(StartFromWindow, TheDemoAnnouncesAfterNowZeroAndStart)
     auto window = std::make_unique<TFKiv>(nullptr, folder.filePath("kiv-monitor"));
     window->confirmStopDuringExam = [](auto answer) { answer(true); }; // no box in tests
     auto dm = std::make_unique<TDM>(clock, *window, std::make_unique<NoAudioEndpoint>());
+    window->attachDataModule(*dm);
     window->show();
     ASSERT_TRUE(QTest::qWaitFor([&] { return !window->firstRun(); }, 5000));
 

@@ -1,7 +1,7 @@
 #include "MonitorWindowFixture.h"
 
-#include "app/ScheduleGridModel.h"
 #include "app/TimetableGrid.h"
+#include "core/ScheduleGridModel.h"
 #include "schedule/MilestoneScan.h"
 #include "schedule/ScheduleTable.h"
 #include "widgets/ProgressWheel.h"

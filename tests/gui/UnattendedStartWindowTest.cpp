@@ -9,7 +9,6 @@
 #include "AnnounceFixtures.h"
 #include "PulseAudioServer.h"
 #include "QtPrinters.h"
-#include "app/Kiv2_DM.h"
 #include "app/Kiv2_U.h"
 #include "audio/AudioEndpoint.h"
 #include "automatic/AutomaticMode.h"
@@ -18,6 +17,7 @@
 #include "base/ErrorBox.h"
 #include "base/IniFile.h"
 #include "base/ProgramPaths.h"
+#include "core/Kiv2_DM.h"
 #include "zones/RelayLink.h"
 
 #include <QCheckBox>
@@ -49,6 +49,7 @@ struct ProgramRun
         window = std::make_unique<TFKiv>(nullptr, folder + QStringLiteral("/kiv-monitor"));
         window->confirmStopDuringExam = [](auto answer) { answer(true); }; // no box in tests
         dm = std::make_unique<TDM>(clock, *window, std::make_unique<NoAudioEndpoint>());
+        window->attachDataModule(*dm);
         dm->setLocalTtsPort(0);
         window->show();
         started = QTest::qWaitFor([this] { return !window->firstRun(); }, 5000);
@@ -248,6 +249,7 @@ TEST_F(UnattendedStartWindow, ASettingsBoxComesAfterTheUnattendedStart)
     auto window = std::make_unique<TFKiv>(nullptr, folder.filePath("kiv-monitor"));
     window->confirmStopDuringExam = [](auto answer) { answer(true); }; // no box in tests
     auto dm = std::make_unique<TDM>(clock, *window, std::make_unique<NoAudioEndpoint>());
+    window->attachDataModule(*dm);
     dm->setLocalTtsPort(0);
     module = dm.get();
     window->show();

@@ -2,8 +2,8 @@
 // comes next, the wheels' surroundings, the information page after the paint.
 #include "MonitorWindowFixture.h"
 
-#include "app/ScheduleGridModel.h"
 #include "base/Formats.h"
+#include "core/ScheduleGridModel.h"
 #include "sysinfo/InfoTable.h"
 #include "widgets/ProgressWheel.h"
 

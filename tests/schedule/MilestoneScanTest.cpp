@@ -24,7 +24,7 @@ protected:
         scan.ScanTime = minute;
         scan.SynchroEvent1();
         QList<int> rooms;
-        for (int k = 1; k <= GateSlotCount; ++k)
+        for (int k = 1; k <= ZoneCount; ++k)
             if (scan.GateSlots[size_t(k)].room)
                 rooms << scan.GateSlots[size_t(k)].room;
         return rooms;

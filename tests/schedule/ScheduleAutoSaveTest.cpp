@@ -214,7 +214,7 @@ TEST_F(ScheduleAutoSaveTest, ASettingsFileThatIsNoneLoadsEmptyRoomsAndIsNeverWri
 
         ScheduleTable loaded{clock};
         Data_Load(loaded, 0);
-        ASSERT_EQ(loaded.rowCount(), ScheduleRoomCount);
+        ASSERT_EQ(loaded.rowCount(), ZoneCount);
         for (int i = 0; i < loaded.rowCount(); ++i)
             EXPECT_TRUE(loaded.row(i).ruang.isEmpty());
 

@@ -25,7 +25,7 @@ void FixtureStatusSource::setZonesOf(StatusSnapshot &snapshot, const QString &zo
     snapshot.zones = status.text();
     snapshot.zonesOn.clear();
     if (status.isKnown())
-        for (int n = 1; n <= kiv::ZoneStatus::ZoneCount; ++n)
+        for (int n = 1; n <= kiv::ZoneCount; ++n)
             snapshot.zonesOn << status.isOpen(n);
 }
 

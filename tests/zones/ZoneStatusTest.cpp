@@ -36,7 +36,7 @@ TEST_P(ZoneStatusParse, ReadsTheControllersTextOrCallsItUnknown)
     EXPECT_EQ(status.isAllOff(), c.allOff);
     EXPECT_EQ(status.openCount(), int(c.open.size()));
     EXPECT_EQ(status.text(), c.known ? QString::fromUtf8(c.text) : QString());
-    for (int zone = 0; zone <= ZoneStatus::ZoneCount + 1; ++zone)
+    for (int zone = 0; zone <= kiv::ZoneCount + 1; ++zone)
         EXPECT_EQ(status.isOpen(zone), c.open.count(zone) == 1) << "zone " << zone;
     EXPECT_EQ(status == ZoneStatus(), !c.known);
 }

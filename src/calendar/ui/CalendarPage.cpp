@@ -303,7 +303,7 @@ bool CalendarPage::saveOpenedDate()
 void CalendarPage::clearOpenedDate()
 {
     m_table.clear();
-    for (int n = 1; n <= ScheduleRoomCount; ++n) {
+    for (int n = 1; n <= ZoneCount; ++n) {
         ScheduleRow empty;
         empty.no = n;
         m_table.append(empty);

@@ -1,9 +1,9 @@
-#include "app/ProgramStatusSource.h"
+#include "core/ProgramStatusSource.h"
 
-#include "app/Kiv2_DM.h"
 #include "automatic/AnnouncementJournal.h"
 #include "base/Clock.h"
 #include "base/MinuteTicker.h"
+#include "core/Kiv2_DM.h"
 #include "schedule/MilestoneScan.h"
 #include "schedule/Milestones.h"
 #include "schedule/ScheduleTable.h"
@@ -53,7 +53,7 @@ StatusSnapshot ProgramStatusSource::snapshot() const
     const ZoneStatus zones = link.zoneState();
     if (link.isOpen() && zones.isKnown()) {
         s.zones = zones.text();
-        for (int n = 1; n <= GateSlotCount; ++n)
+        for (int n = 1; n <= ZoneCount; ++n)
             s.zonesOn << zones.isOpen(n);
     }
     const ScheduleTable &table = m_dm.kiv_mt_();

@@ -1,4 +1,4 @@
-#include "app/WindowSettings.h"
+#include "core/ProgramSettings.h"
 
 #include "base/Error.h"
 #include "base/IniFile.h"
@@ -27,11 +27,11 @@ QString unconvertedId(const QString &section, const QString &key)
     return section + QLatin1Char('/') + key;
 }
 
-// Reads keys of one file into one WindowSettings.
+// Reads keys of one file into one ProgramSettings.
 class SettingsReader
 {
 public:
-    SettingsReader(const IniFileEdit &file, WindowSettings &settings, QStringList *problems)
+    SettingsReader(const IniFileEdit &file, ProgramSettings &settings, QStringList *problems)
         : m_file(file), m_settings(settings), m_problems(problems)
     {
     }
@@ -59,28 +59,28 @@ public:
 
 private:
     const IniFileEdit &m_file;
-    WindowSettings &m_settings;
+    ProgramSettings &m_settings;
     QStringList *m_problems;
 };
 
 } // namespace
 
-WindowSettings::WindowSettings()
+ProgramSettings::ProgramSettings()
 {
-    for (int row = 1; row <= VolumeRowCount; ++row)
+    for (int row = 1; row <= ZoneCount; ++row)
         volumes[size_t(row)] = QStringLiteral("10");
 }
 
-WindowSettings WindowSettings::load(const IniFileEdit &file, QStringList *problems)
+ProgramSettings ProgramSettings::load(const IniFileEdit &file, QStringList *problems)
 {
-    WindowSettings s;
+    ProgramSettings s;
     const SettingsReader read(file, s, problems);
     read.number(ComPort, QStringLiteral("Port"), s.port);
     read.number(ComPort, QStringLiteral("BaudRate"), s.baudRate);
     read.text(ComPort, DeviceKey, s.device);
     read.number(Terminal, QStringLiteral("BG Colour"), s.backgroundColour);
     read.number(Terminal, QStringLiteral("Font Colour"), s.fontColour);
-    for (int row = 1; row <= VolumeRowCount; ++row)
+    for (int row = 1; row <= ZoneCount; ++row)
         read.number(Speaker, volumeKey(row), s.volumes[size_t(row)]);
     read.text(Speaker, QStringLiteral("AutoVol"), s.autoVolume);
     read.number(Delay, QStringLiteral("Mp3"), s.mp3Delay);
@@ -92,7 +92,7 @@ WindowSettings WindowSettings::load(const IniFileEdit &file, QStringList *proble
     return s;
 }
 
-WindowSettings WindowSettings::load(const QString &iniFile, QStringList *problems)
+ProgramSettings ProgramSettings::load(const QString &iniFile, QStringList *problems)
 {
     try {
         return load(IniFileEdit(iniFile), problems);
@@ -106,7 +106,7 @@ WindowSettings WindowSettings::load(const QString &iniFile, QStringList *problem
     }
 }
 
-void WindowSettings::save(IniFileEdit &file) const
+void ProgramSettings::save(IniFileEdit &file) const
 {
     auto write = [&](const QString &section, const QString &key, const QString &value) {
         // A value the start-up could not read and the operator left alone
@@ -123,20 +123,20 @@ void WindowSettings::save(IniFileEdit &file) const
     write(Delay, QStringLiteral("Mp3"), mp3Delay);
     write(Delay, QStringLiteral("Browser"), browserDelay);
     write(Delay, QStringLiteral("Com_TX"), comTxDelay);
-    for (int row = 1; row <= VolumeRowCount; ++row)
+    for (int row = 1; row <= ZoneCount; ++row)
         write(Speaker, volumeKey(row), volumes[size_t(row)]);
     file.write(Speaker, QStringLiteral("AutoVol"), autoVolume);
     file.write(Auto, QStringLiteral("OpenPort"), autoOpenPort);
     file.write(Auto, QStringLiteral("Start"), autoStart);
 }
 
-void WindowSettings::setUnattended(bool openPort, bool start)
+void ProgramSettings::setUnattended(bool openPort, bool start)
 {
     autoOpenPort = openPort ? QStringLiteral("1") : QStringLiteral("0");
     autoStart = start ? QStringLiteral("1") : QStringLiteral("0");
 }
 
-void WindowSettings::saveUnattended(const QString &iniFile) const
+void ProgramSettings::saveUnattended(const QString &iniFile) const
 {
     IniFileEdit file(iniFile);
     file.write(Auto, QStringLiteral("OpenPort"), autoOpenPort);
@@ -144,7 +144,7 @@ void WindowSettings::saveUnattended(const QString &iniFile) const
     file.commit();
 }
 
-void WindowSettings::writeFirstRunValues(IniFileEdit &file)
+void ProgramSettings::writeFirstRunValues(IniFileEdit &file)
 {
     file.write(ComPort, QStringLiteral("Port"), QStringLiteral("1"));
     file.write(ComPort, QStringLiteral("BaudRate"), QStringLiteral("19200"));

@@ -1,4 +1,4 @@
-#include "app/Kiv2_DM.h"
+#include "core/Kiv2_DM.h"
 
 #include "announce/AnnouncementLock.h"
 #include "announce/BrowserLauncher.h"
@@ -10,23 +10,25 @@
 #include "announce/SoundListBuilder.h"
 #include "announce/SoundPlayback.h"
 #include "announce/SpokenText.h"
-#include "app/MonitorWindowView.h"
-#include "app/ProgramStatusSource.h"
-#include "app/ScheduleGridModel.h"
 #include "audio/PulseAudioEndpoint.h"
 #include "audio/SoundServer.h"
 #include "audio/VolumeControl.h"
 #include "automatic/AnnouncementJournal.h"
 #include "automatic/AutomaticMode.h"
+#include "automatic/AutomaticModeView.h"
 #include "automatic/RecordedAnnouncements.h"
 #include "automatic/RelayZoneLink.h"
 #include "base/Clock.h"
 #include "base/Error.h"
 #include "base/ErrorBox.h"
 #include "base/IniFile.h"
+#include "base/IntegerText.h"
 #include "base/ProgramPaths.h"
 #include "calendar/DayTimetableSwitch.h"
 #include "calendar/TimetableCalendar.h"
+#include "core/ProgramSettings.h"
+#include "core/ProgramStatusSource.h"
+#include "core/ScheduleGridModel.h"
 #include "schedule/MilestoneScan.h"
 #include "schedule/ScheduleTable.h"
 #include "sysinfo/InfoTable.h"
@@ -39,12 +41,11 @@
 #include "zones/RelayLink.h"
 #include "zones/SerialBytePort.h"
 
-#include <QApplication>
 #include <QFileInfo>
 
-TDM::TDM(kiv::Clock &clock, MonitorWindowView &window, std::unique_ptr<kiv::AudioEndpoint> endpoint,
-         QObject *parent)
-    : QObject(parent), m_clock(clock), m_window(window),
+TDM::TDM(kiv::Clock &clock, kiv::AutomaticModeView &view,
+         std::unique_ptr<kiv::AudioEndpoint> endpoint, QObject *parent)
+    : QObject(parent), m_clock(clock), m_view(view),
       m_table(std::make_unique<kiv::ScheduleTable>(clock)), m_endpoint(std::move(endpoint))
 {
     setObjectName(QStringLiteral("DM"));
@@ -83,24 +84,36 @@ TDM::TDM(kiv::Clock &clock, MonitorWindowView &window, std::unique_ptr<kiv::Audi
 
     m_automatic = std::make_unique<kiv::AutomaticMode>(
         clock, *m_scan, *m_zoneLink, *m_announcements,
-        [delays = m_delays.get()] { return delays->ComTxDelay(); }, window);
+        [delays = m_delays.get()] { return delays->ComTxDelay(); }, view);
     // After a restart the Log page shows what the day's journal holds.
     m_journal = std::make_unique<kiv::AnnouncementJournal>(kiv::JournalFolder());
     m_automatic->setJournal(m_journal.get());
     for (const QString &line : m_journal->lines(clock.now().date()))
-        window.appendLog(line);
+        view.appendLog(line);
+}
 
-    // The hourglass while a sound list is built, on the worker's builds too.
-    m_builder->setBusyCursor([](bool busy) {
-        QMetaObject::invokeMethod(qApp, [busy] {
-            if (busy)
-                QApplication::setOverrideCursor(Qt::WaitCursor);
-            else
-                QApplication::restoreOverrideCursor();
-        });
-    });
-
-    window.attachDataModule(*this);
+void TDM::start(const kiv::ProgramSettings &settings)
+{
+    setPaths(kiv::MessageStorePath(), kiv::SoundFolder());
+    m_automatic->setLateLimit(kiv::StrToInt(settings.lateLimit));
+    m_table->clear();
+    setComPort(kiv::StrToInt(settings.port), kiv::StrToInt(settings.baudRate), settings.device);
+    kiv::VolumeRows &rows = m_volume->volumeRows();
+    for (int k = 1; k <= kiv::ZoneCount; ++k) {
+        rows.setValue(k, kiv::StrToInt(settings.volumes[size_t(k)]));
+        rows.setWheel(k, rows.value(k));
+    }
+    // The output's own level, truncated as the master wheel's click reads
+    // it: 0.29 shows as 28.
+    m_volume->vol_pw0Click();
+    m_volume->auto_ckb_VolClick(settings.autoVolumeOn());
+    // Today's timetable, from the calendar where it has one; from here on
+    // every posted edit is in its file at once.
+    startDayTimetables();
+    startStatusPage();
+    m_delays->dly_ud_mp3Changing(kiv::Delays::Mp3Tag, kiv::StrToInt(settings.mp3Delay));
+    m_delays->dly_ud_mp3Changing(kiv::Delays::BrowserTag, kiv::StrToInt(settings.browserDelay));
+    m_delays->dly_ud_mp3Changing(kiv::Delays::ComTxTag, kiv::StrToInt(settings.comTxDelay));
 }
 
 void TDM::startDayTimetables()
@@ -126,7 +139,7 @@ void TDM::startDayTimetables()
                 note.text = announces ? source.label
                                       : source.label + tr(" / tidak ada pengumuman hari ini");
                 m_journal->append(note);
-                m_window.appendLog(note.line());
+                m_view.appendLog(note.line());
             });
     connect(days, &kiv::DayTimetableSwitch::saveFailed, this,
             [](const QString &message) { kiv::App_ShowException(message); });
@@ -148,7 +161,7 @@ void TDM::startStatusPage()
     } catch (const std::exception &e) {
         if (!web.enabled)
             return;
-        m_window.appendLog(QString::fromUtf8(e.what()));
+        m_view.appendLog(QString::fromUtf8(e.what()));
     }
     if (!web.enabled)
         return;
@@ -169,12 +182,19 @@ void TDM::startStatusPage()
                                  .arg(web.bind)
                                  .arg(web.port)
                                  .arg(m_statusServer->errorString());
-        m_window.appendLog(line);
-        m_window.showError(line);
+        m_view.appendLog(line);
+        m_view.showError(line);
         return;
     }
-    m_window.appendLog(time + QStringLiteral(" | ") +
-                       tr("Halaman status di http://%1:%2/").arg(web.bind).arg(web.port));
+    m_view.appendLog(time + QStringLiteral(" | ") +
+                     tr("Halaman status di http://%1:%2/").arg(web.bind).arg(web.port));
+}
+
+void TDM::restartStatusPage()
+{
+    m_statusServer.reset();
+    m_statusSource.reset();
+    startStatusPage();
 }
 
 bool TDM::runsGeneralTimetable() const

@@ -1,4 +1,4 @@
-#include "app/AppGuard.h"
+#include "base/AppGuard.h"
 
 #include "base/Error.h"
 #include "base/ErrorBox.h"

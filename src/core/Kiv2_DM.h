@@ -38,22 +38,26 @@ class LocalTtsService;
 class VolumeControl;
 } // namespace kiv
 
-class MonitorWindowView;
+namespace kiv {
+class AutomaticModeView;
+struct ProgramSettings;
+} // namespace kiv
 
-// The data module DM: owns the domain objects (the timetable and its scan, the
-// relay link and its port management, the message store, the sound list and
-// its player, the spoken text, the volume, the information table, automatic
-// mode) and wires them to each other. The behaviour lives in those objects;
-// the window binds its controls to them and is reached only through the
-// narrow MonitorWindowView.
+// The data module DM, the program's core: owns the domain objects (the
+// timetable and its scan, the relay link and its port management, the message
+// store, the sound list and its player, the spoken text, the volume, the
+// information table, automatic mode, the journal, the status page), wires
+// them to each other and runs their start from the settings. It holds no
+// widget: the window and the headless service are its two front ends, each
+// showing what automatic mode tells through an AutomaticModeView.
 class TDM : public QObject
 {
     Q_OBJECT
 public:
-    // Created after the window, which then binds its grids and controls. The
-    // audio endpoint is the default output of the sound server unless one is
-    // given (tests give their own).
-    TDM(kiv::Clock &clock, MonitorWindowView &window,
+    // The window binds its grids and controls afterwards (attachDataModule).
+    // The audio endpoint is the default output of the sound server unless one
+    // is given (tests give their own).
+    TDM(kiv::Clock &clock, kiv::AutomaticModeView &view,
         std::unique_ptr<kiv::AudioEndpoint> endpoint = {}, QObject *parent = nullptr);
     ~TDM() override;
 
@@ -80,6 +84,12 @@ public:
     kiv::AutomaticMode &automaticMode() const { return *m_automatic; }
     kiv::AnnouncementJournal &journal() const { return *m_journal; }
 
+    // The start from the settings, once: the store's and the sounds' paths,
+    // the late limit, the relay link's port and rate, the volume rows and the
+    // automatic volume, today's timetable, the status page and the delays.
+    // The front end then shows the values and may open the port.
+    void start(const kiv::ProgramSettings &settings);
+
     // The timetable of the clock's date (its date file, its weekday file or
     // the settings' "Ruang"), from the first activation on: loads today's,
     // follows midnight and clock steps, saves each edit where it came from,
@@ -93,6 +103,9 @@ public:
     // The status page for the exam office, as "[Web]" asks (off unless
     // Enable=1); a first start makes its token and keeps it in the settings.
     void startStatusPage();
+    // After the settings changed: the page ends, and starts again as they
+    // now say.
+    void restartStatusPage();
     kiv::StatusServer *statusServer() const { return m_statusServer.get(); }
 
 signals:
@@ -130,7 +143,7 @@ private:
     void DataModuleCreate();
 
     kiv::Clock &m_clock;
-    MonitorWindowView &m_window;
+    kiv::AutomaticModeView &m_view;
     std::unique_ptr<kiv::ScheduleTable> m_table;
     kiv::ScheduleGridModel *m_model = nullptr;
     std::unique_ptr<kiv::MilestoneScan> m_scan;

@@ -1,4 +1,4 @@
-#include "app/ScheduleGridModel.h"
+#include "core/ScheduleGridModel.h"
 
 #include "base/Error.h"
 #include "base/ErrorBox.h"
@@ -339,7 +339,7 @@ bool ScheduleGridModel::insertRows(int row, int count, const QModelIndex &parent
         return false;
     dropUntouchedNewRow();
     // A room is a zone: a ninth would have no zone, and the file keeps eight.
-    if (m_table.rowCount() >= kiv::ScheduleRoomCount) {
+    if (m_table.rowCount() >= kiv::ZoneCount) {
         kiv::App_ErrorBox(RoomLimitText());
         return false;
     }

@@ -1,4 +1,4 @@
-#include "app/WindowSettings.h"
+#include "core/ProgramSettings.h"
 #include "base/Error.h"
 #include "base/IniFile.h"
 
@@ -11,7 +11,7 @@
 namespace kiv {
 namespace {
 
-class WindowSettingsTest : public ::testing::Test
+class ProgramSettingsTest : public ::testing::Test
 {
 protected:
     QString path() const { return folder.filePath(QStringLiteral("kiv.ini")); }
@@ -32,15 +32,15 @@ protected:
     QTemporaryDir folder;
 };
 
-TEST_F(WindowSettingsTest, AMissingFileGivesTheDefaults)
+TEST_F(ProgramSettingsTest, AMissingFileGivesTheDefaults)
 {
-    const WindowSettings s = WindowSettings::load(path());
+    const ProgramSettings s = ProgramSettings::load(path());
     EXPECT_EQ(s.port, QStringLiteral("1"));
     EXPECT_EQ(s.baudRate, QStringLiteral("19200"));
     EXPECT_EQ(s.device, QString());
     EXPECT_EQ(s.backgroundColour, QStringLiteral("0"));
     EXPECT_EQ(s.fontColour, QStringLiteral("$00FDFDFF"));
-    for (int row = 1; row <= WindowSettings::VolumeRowCount; ++row)
+    for (int row = 1; row <= ZoneCount; ++row)
         EXPECT_EQ(s.volumes[size_t(row)], QStringLiteral("10")) << row;
     EXPECT_FALSE(s.autoVolumeOn());
     EXPECT_EQ(s.mp3Delay, QStringLiteral("0"));
@@ -52,7 +52,7 @@ TEST_F(WindowSettingsTest, AMissingFileGivesTheDefaults)
     EXPECT_FALSE(QFile::exists(path())); // reading creates nothing
 }
 
-TEST_F(WindowSettingsTest, ReadsEveryKeyWhateverTheCase)
+TEST_F(ProgramSettingsTest, ReadsEveryKeyWhateverTheCase)
 {
     write("[comport]\r\nPORT=3\r\nBaudRate=38400\r\nDevice=/dev/ttyUSB0\r\n"
           "[Terminal]\r\nBG Colour=255\r\nFont Colour=-16777208\r\n"
@@ -60,7 +60,7 @@ TEST_F(WindowSettingsTest, ReadsEveryKeyWhateverTheCase)
           "[Delay]\r\nMp3=2\r\nBrowser=40\r\nCom_TX=500\r\n"
           "[auto]\r\nopenport=1\r\nStart=1\r\n");
     QStringList problems;
-    const WindowSettings s = WindowSettings::load(path(), &problems);
+    const ProgramSettings s = ProgramSettings::load(path(), &problems);
     EXPECT_TRUE(problems.isEmpty()) << problems.join('|').toStdString();
     EXPECT_TRUE(s.unconverted.isEmpty());
     EXPECT_EQ(s.port, QStringLiteral("3"));
@@ -81,30 +81,30 @@ TEST_F(WindowSettingsTest, ReadsEveryKeyWhateverTheCase)
 
 // One value that does not convert costs that value only: it is told once with
 // the file, the section and the key, and takes its default; the others load.
-TEST_F(WindowSettingsTest, AValueThatDoesNotConvertIsToldAndTakesItsDefaultAlone)
+TEST_F(ProgramSettingsTest, AValueThatDoesNotConvertIsToldAndTakesItsDefaultAlone)
 {
     const struct
     {
         const char *section;
         const char *key;
         const char *text;
-        QString WindowSettings::*field;
+        QString ProgramSettings::*field;
         const char *fallback;
     } cases[] = {
-        {"ComPort", "Port", "COM3", &WindowSettings::port, "1"},
-        {"ComPort", "BaudRate", "", &WindowSettings::baudRate, "19200"},
-        {"Terminal", "BG Colour", "black", &WindowSettings::backgroundColour, "0"},
-        {"Terminal", "Font Colour", "$00FDFDFG", &WindowSettings::fontColour, "$00FDFDFF"},
-        {"Delay", "Mp3", "2s", &WindowSettings::mp3Delay, "0"},
-        {"Delay", "Browser", "4 0", &WindowSettings::browserDelay, "0"},
-        {"Delay", "Com_TX", "25O", &WindowSettings::comTxDelay, "300"},
+        {"ComPort", "Port", "COM3", &ProgramSettings::port, "1"},
+        {"ComPort", "BaudRate", "", &ProgramSettings::baudRate, "19200"},
+        {"Terminal", "BG Colour", "black", &ProgramSettings::backgroundColour, "0"},
+        {"Terminal", "Font Colour", "$00FDFDFG", &ProgramSettings::fontColour, "$00FDFDFF"},
+        {"Delay", "Mp3", "2s", &ProgramSettings::mp3Delay, "0"},
+        {"Delay", "Browser", "4 0", &ProgramSettings::browserDelay, "0"},
+        {"Delay", "Com_TX", "25O", &ProgramSettings::comTxDelay, "300"},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(std::string(c.section) + "/" + c.key);
         write(QByteArray("[") + c.section + "]\r\n" + c.key + "=" + c.text +
               "\r\n[Speaker]\r\nVol_2=abc\r\nVol_3=55\r\n");
         QStringList problems;
-        const WindowSettings s = WindowSettings::load(path(), &problems);
+        const ProgramSettings s = ProgramSettings::load(path(), &problems);
         const QString file = QDir::toNativeSeparators(path());
         const QString bad = QStringLiteral("%1, [%2] %3: '%4' is not a valid integer value")
                                 .arg(file, QString::fromLatin1(c.section),
@@ -120,7 +120,7 @@ TEST_F(WindowSettingsTest, AValueThatDoesNotConvertIsToldAndTakesItsDefaultAlone
     }
 }
 
-TEST_F(WindowSettingsTest, SwitchesAreOnForExactlyOne)
+TEST_F(ProgramSettingsTest, SwitchesAreOnForExactlyOne)
 {
     const struct
     {
@@ -130,7 +130,7 @@ TEST_F(WindowSettingsTest, SwitchesAreOnForExactlyOne)
     for (const auto &c : cases) {
         write(QByteArray("[Speaker]\nAutoVol=") + c.text + "\n[Auto]\nOpenPort=" + c.text +
               "\nStart=" + c.text + "\n");
-        const WindowSettings s = WindowSettings::load(path());
+        const ProgramSettings s = ProgramSettings::load(path());
         EXPECT_EQ(s.autoVolumeOn(), c.on) << c.text;
         EXPECT_EQ(s.autoOpenPortOn(), c.on) << c.text;
         EXPECT_EQ(s.autoStartOn(), c.on) << c.text;
@@ -138,7 +138,7 @@ TEST_F(WindowSettingsTest, SwitchesAreOnForExactlyOne)
 }
 
 // Ticking a box writes the unattended start at once, beside what is there.
-TEST_F(WindowSettingsTest, TheUnattendedStartIsWrittenOnItsOwn)
+TEST_F(ProgramSettingsTest, TheUnattendedStartIsWrittenOnItsOwn)
 {
     write("[ComPort]\nPort=2\n");
     const struct
@@ -150,22 +150,22 @@ TEST_F(WindowSettingsTest, TheUnattendedStartIsWrittenOnItsOwn)
                  {true, false, "[Auto]\nOpenPort=1\nStart=0\n"},
                  {false, false, "[Auto]\nOpenPort=0\nStart=0\n"}};
     for (const auto &c : cases) {
-        WindowSettings s;
+        ProgramSettings s;
         s.port = QStringLiteral("9"); // not part of it
         s.setUnattended(c.openPort, c.start);
         s.saveUnattended(path());
         EXPECT_EQ(contents(), QByteArray("[ComPort]\nPort=2\n") + c.written);
-        const WindowSettings back = WindowSettings::load(path());
+        const ProgramSettings back = ProgramSettings::load(path());
         EXPECT_EQ(back.autoOpenPortOn(), c.openPort);
         EXPECT_EQ(back.autoStartOn(), c.start);
     }
 }
 
-TEST_F(WindowSettingsTest, SaveWritesTheCloseKeysInOrderAndKeepsEverythingElse)
+TEST_F(ProgramSettingsTest, SaveWritesTheCloseKeysInOrderAndKeepsEverythingElse)
 {
     write("; operator's note\n[Ruang]\nRuang1=R101\n[ComPort]\nDevice=/dev/pts/7\nPort=1\n"
           "[Terminal]\nBG Colour=255\n");
-    WindowSettings s;
+    ProgramSettings s;
     s.port = QStringLiteral("4");
     s.baudRate = QStringLiteral("9600");
     s.device = QStringLiteral("/dev/ttyUSB0");
@@ -173,7 +173,7 @@ TEST_F(WindowSettingsTest, SaveWritesTheCloseKeysInOrderAndKeepsEverythingElse)
     s.mp3Delay = QStringLiteral("3");
     s.browserDelay = QStringLiteral("41");
     s.comTxDelay = QStringLiteral("600");
-    for (int row = 1; row <= WindowSettings::VolumeRowCount; ++row)
+    for (int row = 1; row <= ZoneCount; ++row)
         s.volumes[size_t(row)] = QString::number(row * 5);
     s.autoVolume = QStringLiteral("1");
     s.setUnattended(true, false);
@@ -191,7 +191,7 @@ TEST_F(WindowSettingsTest, SaveWritesTheCloseKeysInOrderAndKeepsEverythingElse)
                                      "[Speaker]\nVol_1=5\nVol_2=10\nVol_3=15\nVol_4=20\n"
                                      "Vol_5=25\nVol_6=30\nVol_7=35\nVol_8=40\nAutoVol=1\n"
                                      "[Auto]\nOpenPort=1\nStart=0\n"));
-    const WindowSettings back = WindowSettings::load(path());
+    const ProgramSettings back = ProgramSettings::load(path());
     EXPECT_EQ(back.port, QStringLiteral("4"));
     EXPECT_EQ(back.volumes[8], QStringLiteral("40"));
     EXPECT_EQ(back.device, QStringLiteral("/dev/ttyUSB0")); // the device in use comes back
@@ -199,7 +199,7 @@ TEST_F(WindowSettingsTest, SaveWritesTheCloseKeysInOrderAndKeepsEverythingElse)
 
 // The device in use must come back at the next start, and a path left from
 // before must not win over a port number chosen since.
-TEST_F(WindowSettingsTest, TheDeviceInUseIsWrittenAndAnOldOneCleared)
+TEST_F(ProgramSettingsTest, TheDeviceInUseIsWrittenAndAnOldOneCleared)
 {
     const struct
     {
@@ -217,25 +217,25 @@ TEST_F(WindowSettingsTest, TheDeviceInUseIsWrittenAndAnOldOneCleared)
     for (const auto &c : cases) {
         SCOPED_TRACE(std::string(c.before) + " <- '" + c.device + "'");
         write(c.before);
-        WindowSettings s = WindowSettings::load(path());
+        ProgramSettings s = ProgramSettings::load(path());
         s.port = QStringLiteral("2");
         s.device = QString::fromLatin1(c.device);
         IniFileEdit file(path());
         s.save(file);
         file.commit();
         EXPECT_TRUE(contents().startsWith(c.after)) << contents().toStdString();
-        EXPECT_EQ(WindowSettings::load(path()).device, QString::fromLatin1(c.device));
+        EXPECT_EQ(ProgramSettings::load(path()).device, QString::fromLatin1(c.device));
     }
 }
 
 // What the start-up could not read is not written over unless the operator
 // changed it; everything else is written as before.
-TEST_F(WindowSettingsTest, AValueThatDidNotConvertIsLeftAsTheFileHasItUnlessChanged)
+TEST_F(ProgramSettingsTest, AValueThatDidNotConvertIsLeftAsTheFileHasItUnlessChanged)
 {
     const QByteArray before = "[Speaker]\r\nVol_1=40\r\nVol_2=abc\r\nVol_3=x\r\n"
                               "[Delay]\r\nCom_TX=25O\r\nMp3=2\r\n";
     write(before);
-    WindowSettings s = WindowSettings::load(path());
+    ProgramSettings s = ProgramSettings::load(path());
     EXPECT_EQ(s.volumes[2], QStringLiteral("10"));
     EXPECT_EQ(s.comTxDelay, QStringLiteral("300"));
     s.volumes[3] = QStringLiteral("25"); // the operator moved row 3
@@ -250,32 +250,32 @@ TEST_F(WindowSettingsTest, AValueThatDidNotConvertIsLeftAsTheFileHasItUnlessChan
                                      "[Auto]\r\nOpenPort=0\r\nStart=0\r\n"));
 }
 
-TEST_F(WindowSettingsTest, FirstRunValuesGiveANearWhiteOnBlackTerminal)
+TEST_F(ProgramSettingsTest, FirstRunValuesGiveANearWhiteOnBlackTerminal)
 {
     IniFileEdit file(path());
-    WindowSettings::writeFirstRunValues(file);
+    ProgramSettings::writeFirstRunValues(file);
     file.commit();
     EXPECT_EQ(contents(), QByteArray("[ComPort]\nPort=1\nBaudRate=19200\nFont Colour=-16777208\n"
                                      "[Terminal]\nBG Colour=0\n"));
-    const WindowSettings s = WindowSettings::load(path());
+    const ProgramSettings s = ProgramSettings::load(path());
     EXPECT_EQ(s.backgroundColour, QStringLiteral("0"));
     EXPECT_EQ(s.fontColour, QStringLiteral("$00FDFDFF")); // "Terminal" has none
 }
 
-TEST_F(WindowSettingsTest, AFileThatCannotBeWrittenThrows)
+TEST_F(ProgramSettingsTest, AFileThatCannotBeWrittenThrows)
 {
     IniFileEdit file(folder.filePath(QStringLiteral("gone/kiv.ini")));
-    WindowSettings().save(file);
+    ProgramSettings().save(file);
     EXPECT_THROW(file.commit(), Error);
 }
 
 // A folder where the file should be stands for a file that cannot be read:
 // the defaults load, the reason is told, and nothing can be written over it.
-TEST_F(WindowSettingsTest, AFileThatCannotBeReadGivesTheDefaultsAndIsTold)
+TEST_F(ProgramSettingsTest, AFileThatCannotBeReadGivesTheDefaultsAndIsTold)
 {
     ASSERT_TRUE(QDir(folder.path()).mkdir(QStringLiteral("kiv.ini")));
     QStringList problems;
-    const WindowSettings s = WindowSettings::load(path(), &problems);
+    const ProgramSettings s = ProgramSettings::load(path(), &problems);
     // The reason comes with the file's name.
     ASSERT_EQ(problems.size(), 1);
     EXPECT_TRUE(problems[0].contains(QDir::toNativeSeparators(path())))

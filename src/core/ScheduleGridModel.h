@@ -1,7 +1,7 @@
 #pragma once
 
-#include "app/ScheduleGridColumns.h"
 #include "base/TimeOfDay.h"
+#include "core/ScheduleGridColumns.h"
 
 #include <QAbstractTableModel>
 #include <QVector>

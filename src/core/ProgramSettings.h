@@ -1,5 +1,7 @@
 #pragma once
 
+#include "base/ZoneCount.h"
+
 #include <QHash>
 #include <QString>
 #include <QStringList>
@@ -20,9 +22,8 @@ class IniFileEdit;
 // costs one setting and never the rest of the start-up. save() then leaves
 // such a value as the file has it unless the operator changed it: what was
 // never read is not written over.
-struct WindowSettings
+struct ProgramSettings
 {
-    static constexpr int VolumeRowCount = 8; // "Vol_1".."Vol_8"
 
     // "ComPort": the relay link's port number and rate; Device, when set,
     // names the serial device (a USB adapter, the simulator) instead.
@@ -34,7 +35,7 @@ struct WindowSettings
     QString fontColour = QStringLiteral("$00FDFDFF");
     // "Speaker": the level for 1..8 open zones (index 0 is unused; the master
     // level is the output's own) and the automatic volume.
-    std::array<QString, VolumeRowCount + 1> volumes;
+    PerZone<QString> volumes; // "Vol_1".."Vol_8"
     QString autoVolume = QStringLiteral("0");
     // "Delay": MP3 and browser in seconds, Com-TX in milliseconds.
     QString mp3Delay = QStringLiteral("0");
@@ -53,7 +54,7 @@ struct WindowSettings
     // default it took instead.
     QHash<QString, QString> unconverted;
 
-    WindowSettings();
+    ProgramSettings();
 
     bool autoVolumeOn() const { return autoVolume == QLatin1String("1"); }
     bool autoOpenPortOn() const { return autoOpenPort == QLatin1String("1"); }
@@ -63,10 +64,10 @@ struct WindowSettings
     // Reads every key from the one read of the file; a missing section or key
     // gives the default. problems receives one line per value that does not
     // convert, ready for the error report.
-    static WindowSettings load(const IniFileEdit &file, QStringList *problems = nullptr);
+    static ProgramSettings load(const IniFileEdit &file, QStringList *problems = nullptr);
     // The same from the file by name; an absent file gives the defaults, and
     // so does one that cannot be read, which is then a problem of its own.
-    static WindowSettings load(const QString &iniFile, QStringList *problems = nullptr);
+    static ProgramSettings load(const QString &iniFile, QStringList *problems = nullptr);
     // What the close writes back, in the close's order: port, device and rate,
     // the three delays, the eight volume rows, the automatic volume. The
     // device is written whenever a device path is in use, and emptied when the

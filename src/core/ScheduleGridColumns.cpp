@@ -1,4 +1,4 @@
-#include "app/ScheduleGridColumns.h"
+#include "core/ScheduleGridColumns.h"
 
 namespace kiv {
 
