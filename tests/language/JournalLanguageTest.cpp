@@ -193,6 +193,11 @@ TEST_F(JournalLanguageTest, ACauseFromElsewhereIsShownAsItStands)
     InstallProgramLanguage(*QCoreApplication::instance(), ProgramLanguage::Indonesian);
     EXPECT_EQ(ShownJournalText(JournalTokens::clockSteppedAt(125000, QStringLiteral("09:45:30"))),
               QStringLiteral("jam komputer maju 2 mnt 5 dtk pukul 09:45:30"));
+    // A line a power cut left unfinished is not one of the journal's: it is
+    // shown as the file holds it.
+    const QString cut =
+        QStringLiteral("09:15:20 | 09:15 | 150 | rooms 1 | asked [1-------] | conf");
+    EXPECT_EQ(ShownJournalLine(cut, Day), cut);
 }
 
 } // namespace
