@@ -52,10 +52,16 @@ struct LanguageSetting
 
 // Makes the application speak language: the program's own translator and, for
 // the texts Qt draws itself (the buttons of a message box), Qt's translation
-// where the system has one. Translators installed by an earlier call are
-// removed first, so switching works without a restart for every text that is
-// fetched again. Returns false when a translator the language needs could not
-// be loaded; the program then keeps its Indonesian texts.
+// (the system's where it has one, else the program's own). Translators
+// installed by an earlier call are removed first, so a second call switches
+// every text that is fetched afterwards. Returns false when a translator the
+// language needs could not be loaded; the program then keeps its Indonesian
+// texts.
+//
+// Call it on the main thread before the automatic-mode worker and the status
+// page's thread run: Qt does not support installing translators while
+// another thread translates, so a change of the setting applies at the next
+// start.
 bool InstallProgramLanguage(QCoreApplication &app, ProgramLanguage language);
 
 // The resource paths of the compiled translations: the program's own texts
