@@ -12,12 +12,23 @@
 #include <gst/audio/audio.h>
 #include <gst/gst.h>
 
+#include <QCoreApplication>
 #include <algorithm>
 #include <deque>
 #include <limits>
 #include <vector>
 
 namespace kiv {
+
+namespace {
+
+// The texts of this file, under one context that lupdate sees too.
+struct GaplessListPlayerTexts
+{
+    Q_DECLARE_TR_FUNCTIONS(kiv::GaplessListPlayer)
+};
+
+} // namespace
 
 namespace {
 
@@ -44,7 +55,7 @@ void InitGStreamer()
         return ok;
     }();
     if (!ready)
-        throw Error(QStringLiteral("The GStreamer media layer cannot be started"));
+        throw Error(GaplessListPlayerTexts::tr("Lapisan media GStreamer tidak dapat dijalankan"));
 }
 
 QString TakeErrorText(GError *error, gchar *debug)
@@ -152,10 +163,9 @@ struct GaplessListPlayer::Stream
                 queued.pop_front();
             }
             gst_element_post_message(
-                pipeline,
-                gst_message_new_application(
-                    GST_OBJECT(pipeline),
-                    gst_structure_new("kiv-file-begin", "index", G_TYPE_INT, index, nullptr)));
+                pipeline, gst_message_new_application(
+                              GST_OBJECT(pipeline), gst_structure_new("kiv-file-begin", "index",
+                                                                      G_TYPE_INT, index, nullptr)));
         }
     }
 
@@ -220,8 +230,9 @@ int GaplessListPlayer::playStream(const QStringList &paths, int first)
 
     GstPtr<GstElement> pipeline(gst_element_factory_make("playbin", nullptr));
     if (!pipeline)
-        throw Error(QStringLiteral("Cannot play %1: GStreamer's playbin is missing")
-                        .arg(paths.at(first)));
+        throw Error(
+            GaplessListPlayerTexts::tr("%1 tidak dapat diputar: playbin GStreamer tidak ada")
+                .arg(paths.at(first)));
     gst_object_ref_sink(pipeline.get());
 
     // Every file is brought to one format before the output, so that a list
@@ -234,15 +245,16 @@ int GaplessListPlayer::playStream(const QStringList &paths, int first)
          QStringLiteral(" name=out"))
             .toUtf8();
     GError *parseError = nullptr;
-    GstElement *sink = gst_parse_bin_from_description(outputDescription.constData(), TRUE,
-                                                      &parseError);
+    GstElement *sink =
+        gst_parse_bin_from_description(outputDescription.constData(), TRUE, &parseError);
     if (parseError)
         g_error_free(parseError);
     GstPtr<GstElement> out(sink ? gst_bin_get_by_name(GST_BIN(sink), "out") : nullptr);
     if (!sink || !out) {
         if (sink)
             gst_object_unref(gst_object_ref_sink(sink));
-        throw Error(QStringLiteral("Cannot play %1: no sound output element (gstreamer1.0-pulseaudio)")
+        throw Error(GaplessListPlayerTexts::tr("%1 tidak dapat diputar: keluaran suara tidak ada "
+                                               "(gstreamer1.0-pulseaudio)")
                         .arg(paths.at(first)));
     }
     if (m_output.sinkElement.isEmpty()) {
@@ -336,13 +348,13 @@ int GaplessListPlayer::playStream(const QStringList &paths, int first)
             std::lock_guard<std::mutex> guard(stream->mutex);
             if (sinkIsSource(GST_MESSAGE_SRC(message))) {
                 failedFile = current >= 0 ? current : first;
-                failure = QStringLiteral("Cannot play %1: sound output: %2")
+                failure = GaplessListPlayerTexts::tr("%1 tidak dapat diputar: keluaran suara: %2")
                               .arg(paths.at(failedFile), text);
             } else {
                 failedFile = stream->decoding;
-                failure = text.isEmpty()
-                              ? QStringLiteral("Cannot play %1").arg(paths.at(failedFile))
-                              : QStringLiteral("%1: %2").arg(paths.at(failedFile), text);
+                failure = text.isEmpty() ? GaplessListPlayerTexts::tr("%1 tidak dapat diputar")
+                                               .arg(paths.at(failedFile))
+                                         : QStringLiteral("%1: %2").arg(paths.at(failedFile), text);
             }
             finish(Outcome::Failed);
             break;
@@ -436,7 +448,7 @@ int GaplessListPlayer::playStream(const QStringList &paths, int first)
     if (outcome == Outcome::Failed && failure.isEmpty()) {
         if (failedFile < 0)
             failedFile = current >= 0 ? current : first;
-        failure = QStringLiteral("Cannot open %1").arg(paths.at(failedFile));
+        failure = GaplessListPlayerTexts::tr("%1 tidak dapat dibuka").arg(paths.at(failedFile));
     }
 
     // A later file failed while earlier ones were still on their way to the
@@ -531,7 +543,8 @@ int GaplessListPlayer::playStream(const QStringList &paths, int first)
             if (upTo > elapsed)
                 break;
         }
-        throw Error(QStringLiteral("Playback of %1 ended early: %2 ms of %3 ms played")
+        throw Error(GaplessListPlayerTexts::tr(
+                        "Pemutaran %1 berhenti lebih awal: %2 md dari %3 md terputar")
                         .arg(paths.at(file))
                         .arg(elapsed)
                         .arg(decoded));

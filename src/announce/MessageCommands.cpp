@@ -4,14 +4,30 @@
 #include "announce/MessageTableModel.h"
 #include "base/Error.h"
 
+#include <QCoreApplication>
 #include <QFileInfo>
 #include <QSqlError>
 
 namespace kiv {
 
-const QString MessageCommands::RenumberQuestion =
-    QStringLiteral("Atur ulang penomoran daftar pesan?");
-const QString MessageCommands::RenumberCaption = QStringLiteral("KONFIRMASI");
+namespace {
+
+struct Texts
+{
+    Q_DECLARE_TR_FUNCTIONS(kiv::MessageCommands)
+};
+
+} // namespace
+
+QString MessageCommands::renumberQuestion()
+{
+    return Texts::tr("Atur ulang penomoran daftar pesan?");
+}
+
+QString MessageCommands::renumberCaption()
+{
+    return Texts::tr("KONFIRMASI");
+}
 const QString MessageCommands::SoundFileSuffix = QStringLiteral("mp3");
 
 MessageCommands::MessageCommands(MessageTableModel &msg_zq_, Confirm confirm, ChooseFile chooseFile,
@@ -31,7 +47,7 @@ void MessageCommands::post()
 
 bool MessageCommands::renumber()
 {
-    if (!m_confirm || !m_confirm(RenumberQuestion, RenumberCaption))
+    if (!m_confirm || !m_confirm(renumberQuestion(), renumberCaption()))
         return false;
 
     while (m_model.canFetchMore())

@@ -23,9 +23,11 @@ public:
     // The length of a sound file in whole seconds, -1 when it cannot be measured.
     using MeasureSeconds = std::function<int(const QString &path)>;
 
-    static const QString RenumberQuestion; // "Atur ulang penomoran daftar pesan?"
-    static const QString RenumberCaption;  // "KONFIRMASI"
-    static const QString SoundFileSuffix;  // "mp3"
+    // The renumbering question and its caption, in the program's language:
+    // "Atur ulang penomoran daftar pesan?", "KONFIRMASI".
+    static QString renumberQuestion();
+    static QString renumberCaption();
+    static const QString SoundFileSuffix; // "mp3"
 
     MessageCommands(MessageTableModel &msg_zq_, Confirm confirm, ChooseFile chooseFile,
                     MeasureSeconds measure = MeasureSeconds());

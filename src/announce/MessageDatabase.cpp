@@ -17,6 +17,16 @@ namespace kiv {
 
 namespace {
 
+// The texts of this file, under one context that lupdate sees too.
+struct MessageDatabaseTexts
+{
+    Q_DECLARE_TR_FUNCTIONS(kiv::MessageDatabase)
+};
+
+} // namespace
+
+namespace {
+
 std::atomic<quint64> NextSerial{1};
 
 } // namespace
@@ -56,20 +66,21 @@ QString MessageDatabase::filePath() const
 
 QString MessageDatabase::MissingFileText(const QString &filePath)
 {
-    return QStringLiteral("The message database %1 does not exist, so the table msg cannot be "
-                          "read. Put the message store there, or lay the demo one there with: "
-                          "kiv-monitor --demo \"%2\"")
+    return MessageDatabaseTexts::tr("Basis data pesan %1 tidak ada, jadi tabel msg tidak dapat "
+                                    "dibaca. Letakkan basis data pesan di sana, atau pasang "
+                                    "contohnya dengan: kiv-monitor --demo \"%2\"")
         .arg(filePath, QFileInfo(filePath).absolutePath());
 }
 
 QString MessageDatabase::ReadFailureText(const QString &filePath, const QString &cause)
 {
-    return QStringLiteral("The message database %1 cannot be read: %2").arg(filePath, cause);
+    return MessageDatabaseTexts::tr("Basis data pesan %1 tidak dapat dibaca: %2")
+        .arg(filePath, cause);
 }
 
 QString MessageDatabase::MissingTableText(const QString &filePath)
 {
-    return QStringLiteral("The message database %1 has no table msg").arg(filePath);
+    return MessageDatabaseTexts::tr("Basis data pesan %1 tidak berisi tabel msg").arg(filePath);
 }
 
 QString MessageDatabase::connectionNameForThisThread() const
@@ -117,14 +128,14 @@ QSqlDatabase MessageDatabase::connection()
 
     // SQLite would read a device or a pipe in the store's place as far as it
     // goes; only a regular file is handed to it.
-    const BoundedRead store = BoundedFile::inspect(
-        path, QCoreApplication::translate("kiv::MessageDatabase", "Basis data pesan"));
+    const BoundedRead store =
+        BoundedFile::inspect(path, MessageDatabaseTexts::tr("Basis data pesan"));
     if (!store.isRead()) {
         db.close();
         throw Error(store.isRefused() ? store.problem : MissingFileText(path));
     }
     if (!db.isOpen() && !db.open())
-        throw Error(QStringLiteral("The message database %1 cannot be opened: %2")
+        throw Error(MessageDatabaseTexts::tr("Basis data pesan %1 tidak dapat dibuka: %2")
                         .arg(path, db.lastError().text()));
 
     // Asked directly rather than through tables(), which says "no tables"

@@ -6,9 +6,20 @@
 
 #include <QSqlDriver>
 
+#include <QCoreApplication>
 #include <sqlite3.h>
 
 namespace kiv {
+
+namespace {
+
+// The texts of this file, under one context that lupdate sees too.
+struct MessageQueryTexts
+{
+    Q_DECLARE_TR_FUNCTIONS(kiv::MessageQuery)
+};
+
+} // namespace
 
 namespace {
 
@@ -76,7 +87,7 @@ void MessageQuery::open(MessageDatabase &database)
     QSqlDatabase db = database.connection();
     sqlite3 *handle = HandleOf(db);
     if (!handle)
-        throw Error(QStringLiteral("The message database %1 is not an SQLite connection")
+        throw Error(MessageQueryTexts::tr("Basis data pesan %1 bukan sambungan SQLite")
                         .arg(database.filePath()));
 
     Statement stmt(handle, m_sql);

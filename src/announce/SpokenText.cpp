@@ -3,8 +3,19 @@
 #include "base/Error.h"
 #include "base/IniFile.h"
 #include "base/ProgramPaths.h"
+#include <QCoreApplication>
 
 namespace kiv {
+
+namespace {
+
+// The texts of this file, under one context that lupdate sees too.
+struct SpokenTextTexts
+{
+    Q_DECLARE_TR_FUNCTIONS(kiv::SpokenText)
+};
+
+} // namespace
 
 namespace {
 
@@ -101,19 +112,21 @@ void SpokenText::Msg_Umumkan(int dly, const QString &msg, int browserIndex)
 
 QString SpokenText::launchFailureText(int browserIndex) const
 {
-    const QString setting = QStringLiteral("\"%1\" in section [%2] of %3")
+    const QString setting = SpokenTextTexts::tr("\"%1\" di bagian [%2] berkas %3")
                                 .arg(QString::fromLatin1(TtsSettings::BrowserKey),
                                      QString::fromLatin1(TtsSettings::Section), IniName());
     if (browserIndex == static_cast<int>(BrowserChoice::IExplorer))
-        return QStringLiteral("The browser program \"%1\" could not be started, so nothing "
-                              "was spoken. Name an installed browser in the setting %2.")
+        return SpokenTextTexts::tr(
+                   "Program peramban \"%1\" tidak dapat dijalankan, jadi tidak ada yang "
+                   "diucapkan. Tulis nama peramban yang terpasang pada pengaturan %2.")
             .arg(m_settings.browserProgram, setting);
     const QString scheme = browserIndex == static_cast<int>(BrowserChoice::EdgeWin10)
                                ? QStringLiteral("microsoft-edge:")
                                : QStringLiteral("web");
-    return QStringLiteral("No program on this computer opens %1 addresses, so nothing was "
-                          "spoken. Choose \"IExplorer\" on the page Misc and name a browser "
-                          "in the setting %2.")
+    return SpokenTextTexts::tr(
+               "Tidak ada program di komputer ini yang membuka alamat %1, jadi tidak "
+               "ada yang diucapkan. Pilih \"IExplorer\" di halaman Misc dan tulis "
+               "nama peramban pada pengaturan %2.")
         .arg(scheme, setting);
 }
 

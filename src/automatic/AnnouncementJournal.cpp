@@ -18,10 +18,11 @@ namespace kiv {
 
 namespace {
 
-QString tr(const char *text)
+// The texts of this file, under one context that lupdate sees too.
+struct Texts
 {
-    return QCoreApplication::translate("kiv::AnnouncementJournal", text);
-}
+    Q_DECLARE_TR_FUNCTIONS(kiv::AnnouncementJournal)
+};
 
 QString errnoText(int error)
 {
@@ -92,8 +93,9 @@ void AnnouncementJournal::setRecoverySink(ProblemSink sink)
 
 QString AnnouncementJournal::failureText(const QDate &date, const QString &reason) const
 {
-    return tr("Jurnal %1 tidak dapat ditulis: %2. Pengumuman tetap berjalan; barisnya disimpan "
-              "di memori dan ditulis begitu disk dapat ditulis lagi.")
+    return Texts::tr(
+               "Jurnal %1 tidak dapat ditulis: %2. Pengumuman tetap berjalan; barisnya disimpan "
+               "di memori dan ditulis begitu disk dapat ditulis lagi.")
         .arg(QDir::toNativeSeparators(pathFor(date)), reason);
 }
 
@@ -209,7 +211,7 @@ bool AnnouncementJournal::writeLines(const QDate &date, const QByteArray &bytes,
         const int mkdirError = errno;
         if (!made) {
             *error = ::stat(folder.constData(), &st) == 0 && !S_ISDIR(st.st_mode)
-                         ? tr("di tempat foldernya ada sebuah berkas")
+                         ? Texts::tr("di tempat foldernya ada sebuah berkas")
                          : errnoText(mkdirError);
             return false;
         }
@@ -232,7 +234,7 @@ bool AnnouncementJournal::writeLines(const QDate &date, const QByteArray &bytes,
     // A device would swallow the lines (/dev/null, /dev/zero) and report them
     // written: they are kept in memory instead.
     if (!S_ISREG(st.st_mode)) {
-        *error = tr("di tempat berkasnya ada sesuatu yang bukan berkas biasa");
+        *error = Texts::tr("di tempat berkasnya ada sesuatu yang bukan berkas biasa");
         return false;
     }
     const off_t before = st.st_size;
@@ -270,7 +272,7 @@ bool AnnouncementJournal::writeLines(const QDate &date, const QByteArray &bytes,
 QStringList AnnouncementJournal::fileLines(const QDate &date) const
 {
     const BoundedRead file =
-        BoundedFile::read(pathFor(date), DayFileLimitBytes, tr("Jurnal pengumuman"));
+        BoundedFile::read(pathFor(date), DayFileLimitBytes, Texts::tr("Jurnal pengumuman"));
     if (file.isRefused()) {
         ProblemSink sink;
         {

@@ -2,6 +2,7 @@
 
 #include "automatic/AnnouncementJournal.h"
 #include "automatic/AutomaticModeView.h"
+#include "automatic/JournalText.h"
 #include "automatic/LateRule.h"
 #include "schedule/MilestoneScan.h"
 #include "schedule/Milestones.h"
@@ -20,12 +21,6 @@
 namespace kiv {
 
 namespace {
-
-const QString ModeOnNote = QStringLiteral("automatic mode on");
-const QString ModeOffNote = QStringLiteral("automatic mode off");
-// An announcement the operator's stop cut short was not heard whole: unlike a
-// crash in the middle of one, a start in the same minute makes it again.
-const QString CutShortByStop = QStringLiteral("cut short by a stop");
 
 // A milestone of some room in some minute: (day, minute of the day, index, room).
 using SettledKey = std::tuple<qint64, int, int, int>;
@@ -50,13 +45,6 @@ QDateTime inZoneOf(const QDateTime &clock, const QDate &date, const QTime &time)
 QDateTime secondOf(const QDateTime &t)
 {
     return t.addMSecs(-t.time().msec());
-}
-
-// "30 min 5 s"
-QString durationText(qint64 ms)
-{
-    const qint64 s = std::abs(ms) / 1000;
-    return QStringLiteral("%1 min %2 s").arg(s / 60).arg(s % 60);
 }
 
 } // namespace
@@ -189,7 +177,7 @@ void AutomaticMode::Auto_spB_StartClick(bool down)
         m_view.setRenumberEnabled(true);
         if (m_journalRunOpen) {
             m_journalRunOpen = false;
-            note(ModeOffNote, false); // the toggle already says so
+            note(JournalTokens::ModeOff, false); // the toggle already says so
         }
         return;
     }
@@ -202,7 +190,7 @@ void AutomaticMode::Auto_spB_StartClick(bool down)
     // The day so far stays in sight after a restart.
     if (m_journal)
         for (const QString &line : m_journal->lines(now.date()))
-            m_view.appendLog(line);
+            m_view.appendLog(ShownJournalLine(line, now.date()));
     std::shared_ptr<Run> run = planRun(now);
     // With a calendar, a day that has nothing (left) to announce still starts
     // when a later date has: an unattended start on a holiday must be running
@@ -218,13 +206,10 @@ void AutomaticMode::Auto_spB_StartClick(bool down)
     m_view.setRenumberEnabled(false);
     if (m_journal && !m_journalRunOpen) {
         m_journalRunOpen = true;
-        note(ModeOnNote, false);
+        note(JournalTokens::ModeOn, false);
     }
     if (waitForLaterDate)
-        note(QCoreApplication::translate("kiv::AutomaticMode",
-                                         "tidak ada pengumuman lagi hari ini: menunggu tanggal "
-                                         "berikutnya yang berjadwal"),
-             true);
+        note(JournalTokens::WaitingForLaterDate, true);
     startWorker(std::move(run));
 }
 
@@ -242,7 +227,8 @@ std::shared_ptr<AutomaticMode::Run> AutomaticMode::planRun(const QDateTime &now)
     QDateTime leftOff;
     for (const JournalEntry &e : entries) {
         if (e.kind != JournalEntry::Kind::Note) {
-            const bool cutShort = e.kind == JournalEntry::Kind::Error && e.text == CutShortByStop;
+            const bool cutShort =
+                e.kind == JournalEntry::Kind::Error && e.text == JournalTokens::CutShortByStop;
             for (int room : e.rooms) {
                 if (cutShort)
                     run->settled->unsettle(e.date, e.due, e.index(), room);
@@ -253,7 +239,7 @@ std::shared_ptr<AutomaticMode::Run> AutomaticMode::planRun(const QDateTime &now)
             const QDateTime before = inZoneOf(now, e.date, e.due).addSecs(-60);
             if (open && before > leftOff)
                 leftOff = before;
-        } else if (e.text == ModeOnNote) {
+        } else if (e.text == JournalTokens::ModeOn) {
             // An "on" after an unclosed one is a run that picked up where the
             // crashed one left off: it starts from there, not from its line.
             if (!open) {
@@ -261,7 +247,7 @@ std::shared_ptr<AutomaticMode::Run> AutomaticMode::planRun(const QDateTime &now)
                 leftOff = e.written.second() == 0 ? minuteOf(on).addSecs(-60) : minuteOf(on);
             }
             open = true;
-        } else if (e.text == ModeOffNote) {
+        } else if (e.text == JournalTokens::ModeOff) {
             open = false;
         }
     }
@@ -273,8 +259,7 @@ std::shared_ptr<AutomaticMode::Run> AutomaticMode::planRun(const QDateTime &now)
     // further than the clock now shows (it was set back) is not gone over again.
     const QDateTime window = minuteOf(now.addMSecs(-CatchUpLimitMs).addSecs(59));
     if (window.addSecs(-60) > leftOff) {
-        run->skips.push_back(
-            {leftOff, window.addSecs(-60), QStringLiteral("automatic mode was not running")});
+        run->skips.push_back({leftOff, window.addSecs(-60), JournalTokens::NotRunning});
     }
     run->cursor = leftOff;
     run->resuming = leftOff < minuteOf(now) || !run->skips.empty();
@@ -325,10 +310,11 @@ void AutomaticMode::onWorkerEnded(const std::shared_ptr<Run> &run)
     if (run == m_run && m_scan.Auto_Run) {
         // Neither the operator nor the end of the day switched off: the toggle
         // must not keep saying "Stop" for a worker that is gone.
-        const QString line =
-            TimeOfDay::fromQTime(m_clock.now().time()).longText() +
-            QStringLiteral(" | Error: automatic mode stopped: ") +
-            (run->failure.isEmpty() ? QStringLiteral("the worker ended") : run->failure);
+        const QString line = TimeOfDay::fromQTime(m_clock.now().time()).longText() +
+                             QStringLiteral(" | ") + ShownErrorLabel() + QStringLiteral(": ") +
+                             tr("mode otomatis berhenti: %1")
+                                 .arg(run->failure.isEmpty() ? tr("pekerjanya berakhir")
+                                                             : ShownJournalText(run->failure));
         m_view.appendLog(line);
         m_view.showError(line);
         Auto_spB_StartClick(false);
@@ -397,7 +383,7 @@ void AutomaticMode::record(const JournalEntry &entry, bool showOnLog)
     if (m_journal)
         m_journal->append(entry);
     if (showOnLog)
-        post([this, line = entry.line()] { m_view.appendLog(line); });
+        post([this, line = ShownJournalLine(entry)] { m_view.appendLog(line); });
 }
 
 void AutomaticMode::note(const QString &text, bool showOnLog)
@@ -458,17 +444,14 @@ void AutomaticMode::Auto_Thread1Execute(const std::shared_ptr<Run> &run)
         // The window is told once the worker has ended (onWorkerEnded).
         run->failure = QString::fromUtf8(e.what());
     } catch (...) {
-        run->failure = QStringLiteral("unknown error");
+        run->failure = JournalTokens::UnknownError;
     }
 }
 
 bool AutomaticMode::clockStepped(const std::shared_ptr<Run> &run, qint64 driftMs,
                                  const QDateTime &expected, const QDateTime &now)
 {
-    const QString step = QStringLiteral("clock stepped %1 %2")
-                             .arg(driftMs > 0 ? QStringLiteral("forward") : QStringLiteral("back"),
-                                  durationText(driftMs));
-    note(step, true);
+    note(JournalTokens::clockStepped(driftMs), true);
     if (driftMs < 0) {
         // The cursor follows the clock back, so the repeated span is scanned
         // again in its own minutes: what was settled there is not announced
@@ -485,9 +468,9 @@ bool AutomaticMode::clockStepped(const std::shared_ptr<Run> &run, qint64 driftMs
     const QDateTime from = std::max(run->cursor, minuteOf(expected));
     const QDateTime to = minuteOf(now);
     if (to > from)
-        run->skips.push_back(
-            {from, to,
-             step + QStringLiteral(" at ") + now.time().toString(QStringLiteral("HH:mm:ss"))});
+        run->skips.push_back({from, to,
+                              JournalTokens::clockSteppedAt(
+                                  driftMs, now.time().toString(QStringLiteral("HH:mm:ss")))});
     return true;
 }
 
@@ -587,7 +570,7 @@ bool AutomaticMode::minuteWork(const std::shared_ptr<Run> &run, const QDateTime 
             tooLate.due = minute.time();
             tooLate.code = Milestones()[index].f_msg;
             tooLate.kind = JournalEntry::Kind::Skipped;
-            tooLate.text = QStringLiteral("too late (%1 s)").arg(lateMs / 1000);
+            tooLate.text = JournalTokens::tooLate(lateMs / 1000);
             record(tooLate, true);
         }
         if (!entry.rooms.isEmpty()) {
@@ -635,13 +618,13 @@ void AutomaticMode::settleResult(JournalEntry &entry, const AnnouncementReport &
     const bool confirmed = report.zonesConfirmed == report.zonesAsked;
     if (report.stopped && !report.failed()) {
         entry.kind = JournalEntry::Kind::Error;
-        entry.text = CutShortByStop;
+        entry.text = JournalTokens::CutShortByStop;
     } else if (report.failed()) {
         entry.kind = JournalEntry::Kind::Error;
         entry.text = report.error;
     } else if (!report.announced) {
         entry.kind = JournalEntry::Kind::Error;
-        entry.text = QStringLiteral("no zone could be switched");
+        entry.text = JournalTokens::NoZoneSwitched;
     } else if (!confirmed) {
         entry.kind = JournalEntry::Kind::Unconfirmed;
         entry.lateSeconds = late ? int(lateMs / 1000) : 0;
@@ -656,12 +639,12 @@ void AutomaticMode::settleResult(JournalEntry &entry, const AnnouncementReport &
 
     if (report.announced && !report.stopped) {
         if (!confirmed && !m_unconfirmedTold.exchange(true)) {
-            const QString line = entry.written.toString(QStringLiteral("HH:mm:ss")) +
-                                 QStringLiteral(" | The controller did not confirm the zones: "
-                                                "asked %1, reported %2")
-                                     .arg(report.zonesAsked, report.zonesConfirmed.isEmpty()
-                                                                 ? QStringLiteral("nothing")
-                                                                 : report.zonesConfirmed);
+            const QString line =
+                entry.written.toString(QStringLiteral("HH:mm:ss")) + QStringLiteral(" | ") +
+                tr("Pengendali tidak mengonfirmasi zona: diminta %1, "
+                   "dilaporkan %2")
+                    .arg(report.zonesAsked,
+                         report.zonesConfirmed.isEmpty() ? tr("tidak ada") : report.zonesConfirmed);
             post(
                 [this, line] { m_view.showProblem(AutomaticModeView::Problem::Controller, line); });
         } else if (confirmed && m_unconfirmedTold.exchange(false)) {

@@ -2,11 +2,17 @@
 
 #include "base/ErrorBox.h"
 
+#include <QCoreApplication>
 #include <QStringList>
 
 namespace kiv {
 
 namespace {
+
+struct Texts
+{
+    Q_DECLARE_TR_FUNCTIONS(kiv::UnattendedStart)
+};
 
 // While the port opens by itself, what would come up as a message box (the
 // baud rate warning, a settings file that cannot be written) is kept for the
@@ -36,15 +42,15 @@ private:
 
 QString UnattendedStart::NotListedText()
 {
-    return QStringLiteral("Unattended start: the serial port of the settings is not on this "
-                          "computer; the port was not opened");
+    return Texts::tr("Mulai tanpa operator: port serial di pengaturan tidak ada di komputer "
+                     "ini; port tidak dibuka");
 }
 
 QString UnattendedStart::NotStartedText()
 {
-    return QStringLiteral("Unattended start: automatic mode was NOT started because the port is "
-                          "not open, and without it no zone can be switched. Open the port on "
-                          "the Konfigurasi page, then press Start");
+    return Texts::tr("Mulai tanpa operator: mode otomatis TIDAK dijalankan karena port tidak "
+                     "terbuka, dan tanpa port tidak ada zona yang dapat dinyalakan. Buka port "
+                     "di halaman Konfigurasi, lalu tekan Start");
 }
 
 UnattendedStart::Outcome UnattendedStart::run(bool openPort, bool start, const Steps &steps)
@@ -63,7 +69,7 @@ UnattendedStart::Outcome UnattendedStart::run(bool openPort, bool start, const S
                 steps.openPort();
             }
             for (const QString &text : boxes)
-                lines << QStringLiteral("Unattended start: ") + text;
+                lines << Texts::tr("Mulai tanpa operator: %1").arg(text);
         }
     }
     const bool open = steps.linkOpen();

@@ -1,5 +1,6 @@
 #include "automatic/ZoneSequence.h"
 
+#include "automatic/JournalText.h"
 #include "base/Clock.h"
 #include "base/TimeOfDay.h"
 #include "schedule/Milestones.h"
@@ -22,9 +23,9 @@ QString CauseOf(const std::exception_ptr &error)
         std::rethrow_exception(error);
     } catch (const std::exception &e) {
         const QString what = QString::fromUtf8(e.what());
-        return what.isEmpty() ? QStringLiteral("unknown error") : what;
+        return what.isEmpty() ? JournalTokens::UnknownError : what;
     } catch (...) {
-        return QStringLiteral("unknown error");
+        return JournalTokens::UnknownError;
     }
 }
 
@@ -70,7 +71,8 @@ void ZoneSequence::fail(AnnouncementReport &report, const QString &cause)
     report.error = report.error.isEmpty() ? cause : report.error + QStringLiteral("; ") + cause;
     const QString line = TimeOfDay::fromQTime(m_clock.now().time()).longText() +
                          QStringLiteral(" | ") + QString::number(report.index) +
-                         QStringLiteral(" | Error: ") + cause;
+                         QStringLiteral(" | ") + ShownErrorLabel() + QStringLiteral(": ") +
+                         ShownJournalText(cause);
     m_log(line);
     if (m_errors)
         m_errors(line);
@@ -218,12 +220,10 @@ AnnouncementReport ZoneSequence::runStep(int index, const PerZone<GateSlot> &gat
             report.zonesConfirmed = m_link.zoneState().text();
             const QStringList missing = m_output.missingFiles(list);
             if (!missing.isEmpty())
-                fail(report,
-                     QStringLiteral("file not found: ") + missing.join(QStringLiteral(", ")));
+                fail(report, JournalTokens::fileNotFound(missing.join(QStringLiteral(", "))));
             const QStringList outside = m_output.filesOutsideSoundFolder(list);
             if (!outside.isEmpty())
-                fail(report, QStringLiteral("outside the sound folder: ") +
-                                 outside.join(QStringLiteral(", ")));
+                fail(report, JournalTokens::outsideSoundFolder(outside.join(QStringLiteral(", "))));
             playUnlessStopped(list);
             // Only a stop that came before the list ended cut anything short.
             report.stopped = stopped();

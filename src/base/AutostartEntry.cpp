@@ -4,11 +4,22 @@
 #include "base/FileReplace.h"
 #include "base/ProgramPaths.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 
 namespace kiv {
+
+namespace {
+
+// The texts of this file, under one context that lupdate sees too.
+struct AutostartEntryTexts
+{
+    Q_DECLARE_TR_FUNCTIONS(kiv::AutostartEntry)
+};
+
+} // namespace
 
 namespace {
 
@@ -172,7 +183,7 @@ bool AutostartEntry::setEnabled(bool on, QString *error) const
         return false;
     };
     if (!QDir().mkpath(QFileInfo(file).absolutePath()))
-        return failed(QStringLiteral("the folder cannot be made"));
+        return failed(AutostartEntryTexts::tr("foldernya tidak dapat dibuat"));
     const ReplaceOutcome outcome = FileReplace().replace(file, WithSwitch(entry, on));
     if (!outcome.ok)
         return failed(outcome.reason);

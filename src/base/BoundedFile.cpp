@@ -15,10 +15,11 @@ namespace kiv {
 
 namespace {
 
-QString tr(const char *text)
+// The texts of this file, under one context that lupdate sees too.
+struct Texts
 {
-    return QCoreApplication::translate("kiv::BoundedFile", text);
-}
+    Q_DECLARE_TR_FUNCTIONS(kiv::BoundedFile)
+};
 
 QString systemReason(int error)
 {
@@ -28,14 +29,14 @@ QString systemReason(int error)
 QString whatItIs(mode_t mode)
 {
     if (S_ISDIR(mode))
-        return tr("sebuah folder");
+        return Texts::tr("sebuah folder");
     if (S_ISCHR(mode) || S_ISBLK(mode))
-        return tr("sebuah perangkat");
+        return Texts::tr("sebuah perangkat");
     if (S_ISFIFO(mode))
-        return tr("sebuah pipa");
+        return Texts::tr("sebuah pipa");
     if (S_ISSOCK(mode))
-        return tr("sebuah soket");
-    return tr("bukan berkas biasa");
+        return Texts::tr("sebuah soket");
+    return Texts::tr("bukan berkas biasa");
 }
 
 // "<kind> <file> tidak dibaca: <reason>."
@@ -44,19 +45,21 @@ BoundedRead refused(const QString &path, const QString &kind, const QString &rea
     BoundedRead r;
     r.status = BoundedRead::Status::Refused;
     r.reason = reason;
-    r.problem = tr("%1 %2 tidak dibaca: %3.").arg(kind, QDir::toNativeSeparators(path), reason);
+    r.problem =
+        Texts::tr("%1 %2 tidak dibaca: %3.").arg(kind, QDir::toNativeSeparators(path), reason);
     return r;
 }
 
 BoundedRead notRegular(const QString &path, const QString &kind, mode_t mode)
 {
-    return refused(path, kind, tr("di tempatnya ada %1, bukan berkas biasa").arg(whatItIs(mode)));
+    return refused(path, kind,
+                   Texts::tr("di tempatnya ada %1, bukan berkas biasa").arg(whatItIs(mode)));
 }
 
 BoundedRead tooLarge(const QString &path, const QString &kind, qint64 size, qint64 limit)
 {
     return refused(path, kind,
-                   tr("besarnya %1 bita, lebih dari %2 bita yang mungkin untuk berkas ini")
+                   Texts::tr("besarnya %1 bita, lebih dari %2 bita yang mungkin untuk berkas ini")
                        .arg(size)
                        .arg(limit));
 }

@@ -7,6 +7,16 @@
 
 namespace kiv {
 
+namespace {
+
+// The texts of this file, under one context that lupdate sees too.
+struct InstanceLockTexts
+{
+    Q_DECLARE_TR_FUNCTIONS(kiv::InstanceLock)
+};
+
+} // namespace
+
 InstanceLock::InstanceLock(const QString &settingsPath)
     : m_lockPath(settingsPath + QStringLiteral(".lock")), m_lock(m_lockPath)
 {
@@ -25,7 +35,8 @@ InstanceLock::Result InstanceLock::tryLock()
 
 QString InstanceLock::alreadyRunsText(const QString &settingsPath)
 {
-    return QStringLiteral("Kiv Monitor already runs on the folder %1 (settings file %2).")
+    return InstanceLockTexts::tr(
+               "Kiv Monitor sudah berjalan pada folder %1 (berkas pengaturan %2).")
         .arg(QDir::toNativeSeparators(QFileInfo(settingsPath).absolutePath()),
              QFileInfo(settingsPath).fileName());
 }
@@ -44,12 +55,8 @@ QString InstanceLock::holderText() const
         return {};
     const QList<QByteArray> arguments = commandLine.read(64 * 1024).split('\0');
     return arguments.contains("--headless")
-               ? QCoreApplication::translate("InstanceLock",
-                                             "Layanan tanpa jendela (proses %1) memakainya.")
-                     .arg(pid)
-               : QCoreApplication::translate("InstanceLock",
-                                             "Jendela program (proses %1) memakainya.")
-                     .arg(pid);
+               ? InstanceLockTexts::tr("Layanan tanpa jendela (proses %1) memakainya.").arg(pid)
+               : InstanceLockTexts::tr("Jendela program (proses %1) memakainya.").arg(pid);
 }
 
 } // namespace kiv

@@ -20,7 +20,12 @@ namespace kiv {
 
 namespace {
 
-const char *const Context = "kiv::TimetableCalendar";
+// The texts of this file, under one context that lupdate sees too.
+struct Texts
+{
+    Q_DECLARE_TR_FUNCTIONS(kiv::TimetableCalendar)
+};
+
 const QString DateFormat = QStringLiteral("yyyy-MM-dd");
 const QString Suffix = QStringLiteral(".ini");
 
@@ -70,14 +75,13 @@ QString TimetableLabel(const TimetableSource::Kind kind, const QString &name)
 {
     switch (kind) {
     case TimetableSource::Kind::Date:
-        return QCoreApplication::translate(Context, "Jadwal: %1").arg(name);
+        return Texts::tr("Jadwal: %1").arg(name);
     case TimetableSource::Kind::Weekday:
-        return QCoreApplication::translate(Context, "Jadwal: %1")
-            .arg(QCoreApplication::translate(Context, name.toLatin1().constData()));
+        return Texts::tr("Jadwal: %1").arg(Texts::tr(name.toLatin1().constData()));
     case TimetableSource::Kind::General:
         break;
     }
-    return QCoreApplication::translate(Context, "Jadwal: umum");
+    return Texts::tr("Jadwal: umum");
 }
 
 bool HasAnnouncements(const ScheduleTable &table)

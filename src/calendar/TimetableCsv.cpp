@@ -12,12 +12,11 @@ namespace kiv {
 
 namespace {
 
-const char *const Context = "kiv::TimetableCsv";
-
-QString tr(const char *text)
+// The texts of this file, under one context that lupdate sees too.
+struct Texts
 {
-    return QCoreApplication::translate(Context, text);
-}
+    Q_DECLARE_TR_FUNCTIONS(kiv::TimetableCsv)
+};
 
 enum Column { Tanggal, Ruang, Nama, Mulai, Durasi, Status, ColumnCount };
 
@@ -102,11 +101,8 @@ bool isBlank(const QStringList &fields)
 QString CsvProblem::text() const
 {
     if (column == 0)
-        return QCoreApplication::translate(Context, "Baris %1: %2").arg(line).arg(reason);
-    return QCoreApplication::translate(Context, "Baris %1, kolom %2 (%3): %4")
-        .arg(line)
-        .arg(column)
-        .arg(columnName, reason);
+        return Texts::tr("Baris %1: %2").arg(line).arg(reason);
+    return Texts::tr("Baris %1, kolom %2 (%3): %4").arg(line).arg(column).arg(columnName, reason);
 }
 
 QString DecodeCsvText(const QByteArray &bytes)
@@ -129,7 +125,7 @@ TimetableCsvContent ReadTimetableCsv(const QByteArray &bytes)
     while (headerLine < lines.size() && lines[headerLine].trimmed().isEmpty())
         ++headerLine;
     if (headerLine == lines.size()) {
-        content.problems << CsvProblem{1, 0, {}, tr("berkas kosong: baris judul tidak ada")};
+        content.problems << CsvProblem{1, 0, {}, Texts::tr("berkas kosong: baris judul tidak ada")};
         return content;
     }
     const QString header = lines[headerLine];
@@ -146,11 +142,12 @@ TimetableCsvContent ReadTimetableCsv(const QByteArray &bytes)
             if (name.compare(ColumnNames[size_t(c)], Qt::CaseInsensitive) == 0)
                 known = c;
         if (known < 0) {
-            content.problems << CsvProblem{headerLine + 1, i + 1, name,
-                                           tr("kolom tidak dikenal (yang dikenal: Tanggal, Ruang, "
-                                              "Nama, Mulai, Durasi, Status)")};
+            content.problems << CsvProblem{
+                headerLine + 1, i + 1, name,
+                Texts::tr("kolom tidak dikenal (yang dikenal: Tanggal, Ruang, "
+                          "Nama, Mulai, Durasi, Status)")};
         } else if (at[size_t(known)] >= 0) {
-            content.problems << CsvProblem{headerLine + 1, i + 1, name, tr("kolom ganda")};
+            content.problems << CsvProblem{headerLine + 1, i + 1, name, Texts::tr("kolom ganda")};
         } else {
             at[size_t(known)] = i;
         }
@@ -161,7 +158,7 @@ TimetableCsvContent ReadTimetableCsv(const QByteArray &bytes)
                 headerLine + 1,
                 0,
                 {},
-                tr("kolom %1 tidak ada pada baris judul").arg(ColumnNames[size_t(c)])};
+                Texts::tr("kolom %1 tidak ada pada baris judul").arg(ColumnNames[size_t(c)])};
     if (!content.ok())
         return content;
 
@@ -169,7 +166,7 @@ TimetableCsvContent ReadTimetableCsv(const QByteArray &bytes)
         const int lineNo = i + 1;
         const std::optional<QStringList> split = splitLine(lines[i], separator);
         if (!split) {
-            content.problems << CsvProblem{lineNo, 0, {}, tr("tanda kutip tidak ditutup")};
+            content.problems << CsvProblem{lineNo, 0, {}, Texts::tr("tanda kutip tidak ditutup")};
             continue;
         }
         const QStringList &fields = *split;
@@ -180,7 +177,7 @@ TimetableCsvContent ReadTimetableCsv(const QByteArray &bytes)
                 lineNo,
                 0,
                 {},
-                tr("%1 kolom, baris judul punya %2").arg(fields.size()).arg(names.size())};
+                Texts::tr("%1 kolom, baris judul punya %2").arg(fields.size()).arg(names.size())};
             continue;
         }
         auto field = [&](Column c) { return fields[at[size_t(c)]].trimmed(); };
@@ -193,47 +190,48 @@ TimetableCsvContent ReadTimetableCsv(const QByteArray &bytes)
 
         const std::optional<QDate> date = parseDate(field(Tanggal));
         if (!date)
-            problem(Tanggal, tr("tanggal \"%1\" tidak dikenal (YYYY-MM-DD, DD-MM-YYYY atau "
-                                "DD/MM/YYYY)")
+            problem(Tanggal, Texts::tr("tanggal \"%1\" tidak dikenal (YYYY-MM-DD, DD-MM-YYYY atau "
+                                       "DD/MM/YYYY)")
                                  .arg(field(Tanggal)));
 
         bool roomOk = false;
         const int room = field(Ruang).toInt(&roomOk);
         if (!roomOk || room < 1 || room > ZoneCount)
-            problem(Ruang, tr("nomor ruang \"%1\" harus 1 sampai 8").arg(field(Ruang)));
+            problem(Ruang, Texts::tr("nomor ruang \"%1\" harus 1 sampai 8").arg(field(Ruang)));
 
         const QString name = field(Nama);
         if (name.isEmpty())
-            problem(Nama, tr("nama ruang kosong"));
+            problem(Nama, Texts::tr("nama ruang kosong"));
         else if (name.size() > RoomNameMaxLength)
-            problem(Nama, tr("nama ruang lebih dari %1 huruf").arg(RoomNameMaxLength));
+            problem(Nama, Texts::tr("nama ruang lebih dari %1 huruf").arg(RoomNameMaxLength));
 
         const std::optional<TimeOfDay> start = parseStart(field(Mulai));
         if (!start)
-            problem(Mulai,
-                    tr("jam mulai \"%1\" tidak dikenal (HH:MM atau HH.MM)").arg(field(Mulai)));
+            problem(
+                Mulai,
+                Texts::tr("jam mulai \"%1\" tidak dikenal (HH:MM atau HH.MM)").arg(field(Mulai)));
         else if (!start->isSet())
-            problem(Mulai, tr("jam mulai 00:00 berarti tanpa jam mulai"));
+            problem(Mulai, Texts::tr("jam mulai 00:00 berarti tanpa jam mulai"));
 
         bool durationOk = false;
         const int duration = field(Durasi).toInt(&durationOk);
         if (!durationOk || duration < 1 || duration > CsvMaxDuration)
-            problem(
-                Durasi,
-                tr("durasi \"%1\" harus 1 sampai %2 menit").arg(field(Durasi)).arg(CsvMaxDuration));
+            problem(Durasi, Texts::tr("durasi \"%1\" harus 1 sampai %2 menit")
+                                .arg(field(Durasi))
+                                .arg(CsvMaxDuration));
 
         QString status = at[Status] >= 0 ? field(Status) : QString();
         if (status.isEmpty())
             status = QStringLiteral("1111111");
         static const QRegularExpression statusForm(QStringLiteral("^[01]{7}$"));
         if (!statusForm.match(status).hasMatch())
-            problem(Status, tr("status \"%1\" harus tujuh angka 1 atau 0").arg(status));
+            problem(Status, Texts::tr("status \"%1\" harus tujuh angka 1 atau 0").arg(status));
 
         if (date && roomOk && room >= 1 && room <= ZoneCount) {
             auto &rooms = content.dates[*date];
             const auto earlier = rooms.find(room);
             if (earlier != rooms.end())
-                problem(Ruang, tr("ruang %1 sudah ada pada tanggal %2 (baris %3)")
+                problem(Ruang, Texts::tr("ruang %1 sudah ada pada tanggal %2 (baris %3)")
                                    .arg(room)
                                    .arg(date->toString(QStringLiteral("yyyy-MM-dd")))
                                    .arg(earlier->second.line));

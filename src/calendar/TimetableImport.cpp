@@ -21,12 +21,11 @@ namespace kiv {
 
 namespace {
 
-const char *const Context = "kiv::TimetableImport";
-
-QString tr(const char *text)
+// The texts of this file, under one context that lupdate sees too.
+struct Texts
 {
-    return QCoreApplication::translate(Context, text);
-}
+    Q_DECLARE_TR_FUNCTIONS(kiv::TimetableImport)
+};
 
 QString dateText(const QDate &date)
 {
@@ -42,8 +41,7 @@ QStringList TimetableImportReport::writtenLines() const
         QStringList rooms;
         for (int room : w.rooms)
             rooms << QString::number(room);
-        lines << QCoreApplication::translate(Context, "%1: ruang %2")
-                     .arg(dateText(w.date), rooms.join(QStringLiteral(", ")));
+        lines << Texts::tr("%1: ruang %2").arg(dateText(w.date), rooms.join(QStringLiteral(", ")));
     }
     return lines;
 }
@@ -67,24 +65,25 @@ TimetableImportReport TimetableImport::importFile(const QString &csvPath) const
     TimetableImportReport report;
     const QFileInfo info(csvPath);
     if (!info.exists()) {
-        report.failure = tr("%1: berkas tidak ada").arg(csvPath);
+        report.failure = Texts::tr("%1: berkas tidak ada").arg(csvPath);
         return report;
     }
     // A pipe or a device would be read without end.
     if (!info.isFile()) {
-        report.failure = tr("%1: bukan berkas biasa").arg(csvPath);
+        report.failure = Texts::tr("%1: bukan berkas biasa").arg(csvPath);
         return report;
     }
     QFile file(csvPath);
     if (!file.open(QIODevice::ReadOnly)) {
-        report.failure = tr("%1: tidak dapat dibaca (%2)").arg(csvPath, file.errorString());
+        report.failure = Texts::tr("%1: tidak dapat dibaca (%2)").arg(csvPath, file.errorString());
         return report;
     }
     // The size is checked on what is read, as the file may grow meanwhile.
     const QByteArray bytes = file.read(MaxFileBytes + 1);
     if (bytes.size() > MaxFileBytes) {
-        report.failure =
-            tr("%1: lebih dari %2 MB, bukan jadwal").arg(csvPath).arg(MaxFileBytes / (1024 * 1024));
+        report.failure = Texts::tr("%1: lebih dari %2 MB, bukan jadwal")
+                             .arg(csvPath)
+                             .arg(MaxFileBytes / (1024 * 1024));
         return report;
     }
     return importBytes(bytes);
@@ -99,11 +98,11 @@ TimetableImportReport TimetableImport::importBytes(const QByteArray &bytes) cons
         return report;
     }
     if (content.dates.empty()) {
-        report.failure = tr("berkas tidak berisi satu baris jadwal pun");
+        report.failure = Texts::tr("berkas tidak berisi satu baris jadwal pun");
         return report;
     }
     if (!QDir().mkpath(m_folder)) {
-        report.failure = tr("Unable to write to %1").arg(m_folder);
+        report.failure = Texts::tr("Unable to write to %1").arg(m_folder);
         return report;
     }
     const TimetableCalendar calendar(m_folder, {});
@@ -165,7 +164,7 @@ int RunTimetableImport(const QString &csvPath, const QString &timetablesFolder, 
         QSet<int> badLines;
         for (const CsvProblem &p : report.problems)
             badLines.insert(p.line);
-        err << QCoreApplication::translate(Context, "%1: tidak ada yang ditulis, %2 baris salah:")
+        err << Texts::tr("%1: tidak ada yang ditulis, %2 baris salah:")
                    .arg(csvPath)
                    .arg(badLines.size())
             << Qt::endl;

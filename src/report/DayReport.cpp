@@ -1,5 +1,6 @@
 #include "report/DayReport.h"
 
+#include "automatic/JournalText.h"
 #include "base/BuildVersion.h"
 #include "schedule/UpcomingMilestones.h"
 
@@ -259,7 +260,7 @@ QString DayReport::resultText(const ReportRow &row) const
             text = late;
             break;
         case Kind::Error:
-            text = OutcomeLabel(Outcome::Error) + QStringLiteral(": ") + e.text;
+            text = OutcomeLabel(Outcome::Error) + QStringLiteral(": ") + ShownJournalText(e.text);
             break;
         case Kind::Unconfirmed:
             text = OutcomeLabel(Outcome::Unconfirmed);
@@ -267,13 +268,13 @@ QString DayReport::resultText(const ReportRow &row) const
                 text += QStringLiteral(", ") + late;
             break;
         case Kind::Skipped:
-            text = OutcomeLabel(Outcome::Skipped) + QStringLiteral(": ") + e.text;
+            text = OutcomeLabel(Outcome::Skipped) + QStringLiteral(": ") + ShownJournalText(e.text);
             break;
         case Kind::Announcing:
             text = tr("mulai diumumkan, tanpa hasil: program berhenti (atau masih mengumumkan)");
             break;
         case Kind::Note:
-            text = e.text;
+            text = ShownJournalText(e.text);
             break;
         }
     }
@@ -285,7 +286,8 @@ QString DayReport::resultText(const ReportRow &row) const
 
 QString DayReport::dateText() const
 {
-    return QLocale(QLocale::Indonesian, QLocale::Indonesia)
+    // The names of the days and months follow the report's language.
+    return QLocale(tr("id_ID", "the locale of the report's dates"))
         .toString(date, QStringLiteral("dddd, d MMMM yyyy"));
 }
 

@@ -187,7 +187,8 @@ QStringList DayReportPainter::headerLines() const
     if (!r.journalFound)
         journal += QLatin1Char(' ') + tr("(tidak ada)");
     return {
-        tr("Jadwal: %1 (jadwal yang tersimpan di berkas pengaturan)").arg(r.timetableSource),
+        tr("Jadwal: %1 (jadwal yang tersimpan di berkas pengaturan)")
+            .arg(r.timetableSource == QLatin1String("umum") ? tr("umum") : r.timetableSource),
         journal,
         tr("Dibuat %1 pukul %2 oleh Kiv Monitor %3")
             .arg(FormatShortDate(r.made.date()), r.made.time().toString(QStringLiteral("HH:mm")),
@@ -477,7 +478,7 @@ void DayReportPainter::paintTimeline(QPainter &p) const
         else if (!room.active)
             detail = tr("tidak aktif");
         else if (room.start.isSet() && room.duration > 0)
-            detail = QStringLiteral("%1–%2 (%3 mnt)")
+            detail = tr("%1–%2 (%3 mnt)")
                          .arg(room.start.hhmm(),
                               TimeOfDay::fromMs(AddMinutes(room.start, room.duration)).hhmm())
                          .arg(room.duration);

@@ -34,11 +34,12 @@ std::optional<DayReport> LoadDayReport(const DayReportSources &sources, const QD
 QString WriteDayReportPdf(const DayReport &report, const QString &pdfPath)
 {
     if (!qobject_cast<QGuiApplication *>(QCoreApplication::instance()))
-        return QStringLiteral("A PDF needs a QGuiApplication (QT_QPA_PLATFORM=offscreen serves)");
+        return DayReportPainter::tr("PDF hanya dapat dibuat oleh program berjendela "
+                                    "(QT_QPA_PLATFORM=offscreen pun cukup)");
     const QString shown = QDir::toNativeSeparators(QFileInfo(pdfPath).absoluteFilePath());
     QSaveFile file(pdfPath);
     if (!file.open(QIODevice::WriteOnly))
-        return QStringLiteral("Cannot write %1: %2").arg(shown, file.errorString());
+        return DayReportPainter::tr("%1 tidak dapat ditulis: %2").arg(shown, file.errorString());
     {
         QPdfWriter writer(&file);
         writer.setPageSize(QPageSize(QPageSize::A4));
@@ -48,10 +49,11 @@ QString WriteDayReportPdf(const DayReport &report, const QString &pdfPath)
         writer.setTitle(
             DayReportPainter::tr("Laporan Harian %1").arg(report.date.toString(Qt::ISODate)));
         if (!DayReportPainter(report).paintDocument(writer))
-            return QStringLiteral("Cannot write %1: the PDF could not be painted").arg(shown);
+            return DayReportPainter::tr("%1 tidak dapat ditulis: PDF-nya gagal digambar")
+                .arg(shown);
     }
     if (!file.commit())
-        return QStringLiteral("Cannot write %1: %2").arg(shown, file.errorString());
+        return DayReportPainter::tr("%1 tidak dapat ditulis: %2").arg(shown, file.errorString());
     return QString();
 }
 

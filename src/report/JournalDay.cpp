@@ -1,6 +1,7 @@
 #include "report/JournalDay.h"
 
 #include "automatic/AnnouncementJournal.h"
+#include "report/DayReport.h"
 
 #include <QDir>
 #include <QFile>
@@ -52,7 +53,7 @@ QString shownPath(const QString &path)
 
 QString MissingJournalText(const QString &path, const QDate &date)
 {
-    return QStringLiteral("No journal for %1: %2 does not exist")
+    return DayReport::tr("Tidak ada jurnal untuk %1: %2 tidak ada")
         .arg(date.toString(Qt::ISODate), shownPath(path));
 }
 
@@ -65,7 +66,7 @@ std::optional<JournalDay> ReadJournalDay(const QString &journalFolder, const QDa
     if (!file.exists())
         return day;
     if (!file.open(QIODevice::ReadOnly)) {
-        *error = QStringLiteral("The journal %1 cannot be read: %2")
+        *error = DayReport::tr("Jurnal %1 tidak dapat dibaca: %2")
                      .arg(shownPath(day.path), file.errorString());
         return std::nullopt;
     }

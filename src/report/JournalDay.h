@@ -38,7 +38,7 @@ struct JournalDay
 std::optional<JournalDay> ReadJournalDay(const QString &journalFolder, const QDate &date,
                                          QString *error);
 
-// "No journal for 2026-12-15: /.../Journal/2026-12-15.log does not exist".
+// "Tidak ada jurnal untuk 2026-12-15: /.../Journal/2026-12-15.log tidak ada".
 QString MissingJournalText(const QString &path, const QDate &date);
 
 } // namespace kiv

@@ -32,24 +32,23 @@ OutcomeStyle StyleOf(Outcome outcome)
 
 QString OutcomeLabel(Outcome outcome)
 {
-    const char *const context = "kiv::DayReport";
     switch (outcome) {
     case Outcome::Done:
-        return QCoreApplication::translate(context, "tepat waktu");
+        return QCoreApplication::translate("kiv::DayReport", "tepat waktu");
     case Outcome::Late:
-        return QCoreApplication::translate(context, "terlambat");
+        return QCoreApplication::translate("kiv::DayReport", "terlambat");
     case Outcome::Error:
-        return QCoreApplication::translate(context, "gagal");
+        return QCoreApplication::translate("kiv::DayReport", "gagal");
     case Outcome::Unconfirmed:
-        return QCoreApplication::translate(context, "tidak terkonfirmasi");
+        return QCoreApplication::translate("kiv::DayReport", "tidak terkonfirmasi");
     case Outcome::Skipped:
-        return QCoreApplication::translate(context, "dilewati");
+        return QCoreApplication::translate("kiv::DayReport", "dilewati");
     case Outcome::NoResult:
-        return QCoreApplication::translate(context, "tanpa hasil");
+        return QCoreApplication::translate("kiv::DayReport", "tanpa hasil");
     case Outcome::Missing:
-        return QCoreApplication::translate(context, "tidak diumumkan");
+        return QCoreApplication::translate("kiv::DayReport", "tidak diumumkan");
     case Outcome::Pending:
-        return QCoreApplication::translate(context, "belum waktunya");
+        return QCoreApplication::translate("kiv::DayReport", "belum waktunya");
     }
     return {};
 }

@@ -4,6 +4,8 @@
 #include "base/ErrorBox.h"
 #include "schedule/ScheduleTable.h"
 
+#include <QCoreApplication>
+
 #include <stdexcept>
 
 namespace kiv {
@@ -30,7 +32,7 @@ void Data_SetTimeAll(ScheduleTable &dts, int drs, TimeOfDay jAwl)
 void m1_btn_AwlClick(ScheduleTable &table, const QString &meJamText)
 {
     if (meJamText.trimmed().size() < 5) {
-        App_ErrorBox(QStringLiteral("Isi dulu jam-nya"));
+        App_ErrorBox(QCoreApplication::translate("kiv::ScheduleCommands", "Isi dulu jam-nya"));
         return;
     }
     Data_SetTimeAll(table, 0, ParseTimeOfDay(meJamText));

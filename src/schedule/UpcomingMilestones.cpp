@@ -5,28 +5,26 @@
 #include "schedule/Milestones.h"
 #include "schedule/ScheduleTable.h"
 
+#include <QCoreApplication>
+
 #include <algorithm>
 
 namespace kiv {
 
 QString MilestoneCaption(int index)
 {
-    switch (index) {
-    case 1:
-        return QStringLiteral("Pra");
-    case 2:
-        return QStringLiteral("Mulai");
-    case 3:
-        return QStringLiteral("1/2");
-    case 4:
-        return QStringLiteral("15\"");
-    case 5:
-        return QStringLiteral("04\"");
-    case 6:
-        return QStringLiteral("Akhir");
-    default:
+    // The timetable's column titles for the milestones' times.
+    static const char *const captions[] = {
+        QT_TRANSLATE_NOOP("kiv::MilestoneCaption", "Pra"),
+        QT_TRANSLATE_NOOP("kiv::MilestoneCaption", "Mulai"),
+        QT_TRANSLATE_NOOP("kiv::MilestoneCaption", "1/2"),
+        QT_TRANSLATE_NOOP("kiv::MilestoneCaption", "15\""),
+        QT_TRANSLATE_NOOP("kiv::MilestoneCaption", "04\""),
+        QT_TRANSLATE_NOOP("kiv::MilestoneCaption", "Akhir"),
+    };
+    if (index < 1 || index > 6)
         return {};
-    }
+    return QCoreApplication::translate("kiv::MilestoneCaption", captions[index - 1]);
 }
 
 QList<RoomMilestone> AnnouncedMilestones(const ScheduleTable &table, int r)

@@ -57,6 +57,10 @@ QByteArray statusJson(const StatusSnapshot &s)
     o.insert(QStringLiteral("zoneOn"), zonesOn);
     o.insert(QStringLiteral("rooms"), rooms);
     o.insert(QStringLiteral("journal"), QJsonArray::fromStringList(s.journal));
+    QStringList shown;
+    for (int i = 0; i < s.journal.size(); ++i)
+        shown << shownJournalLine(s, i);
+    o.insert(QStringLiteral("journalShown"), QJsonArray::fromStringList(shown));
     o.insert(QStringLiteral("source"), s.source);
     o.insert(QStringLiteral("lastError"), s.lastError);
     return QJsonDocument(o).toJson(QJsonDocument::Compact);

@@ -10,9 +10,17 @@ namespace kiv {
 
 namespace {
 
-QString tr(const char *text)
+// The texts of this file, under one context that lupdate sees too.
+struct Texts
 {
-    return QCoreApplication::translate("StatusPage", text);
+    Q_DECLARE_TR_FUNCTIONS(kiv::StatusPage)
+};
+
+// The page's language as the browser is told it (its hyphenation, its
+// reader's voice): the program's.
+QString pageLanguage()
+{
+    return Texts::tr("id", "the page's language code");
 }
 
 QString esc(const QString &text)
@@ -29,28 +37,28 @@ QString hm(const QTime &t)
 QString textsBlock()
 {
     QJsonObject t;
-    t.insert(QStringLiteral("on"), tr("nyala"));
-    t.insert(QStringLiteral("off"), tr("mati"));
-    t.insert(QStringLiteral("unknown"), tr("tidak diketahui"));
+    t.insert(QStringLiteral("on"), Texts::tr("nyala"));
+    t.insert(QStringLiteral("off"), Texts::tr("mati"));
+    t.insert(QStringLiteral("unknown"), Texts::tr("tidak diketahui"));
     t.insert(QStringLiteral("zonesUnknown"),
-             tr("Status zona tidak diketahui: port tertutup atau belum ada laporan."));
-    t.insert(QStringLiteral("automaticOn"), tr("Aktif"));
-    t.insert(QStringLiteral("automaticOff"), tr("Mati"));
-    t.insert(QStringLiteral("portOpen"), tr("terbuka"));
-    t.insert(QStringLiteral("portClosed"), tr("tertutup"));
-    t.insert(QStringLiteral("room"), tr("Ruang"));
-    t.insert(QStringLiteral("start"), tr("Mulai"));
-    t.insert(QStringLiteral("duration"), tr("Durasi"));
-    t.insert(QStringLiteral("minutes"), tr("menit"));
-    t.insert(QStringLiteral("next"), tr("Berikutnya"));
-    t.insert(QStringLiteral("none"), tr("tidak ada"));
-    t.insert(QStringLiteral("inactive"), tr("tanpa pengumuman"));
+             Texts::tr("Status zona tidak diketahui: port tertutup atau belum ada laporan."));
+    t.insert(QStringLiteral("automaticOn"), Texts::tr("Aktif"));
+    t.insert(QStringLiteral("automaticOff"), Texts::tr("Mati"));
+    t.insert(QStringLiteral("portOpen"), Texts::tr("terbuka"));
+    t.insert(QStringLiteral("portClosed"), Texts::tr("tertutup"));
+    t.insert(QStringLiteral("room"), Texts::tr("Ruang"));
+    t.insert(QStringLiteral("start"), Texts::tr("Mulai"));
+    t.insert(QStringLiteral("duration"), Texts::tr("Durasi"));
+    t.insert(QStringLiteral("minutes"), Texts::tr("menit"));
+    t.insert(QStringLiteral("next"), Texts::tr("Berikutnya"));
+    t.insert(QStringLiteral("none"), Texts::tr("tidak ada"));
+    t.insert(QStringLiteral("inactive"), Texts::tr("tanpa pengumuman"));
     // The time left until a milestone, "15:10 lagi".
-    t.insert(QStringLiteral("remaining"), tr("%1 lagi"));
-    t.insert(QStringLiteral("noJournal"), tr("Belum ada catatan hari ini."));
-    t.insert(QStringLiteral("noRooms"), tr("Belum ada ruang."));
-    t.insert(QStringLiteral("live"), tr("Langsung"));
-    t.insert(QStringLiteral("reconnecting"), tr("Menyambung ulang…"));
+    t.insert(QStringLiteral("remaining"), Texts::tr("%1 lagi"));
+    t.insert(QStringLiteral("noJournal"), Texts::tr("Belum ada catatan hari ini."));
+    t.insert(QStringLiteral("noRooms"), Texts::tr("Belum ada ruang."));
+    t.insert(QStringLiteral("live"), Texts::tr("Langsung"));
+    t.insert(QStringLiteral("reconnecting"), Texts::tr("Menyambung ulang…"));
     QJsonObject names;
     for (const char *code : {"99", "100", "120", "150", "160", "190"})
         names.insert(QLatin1String(code), StatusPage::milestoneName(QLatin1String(code)));
@@ -68,7 +76,9 @@ QString zonesHtml(const StatusSnapshot &s)
         const QString cls = !on   ? QStringLiteral("unknown")
                             : *on ? QStringLiteral("on")
                                   : QStringLiteral("off");
-        const QString word = !on ? tr("tidak diketahui") : *on ? tr("nyala") : tr("mati");
+        const QString word = !on   ? Texts::tr("tidak diketahui")
+                             : *on ? Texts::tr("nyala")
+                                   : Texts::tr("mati");
         out += QStringLiteral("<li class=\"zone %1\" data-zone=\"%2\"><span class=\"n\">%2</span>"
                               "<span class=\"s\">%3</span></li>")
                    .arg(cls)
@@ -77,7 +87,8 @@ QString zonesHtml(const StatusSnapshot &s)
     }
     out += QStringLiteral("</ol><p id=\"zones-note\" class=\"note\"%1>%2</p>")
                .arg(s.zonesOn.isEmpty() ? QString() : QStringLiteral(" hidden"),
-                    esc(tr("Status zona tidak diketahui: port tertutup atau belum ada laporan.")));
+                    esc(Texts::tr(
+                        "Status zona tidak diketahui: port tertutup atau belum ada laporan.")));
     return out;
 }
 
@@ -90,7 +101,7 @@ QString roomHtml(const StatusSnapshot &s, const StatusSnapshot::Room &r)
                    .arg(esc(StatusPage::milestoneName(r.next->code)), hm(r.next->time),
                         StatusPage::countdown(s.now, r.next->time));
     } else {
-        next = esc(tr("tidak ada"));
+        next = esc(Texts::tr("tidak ada"));
     }
     return QStringLiteral(
                "<article class=\"room%1\" data-room=\"%2\"><h3><span class=\"num\">%3 %2</span> "
@@ -101,14 +112,14 @@ QString roomHtml(const StatusSnapshot &s, const StatusSnapshot::Room &r)
                "<span class=\"pct\">%11 %</span></div>"
                "<p class=\"next\">%12: %13</p></article>")
         // One pass: a name with "%1" in it stays as it is.
-        .arg(
-            r.active ? QString() : QStringLiteral(" inactive"), QString::number(r.number),
-            esc(tr("Ruang")), esc(r.name),
-            r.active
-                ? QString()
-                : QStringLiteral(" <span class=\"tag\">%1</span>").arg(esc(tr("tanpa pengumuman"))),
-            esc(tr("Mulai")), hm(r.start), esc(tr("Durasi")), QString::number(r.duration),
-            esc(tr("menit")), QString::number(r.progress), esc(tr("Berikutnya")), next);
+        .arg(r.active ? QString() : QStringLiteral(" inactive"), QString::number(r.number),
+             esc(Texts::tr("Ruang")), esc(r.name),
+             r.active ? QString()
+                      : QStringLiteral(" <span class=\"tag\">%1</span>")
+                            .arg(esc(Texts::tr("tanpa pengumuman"))),
+             esc(Texts::tr("Mulai")), hm(r.start), esc(Texts::tr("Durasi")),
+             QString::number(r.duration), esc(Texts::tr("menit")), QString::number(r.progress),
+             esc(Texts::tr("Berikutnya")), next);
 }
 
 QString journalHtml(const StatusSnapshot &s)
@@ -116,13 +127,13 @@ QString journalHtml(const StatusSnapshot &s)
     if (s.journal.isEmpty())
         return QStringLiteral(
                    "<ol id=\"journal\" class=\"journal\"><li class=\"empty\">%1</li></ol>")
-            .arg(esc(tr("Belum ada catatan hari ini.")));
+            .arg(esc(Texts::tr("Belum ada catatan hari ini.")));
     QString out = QStringLiteral("<ol id=\"journal\" class=\"journal\">");
-    for (auto it = s.journal.crbegin(); it != s.journal.crend(); ++it) {
-        const QString mark = journalLineMark(*it);
+    for (int i = int(s.journal.size()) - 1; i >= 0; --i) {
+        const QString mark = journalLineMark(s.journal.at(i));
         out +=
             mark.isEmpty() ? QStringLiteral("<li>") : QStringLiteral("<li class=\"%1\">").arg(mark);
-        out += esc(*it) + QStringLiteral("</li>");
+        out += esc(shownJournalLine(s, i)) + QStringLiteral("</li>");
     }
     return out + QStringLiteral("</ol>");
 }
@@ -136,11 +147,15 @@ QString StatusPage::milestoneName(const QString &code)
     {
         const char *code;
         const char *name;
-    } names[] = {{"99", "Pra"},   {"100", "Mulai"}, {"120", "1/2"},
-                 {"150", "15\""}, {"160", "04\""},  {"190", "Akhir"}};
+    } names[] = {{"99", QT_TRANSLATE_NOOP("kiv::StatusPage", "Pra")},
+                 {"100", QT_TRANSLATE_NOOP("kiv::StatusPage", "Mulai")},
+                 {"120", QT_TRANSLATE_NOOP("kiv::StatusPage", "1/2")},
+                 {"150", QT_TRANSLATE_NOOP("kiv::StatusPage", "15\"")},
+                 {"160", QT_TRANSLATE_NOOP("kiv::StatusPage", "04\"")},
+                 {"190", QT_TRANSLATE_NOOP("kiv::StatusPage", "Akhir")}};
     for (const auto &n : names)
         if (code == QLatin1String(n.code))
-            return QCoreApplication::translate("StatusPage", n.name);
+            return Texts::tr(n.name);
     return code;
 }
 
@@ -155,7 +170,7 @@ QString StatusPage::countdown(const QDateTime &now, const QTime &at)
                              .arg((secs / 60) % 60, 2, 10, QLatin1Char('0'))
                              .arg(secs % 60, 2, 10, QLatin1Char('0'));
     const QString left = secs >= 3600 ? QStringLiteral("%1:%2").arg(secs / 3600).arg(mmss) : mmss;
-    return tr("%1 lagi").arg(left);
+    return Texts::tr("%1 lagi").arg(left);
 }
 
 QByteArray StatusPage::render(const StatusSnapshot &s)
@@ -164,12 +179,12 @@ QByteArray StatusPage::render(const StatusSnapshot &s)
     for (const StatusSnapshot::Room &r : s.rooms)
         rooms += roomHtml(s, r);
     if (rooms.isEmpty())
-        rooms = QStringLiteral("<p class=\"note\">%1</p>").arg(esc(tr("Belum ada ruang.")));
+        rooms = QStringLiteral("<p class=\"note\">%1</p>").arg(esc(Texts::tr("Belum ada ruang.")));
 
     // One pass of arg(): a text of the program's with "%2" in it stays as it is.
     const QString page =
         QStringLiteral(
-            "<!DOCTYPE html>\n<html lang=\"id\"><head><meta charset=\"utf-8\">"
+            "<!DOCTYPE html>\n<html lang=\"%24\"><head><meta charset=\"utf-8\">"
             "<meta name=\"viewport\" content=\"width=device-width, initial-scale=1\">"
             "<title>%1</title><link rel=\"stylesheet\" href=\"/page.css\">"
             "<noscript><meta http-equiv=\"refresh\" content=\"10\"></noscript>"
@@ -190,29 +205,32 @@ QByteArray StatusPage::render(const StatusSnapshot &s)
             "<section><h2>%20</h2><div id=\"rooms\" class=\"rooms\">%21</div></section>"
             "<section><h2>%22</h2>%23</section>"
             "</body></html>\n")
-            .arg(esc(tr("Status Kiv Monitor")), textsBlock(),
+            .arg(esc(Texts::tr("Status Kiv Monitor")), textsBlock(),
                  s.now.time().toString(QStringLiteral("HH:mm:ss")),
                  s.now.date().toString(QStringLiteral("yyyy-MM-dd")),
                  s.lastError.isEmpty() ? QStringLiteral(" hidden") : QString(),
-                 esc(tr("Kesalahan terakhir")), esc(s.lastError), esc(tr("Mode otomatis")),
+                 esc(Texts::tr("Kesalahan terakhir")), esc(s.lastError),
+                 esc(Texts::tr("Mode otomatis")),
                  s.automatic ? QStringLiteral("on") : QStringLiteral("off"),
-                 esc(s.automatic ? tr("Aktif") : tr("Mati")), esc(tr("Port")),
+                 esc(s.automatic ? Texts::tr("Aktif") : Texts::tr("Mati")), esc(Texts::tr("Port")),
                  s.port.open ? QStringLiteral("on") : QStringLiteral("off"),
-                 esc(s.port.open ? tr("terbuka") : tr("tertutup")), esc(s.port.device),
-                 esc(s.port.error), esc(tr("Sumber jadwal")), esc(s.source), esc(tr("Zona")),
-                 zonesHtml(s), esc(tr("Ruang")), rooms, esc(tr("Jurnal hari ini")), journalHtml(s));
+                 esc(s.port.open ? Texts::tr("terbuka") : Texts::tr("tertutup")),
+                 esc(s.port.device), esc(s.port.error), esc(Texts::tr("Sumber jadwal")),
+                 esc(s.source), esc(Texts::tr("Zona")), zonesHtml(s), esc(Texts::tr("Ruang")),
+                 rooms, esc(Texts::tr("Jurnal hari ini")), journalHtml(s), pageLanguage());
     return page.toUtf8();
 }
 
 QByteArray StatusPage::tokenNeeded()
 {
-    return QStringLiteral("<!DOCTYPE html>\n<html lang=\"id\"><head><meta charset=\"utf-8\">"
+    return QStringLiteral("<!DOCTYPE html>\n<html lang=\"%3\"><head><meta charset=\"utf-8\">"
                           "<meta name=\"viewport\" content=\"width=device-width, "
                           "initial-scale=1\"><title>%1</title></head><body><p>%2</p></body>"
                           "</html>\n")
-        .arg(esc(tr("Token diperlukan")),
-             esc(tr("Halaman ini memerlukan token. Bukalah tautan dari halaman Konfigurasi "
-                    "Kiv Monitor.")))
+        .arg(esc(Texts::tr("Token diperlukan")),
+             esc(Texts::tr("Halaman ini memerlukan token. Bukalah tautan dari halaman Konfigurasi "
+                           "Kiv Monitor.")),
+             pageLanguage())
         .toUtf8();
 }
 

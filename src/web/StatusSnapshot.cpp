@@ -9,6 +9,11 @@ std::optional<bool> StatusSnapshot::zoneOn(int n) const
     return zonesOn.at(n - 1);
 }
 
+QString shownJournalLine(const StatusSnapshot &s, int i)
+{
+    return s.journalShown.size() == s.journal.size() ? s.journalShown.at(i) : s.journal.at(i);
+}
+
 QString journalLineMark(const QString &line)
 {
     // The result is the last field of a journal line; the page's script

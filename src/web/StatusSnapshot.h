@@ -58,21 +58,28 @@ struct StatusSnapshot
     // home of that reading); empty when unknown.
     QList<bool> zonesOn;
     QList<Room> rooms;
-    QStringList journal; // today's lines, oldest first
-    QString source;      // where today's timetable came from
+    QStringList journal; // today's lines as the file holds them, oldest first
+    // The same lines in the program's language, for people (the page shows
+    // these; the colours come from journal, whose words never change). Empty,
+    // or of another length, when the source has none: the page shows journal.
+    QStringList journalShown;
+    QString source; // where today's timetable came from
     QString lastError;
 
     bool operator==(const StatusSnapshot &o) const
     {
         return now == o.now && automatic == o.automatic && port == o.port && zones == o.zones &&
                zonesOn == o.zonesOn && rooms == o.rooms && journal == o.journal &&
-               source == o.source && lastError == o.lastError;
+               journalShown == o.journalShown && source == o.source && lastError == o.lastError;
     }
     bool operator!=(const StatusSnapshot &o) const { return !(*this == o); }
 
     // Whether zone n (1..8) was last reported on; nothing when unknown.
     std::optional<bool> zoneOn(int n) const;
 };
+
+// Line i of the journal as the page shows it.
+QString shownJournalLine(const StatusSnapshot &s, int i);
 
 // How a journal line ended, for its colour: "late", "error", "skipped",
 // "unconfirmed", or empty for a line that needs no attention.

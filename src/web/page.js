@@ -110,7 +110,9 @@
     return card;
   }
 
-  function renderJournal(lines) {
+  // lines are the file's, whose words the colours follow; shown are the same
+  // lines in the program's language.
+  function renderJournal(lines, shown) {
     var list = $('journal');
     list.textContent = '';
     if (lines.length === 0) {
@@ -118,7 +120,7 @@
       return;
     }
     for (var i = lines.length - 1; i >= 0; i--)
-      list.appendChild(el('li', mark(lines[i]) || null, lines[i]));
+      list.appendChild(el('li', mark(lines[i]) || null, (shown || lines)[i]));
   }
 
   function render(s) {
@@ -141,7 +143,7 @@
     var now = seconds(s.time);
     s.rooms.forEach(function (room) { rooms.appendChild(renderRoom(room, now)); });
     if (s.rooms.length === 0) rooms.appendChild(el('p', 'note', texts.noRooms));
-    renderJournal(s.journal);
+    renderJournal(s.journal, s.journalShown);
   }
 
   // Between two events the countdowns go on by the browser's own clock.

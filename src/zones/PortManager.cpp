@@ -40,8 +40,8 @@ void PortManager::showLinkState()
 void PortManager::onDeviceVanished(const QString &device)
 {
     m_vanishedDevice = device.isEmpty() ? m_link.device() : device;
-    emit linkProblem(QStringLiteral("%1 vanished; the link reopens when it is back")
-                         .arg(m_vanishedDevice));
+    emit linkProblem(
+        tr("%1 hilang; sambungan dibuka lagi begitu perangkatnya kembali").arg(m_vanishedDevice));
     showLinkState();
     m_reopenTimer.start();
 }
@@ -68,7 +68,7 @@ void PortManager::checkVanishedDevice()
     }
     const QString device = m_vanishedDevice;
     stopWatching();
-    emit linkNotice(QStringLiteral("%1 is back; the link is open again").arg(device));
+    emit linkNotice(tr("%1 kembali; sambungan terbuka lagi").arg(device));
     showLinkState();
 }
 
@@ -77,7 +77,7 @@ void PortManager::Com1_spB_StartClick(bool down, int tag)
     const bool on = down;
     stopWatching();
     if (m_selectedIndex < 0) {
-        emit messageBox(QStringLiteral("Posisi Serial Port SALAH"), QStringLiteral("ERROR"));
+        emit messageBox(tr("Posisi Serial Port SALAH"), tr("ERROR"));
         m_toggleDown = false;
         emit stateChanged();
         return;
@@ -95,8 +95,7 @@ void PortManager::Com1_spB_StartClick(bool down, int tag)
         m_properties.clear();
         Com_AddDeviceInfo(linkDeviceRecord(), m_properties);
         m_commandsEnabled = false;
-        emit linkProblem(QStringLiteral("The port cannot be opened: ") +
-                         QString::fromUtf8(e.what()));
+        emit linkProblem(tr("Port tidak dapat dibuka: %1").arg(QString::fromUtf8(e.what())));
         emit stateChanged();
         return;
     }
@@ -104,8 +103,7 @@ void PortManager::Com1_spB_StartClick(bool down, int tag)
     if (on) {
         m_toggleCaption = QStringLiteral("On");
         if (m_link.baudRate() != RelayLink::ControllerBaudRate)
-            App_ErrorBox(QStringLiteral("Atur Baud rate ke : ") +
-                         QString::number(RelayLink::ControllerBaudRate));
+            App_ErrorBox(tr("Atur Baud rate ke : %1").arg(RelayLink::ControllerBaudRate));
         QString section;
         if (tag == 1)
             section = QStringLiteral("ComPort1");

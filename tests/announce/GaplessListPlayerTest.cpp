@@ -47,7 +47,7 @@ TEST_F(GaplessListPlayerTest, AStreamEndingBeforeItsSoundCouldBeHeardIsAnErrorNa
                                   kiv::PlaybackOutput{{}, {}, "fakesink sync=false"});
     const QString error = ErrorOf(player, {first, second});
     EXPECT_TRUE(error.contains("pertama.mp3")) << error.toStdString();
-    EXPECT_TRUE(error.contains("ended early")) << error.toStdString();
+    EXPECT_TRUE(error.contains("berhenti lebih awal")) << error.toStdString();
 }
 
 TEST_F(GaplessListPlayerTest, AnOutputThatKeepsTimeEndsWithoutAnError)
@@ -68,12 +68,11 @@ TEST_F(GaplessListPlayerTest, AnOutputThatKeepsTimeEndsWithoutAnError)
 
 TEST_F(GaplessListPlayerTest, NoReachableSoundServerIsAnErrorNamingTheFile)
 {
-    kiv::GaplessListPlayer player(
-        kiv::PlaybackLimits(),
-        kiv::PlaybackOutput{{}, root.path() + "/no-server/native", {}});
+    kiv::GaplessListPlayer player(kiv::PlaybackLimits(),
+                                  kiv::PlaybackOutput{{}, root.path() + "/no-server/native", {}});
     const QString error = ErrorOf(player, {first});
     EXPECT_TRUE(error.contains("pertama.mp3")) << error.toStdString();
-    EXPECT_TRUE(error.contains("sound output")) << error.toStdString();
+    EXPECT_TRUE(error.contains("keluaran suara")) << error.toStdString();
 }
 
 } // namespace

@@ -178,9 +178,9 @@ TEST_F(MsgUmumkanTest, ABrowserThatCannotBeStartedIsReportedWithTheSetting)
         int index;
         const char *names;
     } cases[] = {
-        {0, "web addresses"},
-        {1, "microsoft-edge: addresses"},
-        {2, "\"/usr/bin/firefox\" could not be started"},
+        {0, "membuka alamat web,"},
+        {1, "membuka alamat microsoft-edge:,"},
+        {2, "\"/usr/bin/firefox\" tidak dapat dijalankan"},
     };
     for (const auto &c : cases) {
         log.clear();
@@ -188,9 +188,10 @@ TEST_F(MsgUmumkanTest, ABrowserThatCannotBeStartedIsReportedWithTheSetting)
             spoken.Msg_Umumkan(0, QStringLiteral("Ujian dimulai"), c.index);
             ADD_FAILURE() << "no error for index " << c.index;
         } catch (const kiv::Error &e) {
-            EXPECT_TRUE(e.message().contains(QString::fromUtf8(c.names))) << e.message().toStdString();
+            EXPECT_TRUE(e.message().contains(QString::fromUtf8(c.names)))
+                << e.message().toStdString();
             EXPECT_TRUE(e.message().contains(
-                QStringLiteral("\"Browser\" in section [TTS] of kiv-monitor.ini")))
+                QStringLiteral("\"Browser\" di bagian [TTS] berkas kiv-monitor.ini")))
                 << e.message().toStdString();
         }
         EXPECT_EQ(log.size(), 2u) << "index " << c.index; // the volume, one launch

@@ -5,6 +5,7 @@
 #include "schedule/ScheduleTable.h"
 
 #include "automatic/AnnouncementJournal.h"
+#include "automatic/JournalText.h"
 
 #include <QDir>
 #include <QFile>
@@ -219,7 +220,7 @@ TEST_F(AutomaticModeTest, AFailedAnnouncementIsToldAndTheDayGoesOn)
     EXPECT_EQ(controller.codes(), (QList<int>{1, 17, 2, 17}));
     // The panel told the failure, and the 10:00 announcement that went out
     // whole took it away again.
-    const QString failure = "09:00:05 | 6 | Error: msg100.mp3: decoder failed";
+    const QString failure = "09:00:05 | 6 | Gagal: msg100.mp3: decoder failed";
     EXPECT_EQ(view.problems,
               (QStringList{
                   QStringLiteral("show %1: ").arg(int(AutomaticModeView::Problem::Announcement)) +
@@ -275,7 +276,7 @@ TEST(AutomaticModeEnd, AWorkerThatEndsByAnErrorGivesTheToggleBack)
     EXPECT_TRUE(view.renumberEnabled);
     EXPECT_FALSE(scan.Auto_Run);
     ASSERT_EQ(view.errors.size(), 1);
-    EXPECT_TRUE(view.errors[0].endsWith("Error: automatic mode stopped: the clock failed"))
+    EXPECT_TRUE(view.errors[0].endsWith("Gagal: mode otomatis berhenti: the clock failed"))
         << view.errors[0].toStdString();
     EXPECT_TRUE(view.log.contains(view.errors[0]));
     EXPECT_FALSE(view.offMainThread);
@@ -558,7 +559,7 @@ TEST_P(CatchUpTest, MissedMinutesAreCaughtUpOldestFirstAndSayTheyAreLate)
     for (const JournalEntry &e : journal.entries(at(0, 0).date())) {
         const bool shown =
             e.kind == JournalEntry::Kind::Late || e.kind == JournalEntry::Kind::Skipped;
-        EXPECT_EQ(view.log.contains(e.line()), shown) << e.line().toStdString();
+        EXPECT_EQ(view.log.contains(ShownJournalLine(e)), shown) << e.line().toStdString();
     }
 }
 
@@ -627,7 +628,7 @@ TEST_P(ClockStepTest, MinutesJumpedOverAreCaughtUpOrSkippedAndNoneComesTwice)
     // What was skipped and why is on the Log page too.
     for (const JournalEntry &e : journal.entries(at(0, 0).date())) {
         if (e.kind == JournalEntry::Kind::Skipped || e.text.startsWith("clock stepped")) {
-            EXPECT_TRUE(view.log.contains(e.line())) << e.line().toStdString();
+            EXPECT_TRUE(view.log.contains(ShownJournalLine(e))) << e.line().toStdString();
         }
     }
 }
@@ -734,7 +735,12 @@ TEST_P(RestartTest, WhatTheJournalShowsIsNotAnnouncedAgain)
     EXPECT_EQ(journalSummary(), c.journal);
     // The Log page opens with the day so far.
     ASSERT_GE(view.log.size(), c.journalBefore.size());
-    EXPECT_EQ(view.log.mid(0, c.journalBefore.size()), c.journalBefore);
+    // The Log page shows them in the program's language (the journal keeps
+    // its own fixed words).
+    QStringList shownBefore;
+    for (const QString &line : c.journalBefore)
+        shownBefore << ShownJournalLine(line, c.start.date());
+    EXPECT_EQ(view.log.mid(0, c.journalBefore.size()), shownBefore);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -960,8 +966,8 @@ TEST_P(LateRuleTest, AMilestoneIsHeardLateOnlyWhileItIsStillTrue)
     // Whatever was skipped is on the Log page as well.
     if (!heard) {
         const bool onLog = std::any_of(view.log.begin(), view.log.end(), [&](const QString &line) {
-            return line.contains(QStringLiteral("| %1 | rooms 1 |").arg(code)) &&
-                   line.contains("skipped: ");
+            return line.contains(QStringLiteral("| %1 | ruang 1 |").arg(code)) &&
+                   line.contains("dilewati: ");
         });
         EXPECT_TRUE(onLog) << view.log.join('\n').toStdString();
     }

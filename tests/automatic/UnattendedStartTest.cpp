@@ -111,7 +111,7 @@ TEST(UnattendedStart, ABoxDuringTheOpeningIsReportedAndTheStartGoesOn)
     EXPECT_EQ(UnattendedStart::run(true, true, desk.steps()), UnattendedStart::Outcome::Started);
     EXPECT_EQ(desk.done, (QStringList{"open", "start"}));
     EXPECT_EQ(desk.reports,
-              QStringList{QStringLiteral("Unattended start: Atur Baud rate ke : 38400")});
+              QStringList{QStringLiteral("Mulai tanpa operator: Atur Baud rate ke : 38400")});
     EXPECT_TRUE(boxes.isEmpty());
     App_ErrorBox(QStringLiteral("later"));
     EXPECT_EQ(boxes, QStringList{QStringLiteral("later")});

@@ -152,9 +152,10 @@ struct FaultCase
 {
     const char *name;
     std::function<void(FakeController &, FakeOutput &)> inject;
-    QList<int> codes; // what the controller received
-    QString cause;    // in the report, the log and the error sink
-    bool played;      // whether playback began
+    QList<int> codes;   // what the controller received
+    QString cause;      // in the report (and so the journal), in its fixed form
+    bool played;        // whether playback began
+    QString shown = {}; // on the log and the error sink, when it differs from cause
 };
 
 void PrintTo(const FaultCase &c, std::ostream *os)
@@ -184,7 +185,7 @@ TEST_P(ZoneSequenceFaults, ZonesCloseAndTheCauseIsTold)
     EXPECT_EQ(controller.zoneState().text(),
               QStringLiteral("[--------]")); // as the controller reports it
     EXPECT_EQ(report.error, c.cause);
-    const QString told = QStringLiteral(" | 2 | Error: ") + c.cause;
+    const QString told = QStringLiteral(" | 2 | Gagal: ") + (c.shown.isEmpty() ? c.cause : c.shown);
     ASSERT_EQ(errors.size(), 1);
     EXPECT_TRUE(errors[0].endsWith(told)) << errors[0].toStdString();
     EXPECT_TRUE(log.contains(errors[0])) << log.join('\n').toStdString();
@@ -228,7 +229,8 @@ INSTANTIATE_TEST_SUITE_P(
                                 [](FakeController &, FakeOutput &o) { o.missing << "msg100.mp3"; },
                                 {3, 17},
                                 "file not found: msg100.mp3",
-                                true}),
+                                true,
+                                "berkas tidak ada: msg100.mp3"}),
     [](const ::testing::TestParamInfo<FaultCase> &info) { return std::string(info.param.name); });
 
 TEST_F(ZoneSequenceTest, AStopCutsThePlaybackShortAndClosesTheZones)

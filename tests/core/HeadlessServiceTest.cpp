@@ -100,6 +100,9 @@ TEST_F(HeadlessService, PicksUpAfterAPowerCutAnnouncesAndEndsOnSigterm)
     startService(service);
     const QString due = QStringLiteral("| ") + start.toString(QStringLiteral("HH:mm")) +
                         QStringLiteral(" | 100 | rooms 1 |");
+    // The same line as the log tells it, in the program's language.
+    const QString dueTold = QStringLiteral("| ") + start.toString(QStringLiteral("HH:mm")) +
+                            QStringLiteral(" | 100 | ruang 1 |");
     const auto announced = [&] {
         for (const QString &line : read(journalFile).split(QLatin1Char('\n')))
             if (line.contains(due) && line.contains(QStringLiteral("mulai.mp3")) &&
@@ -127,7 +130,7 @@ TEST_F(HeadlessService, PicksUpAfterAPowerCutAnnouncesAndEndsOnSigterm)
     EXPECT_FALSE(err.contains(QStringLiteral("<3>"))) << err.toStdString();
     // The announcement as the journal has it; the cut run's line, read back
     // at the start, is not told again.
-    EXPECT_TRUE(err.contains(QStringLiteral("<6>")) && err.contains(due)) << err.toStdString();
+    EXPECT_TRUE(err.contains(QStringLiteral("<6>")) && err.contains(dueTold)) << err.toStdString();
     EXPECT_FALSE(err.contains(cut.time().toString(QStringLiteral("HH:mm:ss"))))
         << err.toStdString();
     EXPECT_TRUE(read(journalFile).contains(QStringLiteral("automatic mode off")))

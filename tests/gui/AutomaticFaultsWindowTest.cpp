@@ -199,7 +199,7 @@ TEST_F(AutomaticFaultsWindow, AFailedAnnouncementIsShownAndStopWorksWithTheLinkC
     ASSERT_TRUE(QTest::qWaitFor([&] { return panel->isVisible(); }, 60000))
         << log->toPlainText().toStdString();
     const QString told = panel->property("fullText").toString();
-    EXPECT_TRUE(told.contains(QStringLiteral(" | 2 | Error: "))) << told.toStdString();
+    EXPECT_TRUE(told.contains(QStringLiteral(" | 2 | Gagal: "))) << told.toStdString();
     EXPECT_TRUE(told.contains(QStringLiteral("rusak.mp3"))) << told.toStdString();
     EXPECT_TRUE(log->toPlainText().contains(told)) << log->toPlainText().toStdString();
     EXPECT_TRUE(boxes.isEmpty()) << boxes.join('\n').toStdString();

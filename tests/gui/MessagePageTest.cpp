@@ -499,7 +499,7 @@ TEST_F(MessagePageTest, UmumkanWithoutAStartableBrowserNamesTheBrowserSetting)
     control<QAction>("msg1_mnu_Umumkan")->trigger();
     ASSERT_EQ(exceptions.size(), 1);
     EXPECT_TRUE(exceptions[0].contains("no-such-browser")) << exceptions[0].toStdString();
-    EXPECT_TRUE(exceptions[0].contains("\"Browser\" in section [TTS] of kiv-monitor.ini"))
+    EXPECT_TRUE(exceptions[0].contains("\"Browser\" di bagian [TTS] berkas kiv-monitor.ini"))
         << exceptions[0].toStdString();
 }
 

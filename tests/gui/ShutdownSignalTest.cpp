@@ -141,7 +141,7 @@ TEST(ShutdownSignal, SecondProgramOnTheSameFolderSaysSoAndTouchesNothing)
     ASSERT_TRUE(waitFor(
         [&] {
             second.waitForReadyRead(100);
-            return second.peek(4096).contains("already runs") ||
+            return second.peek(4096).contains("sudah berjalan") ||
                    second.state() == QProcess::NotRunning;
         },
         20000));
@@ -149,9 +149,9 @@ TEST(ShutdownSignal, SecondProgramOnTheSameFolderSaysSoAndTouchesNothing)
     const QStringList said =
         QString::fromUtf8(second.readAllStandardError()).split('\n', Qt::SkipEmptyParts);
     // It names the window that holds the folder, by its process.
-    EXPECT_TRUE(said.contains("Kiv Monitor already runs on the folder " +
+    EXPECT_TRUE(said.contains("Kiv Monitor sudah berjalan pada folder " +
                               QFileInfo(f.folder.path()).absoluteFilePath() +
-                              " (settings file kiv-monitor.ini). Jendela program (proses " +
+                              " (berkas pengaturan kiv-monitor.ini). Jendela program (proses " +
                               QString::number(first.processId()) + ") memakainya."))
         << said.join('|').toStdString();
     // The operator's OK, or a signal, ends the box and the second program.

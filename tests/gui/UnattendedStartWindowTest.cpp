@@ -121,12 +121,14 @@ protected:
         return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
     }
     // The journal's lines that say the 10:01 start announcement was made.
-    static qsizetype startAnnouncedLines(const QString &text)
+    // done: the result's word, the file's own ("done") or the Log page's
+    // ("selesai").
+    static qsizetype startAnnouncedLines(const QString &text, const char *done = "done")
     {
         qsizetype n = 0;
         for (const QString &line : text.split(QLatin1Char('\n')))
             if (line.contains(QStringLiteral("| 10:01 | 100 |")) &&
-                line.contains(QStringLiteral("mulai.mp3")) && line.trimmed().endsWith("done"))
+                line.contains(QStringLiteral("mulai.mp3")) && line.trimmed().endsWith(done))
                 ++n;
         return n;
     }
@@ -194,7 +196,7 @@ TEST_F(UnattendedStartWindow, PortOpensAndTheFirstDueMilestoneIsAnnouncedWithout
             << clock.now().toString().toStdString();
         EXPECT_FALSE(sim.receivedBytes().mid(before.size()).contains(1)) << run.log().toStdString();
         // The day so far stays in sight, from the journal.
-        EXPECT_EQ(startAnnouncedLines(run.log()), 1) << run.log().toStdString();
+        EXPECT_EQ(startAnnouncedLines(run.log(), "selesai"), 1) << run.log().toStdString();
     }
     EXPECT_EQ(startAnnouncedLines(journal()), 1) << journal().toStdString();
     EXPECT_TRUE(boxes.isEmpty()) << boxes.join('\n').toStdString();
@@ -215,7 +217,7 @@ TEST_F(UnattendedStartWindow, APortThatWillNotOpenLeavesAutomaticModeOffAndSaysS
     EXPECT_EQ(toggle->text(), QStringLiteral("Start"));
     EXPECT_FALSE(run.dm->automaticMode().workerRunning());
     const QString log = run.log();
-    EXPECT_TRUE(log.contains(QStringLiteral("The port cannot be opened"))) << log.toStdString();
+    EXPECT_TRUE(log.contains(QStringLiteral("Port tidak dapat dibuka"))) << log.toStdString();
     EXPECT_EQ(log.count(UnattendedStart::NotStartedText()), 1) << log.toStdString();
     auto *panel = run.control<QLabel>("Systembar1_Error");
     EXPECT_TRUE(panel->property("fullText").toString().contains(UnattendedStart::NotStartedText()));

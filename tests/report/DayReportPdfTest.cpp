@@ -125,6 +125,6 @@ TEST(DayReportPdfTest, AFileThatCannotBeWrittenIsNamed)
     const QString pdf = folder.path(QStringLiteral("no-such-folder/Laporan.pdf"));
     const QString error = WriteDayReportPdf(FixtureDay, folder.journalFolder(),
                                             folder.settingsFile(), pdf, FixtureNow());
-    EXPECT_TRUE(error.startsWith(QStringLiteral("Cannot write %1").arg(pdf)))
+    EXPECT_TRUE(error.startsWith(QStringLiteral("%1 tidak dapat ditulis").arg(pdf)))
         << error.toStdString();
 }

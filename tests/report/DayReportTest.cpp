@@ -65,7 +65,7 @@ TEST(DayReportTest, ReadsTheJournalAsATable)
     const FixtureFolder folder;
     const DayReport report = fixtureReport(folder);
     const QStringList expected = {
-        "07:05:00 |  | catatan |  |  |  | automatic mode on",
+        "07:05:00 |  | catatan |  |  |  | mode otomatis nyala",
         "07:29:00–07:29:41 | 07:29 | Pra (99) | 1 Lab Bahasa, 2 Aula | [12------] → [12------] | "
         "Selamat pagi.mp3, 99.mp3 | tepat waktu",
         "07:30:34–07:31:02 | 07:30 | Mulai (100) | 1 Lab Bahasa, 2 Aula | [12------] → [12------] "
@@ -75,7 +75,7 @@ TEST(DayReportTest, ReadsTheJournalAsATable)
         "gagal: cannot play Sound/120.mp3",
         "08:30:00–08:30:40 | 08:30 | 1/2 (120) | 1 Lab Bahasa | [1-------] → tidak ada laporan | "
         "120.mp3 | tidak terkonfirmasi",
-        "08:46:35 | 08:45 | 15\" (150) | 2 Aula |  |  | dilewati: too late (95 s)",
+        "08:46:35 | 08:45 | 15\" (150) | 2 Aula |  |  | dilewati: sudah terlambat (95 dtk)",
         "08:56:00–08:56:30 | 08:56 | 04\" (160) | 2 Aula | [-2------] → [-2------] | 160.mp3 | "
         "tepat waktu",
         "09:00:00–09:00:31 | 09:00 | Akhir (190) | 2 Aula | [-2------] → [-2------] | 190.mp3 | "
@@ -85,7 +85,7 @@ TEST(DayReportTest, ReadsTheJournalAsATable)
         "berhenti (atau masih mengumumkan)",
         "09:15:20 |  |  |  |  |  | 09:15:20 | 09:15 | 150 | rooms 1 | asked [1-------] | conf "
         "[baris terpotong: listrik padam?]",
-        "09:24:10 |  | catatan |  |  |  | automatic mode on",
+        "09:24:10 |  | catatan |  |  |  | mode otomatis nyala",
         "09:26:00–09:26:30 | 09:26 | 04\" (160) | 1 Lab Bahasa | [1-------] → [1-------] | 160.mp3 "
         "| "
         "tepat waktu",
@@ -204,7 +204,7 @@ TEST(DayReportTest, ADateWithoutAJournal)
     const QString pdf = folder.path(QStringLiteral("report.pdf"));
     const QString error = WriteDayReportPdf(FixtureDay, folder.journalFolder(),
                                             folder.settingsFile(), pdf, FixtureNow());
-    EXPECT_EQ(error, QStringLiteral("No journal for 2026-12-15: %1 does not exist")
+    EXPECT_EQ(error, QStringLiteral("Tidak ada jurnal untuk 2026-12-15: %1 tidak ada")
                          .arg(QDir(folder.journalFolder()).filePath("2026-12-15.log")));
     EXPECT_FALSE(QFile::exists(pdf));
 }

@@ -52,20 +52,27 @@ TEST(BrowserPage, ShowsAZoneOnWhenTheControllerReportsItAndOffAfter)
         browser.script(QStringLiteral("return document.getElementById('zones-note').hidden;")),
         QJsonValue(false));
 
-    // A journal line written now is at the top, in the colour of its result.
+    // A journal line written now is at the top, in the colour of its result
+    // (the file's words) and in the program's language (the shown lines).
     kiv::StatusSnapshot s = source.snapshot();
+    s.journalShown = s.journal;
     s.journal << QStringLiteral("10:30:40 | 10:30 | 120 | rooms 3 | asked [--3-----] | confirmed "
                                 "[--3-----] | files a.mp3 | late 40 s");
+    s.journalShown << QStringLiteral("10:30:40 | 10:30 | 120 | ruang 3 | diminta [--3-----] | "
+                                     "dilaporkan [--3-----] | berkas a.mp3 | terlambat 40 dtk");
     source.set(s);
+    QString top;
     EXPECT_TRUE(QTest::qWaitFor(
         [&] {
-            return browser
-                .script(QStringLiteral("var li = document.querySelector('#journal li');"
-                                       "return li.className + ' / ' + li.textContent;"))
-                .toString()
-                .startsWith(QLatin1String("late / 10:30:40"));
+            top = browser
+                      .script(QStringLiteral("var li = document.querySelector('#journal li');"
+                                             "return li.className + ' / ' + li.textContent;"))
+                      .toString();
+            return top.startsWith(QLatin1String("late / 10:30:40"));
         },
         10000));
+    EXPECT_TRUE(top.endsWith(QLatin1String("| berkas a.mp3 | terlambat 40 dtk")))
+        << top.toStdString();
 }
 
 // From another computer: the ready link's token becomes a cookie, leaves the

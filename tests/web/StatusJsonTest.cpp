@@ -52,6 +52,18 @@ TEST(StatusJson, HasEveryFieldWithItsTypeAndValue)
     const QJsonArray journal = o.value("journal").toArray();
     ASSERT_EQ(journal.size(), s.journal.size());
     EXPECT_EQ(journal.first().toString(), s.journal.first()); // oldest first, as written
+    // Without shown lines, the page's text is the file's.
+    EXPECT_EQ(o.value("journalShown").toArray(), journal);
+}
+
+TEST(StatusJson, CarriesTheShownLinesBesideTheFilesOwn)
+{
+    kiv::StatusSnapshot s = FixtureStatusSource::examMorning();
+    s.journal = QStringList{QStringLiteral("07:59:00 | automatic mode on")};
+    s.journalShown = QStringList{QStringLiteral("07:59:00 | mode otomatis nyala")};
+    const QJsonObject o = QJsonDocument::fromJson(kiv::statusJson(s)).object();
+    EXPECT_EQ(o.value("journal").toArray(), QJsonArray{"07:59:00 | automatic mode on"});
+    EXPECT_EQ(o.value("journalShown").toArray(), QJsonArray{"07:59:00 | mode otomatis nyala"});
 }
 
 TEST(StatusJson, UnknownZonesAreAnEmptyText)

@@ -10,6 +10,32 @@ namespace {
 
 using kiv::StatusPage;
 
+// The page shows the lines in the program's language where the source gives
+// them, and takes each line's colour from the file's own words.
+TEST(StatusPage, ShowsTheJournalInTheProgramsLanguageColouredByTheFilesWords)
+{
+    kiv::StatusSnapshot s = FixtureStatusSource::examMorning();
+    s.journal = QStringList{
+        QStringLiteral("07:59:00 | automatic mode on"),
+        QStringLiteral("08:00:34 | 08:00 | 100 | rooms 1 | asked [1-------] | confirmed "
+                       "[1-------] | files a.mp3 | late 34 s")};
+    s.journalShown = QStringList{
+        QStringLiteral("07:59:00 | mode otomatis nyala"),
+        QStringLiteral("08:00:34 | 08:00 | 100 | ruang 1 | diminta [1-------] | dilaporkan "
+                       "[1-------] | berkas a.mp3 | terlambat 34 dtk")};
+    const QString page = QString::fromUtf8(StatusPage::render(s));
+    EXPECT_TRUE(
+        page.contains(QStringLiteral("<li class=\"late\">08:00:34 | 08:00 | 100 | ruang 1")))
+        << page.toStdString();
+    EXPECT_TRUE(page.contains(QStringLiteral("<li>07:59:00 | mode otomatis nyala</li>")));
+    EXPECT_FALSE(page.contains(QStringLiteral("automatic mode on")));
+
+    // A source without shown lines: the file's lines stand.
+    s.journalShown.clear();
+    EXPECT_TRUE(QString::fromUtf8(StatusPage::render(s))
+                    .contains(QStringLiteral("<li>07:59:00 | automatic mode on</li>")));
+}
+
 TEST(StatusPage, ShowsTheStateWithoutAScript)
 {
     const QString page = QString::fromUtf8(StatusPage::render(FixtureStatusSource::examMorning()));

@@ -208,7 +208,7 @@ TEST_F(PortManagerTest, AFailedOpenReturnsToOffAndSaysWhy)
     EXPECT_EQ(box.count(), 0);
     ASSERT_EQ(problem.count(), 1);
     EXPECT_EQ(problem.at(0).at(0).toString(),
-              QStringLiteral("The port cannot be opened: /dev/ttyS0: Permission denied"));
+              QStringLiteral("Port tidak dapat dibuka: /dev/ttyS0: Permission denied"));
     EXPECT_EQ(manager->toggleCaption(), QStringLiteral("Off"));
     EXPECT_FALSE(manager->toggleDown());
     EXPECT_TRUE(manager->portListEnabled());
@@ -233,8 +233,9 @@ TEST_F(PortManagerTest, AVanishedDeviceIsToldAndReopensWhenItsPathIsBack)
 
     fake->vanish();
     ASSERT_EQ(problem.count(), 1);
-    EXPECT_EQ(problem.at(0).at(0).toString(),
-              QStringLiteral("/dev/ttyS0 vanished; the link reopens when it is back"));
+    EXPECT_EQ(
+        problem.at(0).at(0).toString(),
+        QStringLiteral("/dev/ttyS0 hilang; sambungan dibuka lagi begitu perangkatnya kembali"));
     EXPECT_TRUE(manager->waitingForDevice());
     EXPECT_EQ(manager->toggleCaption(), QStringLiteral("Off"));
     EXPECT_FALSE(manager->commandsEnabled());
@@ -251,7 +252,7 @@ TEST_F(PortManagerTest, AVanishedDeviceIsToldAndReopensWhenItsPathIsBack)
     EXPECT_TRUE(manager->commandsEnabled());
     ASSERT_EQ(notice.count(), 1);
     EXPECT_EQ(notice.at(0).at(0).toString(),
-              QStringLiteral("/dev/ttyS0 is back; the link is open again"));
+              QStringLiteral("/dev/ttyS0 kembali; sambungan terbuka lagi"));
 }
 
 TEST_F(PortManagerTest, AClickOnTheToggleEndsTheWatchForAVanishedDevice)

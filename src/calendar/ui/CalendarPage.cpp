@@ -63,7 +63,7 @@ CalendarPage::CalendarPage(TimetableCalendar calendar, Clock &clock, QWidget *pa
     m_month = new QCalendarWidget(this);
     m_month->setObjectName(QStringLiteral("cal_cal"));
     // Month and day names as the rest of the window speaks.
-    m_month->setLocale(QLocale(QLocale::Indonesian, QLocale::Indonesia));
+    m_month->setLocale(QLocale(tr("id_ID", "the locale of the month view")));
     m_month->setFirstDayOfWeek(Qt::Monday);
     m_month->setGridVisible(true);
 

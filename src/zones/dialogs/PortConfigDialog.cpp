@@ -36,8 +36,8 @@ PortConfigDialog::PortConfigDialog(const PortSettings &settings, const QStringLi
     m_baudRate->setCurrentText(QString::number(settings.baudRate));
 
     auto *form = new QFormLayout;
-    form->addRow(QStringLiteral("Device:"), m_device);
-    form->addRow(QStringLiteral("Baud rate:"), m_baudRate);
+    form->addRow(tr("Perangkat:"), m_device);
+    form->addRow(tr("Baud rate:"), m_baudRate);
 
     auto *buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
     buttons->setObjectName(QStringLiteral("buttons"));

@@ -263,7 +263,7 @@ TEST_P(AutomaticModeEndToEnd, StartAnnouncementFromToggleToLoudspeaker)
         ASSERT_FALSE(log.isEmpty());
         const QString told = log.takeLast();
         EXPECT_TRUE(told.endsWith(
-            QStringLiteral("unconfirmed: asked %1 reported nothing")
+            QStringLiteral("tidak terkonfirmasi: diminta %1, dilaporkan tidak ada")
                 .arg(c.expectedLog.last().section(QStringLiteral(" | "), 2).section(' ', 0, 0))))
             << told.toStdString();
     }

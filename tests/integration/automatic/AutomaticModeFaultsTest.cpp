@@ -335,7 +335,7 @@ INSTANTIATE_TEST_SUITE_P(
                   false,
                   false,
                   During::Nothing,
-                  QStringLiteral("^07:30:0\\d \\| 1 \\| Error: .*/Sound/rusak\\.mp3"),
+                  QStringLiteral("^07:30:0\\d \\| 1 \\| Gagal: .*/Sound/rusak\\.mp3"),
                   {17, 3, 17, 5, 17}},
         FaultCase{"MissingFile",
                   "hilang.mp3",
@@ -343,7 +343,7 @@ INSTANTIATE_TEST_SUITE_P(
                   false,
                   false,
                   During::Nothing,
-                  QStringLiteral("^07:30:0\\d \\| 1 \\| Error: file not found: hilang\\.mp3$"),
+                  QStringLiteral("^07:30:0\\d \\| 1 \\| Gagal: berkas tidak ada: hilang\\.mp3$"),
                   {17, 3, 17, 5, 17}},
         // Refused for where it leads, and told so: not "not found".
         FaultCase{"FileOutsideTheSoundFolder",
@@ -352,7 +352,7 @@ INSTANTIATE_TEST_SUITE_P(
                   false,
                   false,
                   During::Nothing,
-                  QStringLiteral("^07:30:0\\d \\| 1 \\| Error: outside the sound folder: "
+                  QStringLiteral("^07:30:0\\d \\| 1 \\| Gagal: di luar folder Sound: "
                                  "\\.\\./luar\\.mp3$"),
                   {17, 3, 17, 5, 17}},
         // No zone opens without a server to hear the sound.
@@ -362,8 +362,8 @@ INSTANTIATE_TEST_SUITE_P(
                   false,
                   true,
                   During::Nothing,
-                  QStringLiteral("^07:30:0\\d \\| 1 \\| Error: no sound server answers at "
-                                 "unix:/nonexistent/kiv-no-sound-server$"),
+                  QStringLiteral("^07:30:0\\d \\| 1 \\| Gagal: server suara di "
+                                 "unix:/nonexistent/kiv-no-sound-server tidak menjawab$"),
                   {17},
                   false,
                   false},
@@ -374,18 +374,19 @@ INSTANTIATE_TEST_SUITE_P(
                   true,
                   false,
                   During::Nothing,
-                  QStringLiteral("^07:30:0\\d \\| 1 \\| Error: The message database .*/Kiv\\.db3 "
-                                 "cannot be read: database is locked$"),
+                  QStringLiteral("^07:30:0\\d \\| 1 \\| Gagal: Basis data pesan .*/Kiv\\.db3 "
+                                 "tidak dapat dibaca: database is locked$"),
                   {17, 5, 17}},
-        FaultCase{"SimulatorKilledMidAnnouncementAndRestarted",
-                  "panjang.mp3",
-                  {},
-                  false,
-                  false,
-                  During::KillAndRestartSimulator,
-                  QStringLiteral("vanished; the link reopens when it is back\\n(.*\\n)*.*/ttyKIV "
-                                 "is back; the link is open again$"),
-                  {5, 17}},
+        FaultCase{
+            "SimulatorKilledMidAnnouncementAndRestarted",
+            "panjang.mp3",
+            {},
+            false,
+            false,
+            During::KillAndRestartSimulator,
+            QStringLiteral("hilang; sambungan dibuka lagi begitu perangkatnya kembali\\n(.*\\n)*"
+                           ".*/ttyKIV kembali; sambungan terbuka lagi$"),
+            {5, 17}},
         // Nothing is ever reported: all-off at every step of the minute too.
         FaultCase{"SilentController",
                   "pra.mp3",
@@ -400,7 +401,7 @@ INSTANTIATE_TEST_SUITE_P(
                   true,
                   {"3: unconfirmed: asked [--3-----] reported nothing",
                    "5: unconfirmed: asked [----5---] reported nothing"},
-                  "The controller did not confirm the zones: asked [--3-----], reported nothing"},
+                  "Pengendali tidak mengonfirmasi zona: diminta [--3-----], dilaporkan tidak ada"},
         // A controller that answers again: the panel's word on it goes.
         FaultCase{"ControllerSilentThenAnswering",
                   "pra.mp3",

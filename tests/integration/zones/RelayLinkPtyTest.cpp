@@ -176,7 +176,7 @@ TEST(RelayLinkPty, TheDeviceDisappearingClosesTheLink)
     ASSERT_TRUE(active.count() > 0 || active.wait(WaitMs));
     EXPECT_FALSE(active.last().at(0).toBool());
     EXPECT_FALSE(link->isOpen());
-    link->Com_SendTag(1, 3); // nothing to send to, and no crash
+    link->Com_SendTag(1, 3);                        // nothing to send to, and no crash
     EXPECT_EQ(link->zoneState().text(), QString()); // the controller's word died with it
     EXPECT_THROW(link->open(), Error);
     EXPECT_FALSE(link->isOpen());
@@ -258,7 +258,7 @@ TEST_F(PortPagePty, APortHeldByAnotherProgramReturnsToOffAndSaysWhy)
     EXPECT_TRUE(boxes.isEmpty());
     ASSERT_EQ(problem.count(), 1);
     const QString text = problem.at(0).at(0).toString();
-    EXPECT_TRUE(text.startsWith(QStringLiteral("The port cannot be opened: ") + sim.linkPath()))
+    EXPECT_TRUE(text.startsWith(QStringLiteral("Port tidak dapat dibuka: ") + sim.linkPath()))
         << text.toStdString();
 }
 
@@ -293,7 +293,7 @@ TEST_P(NotATerminal, TheToggleReturnsToOffAndSaysWhy)
     EXPECT_FALSE(page.commandsEnabled());
     ASSERT_EQ(problem.count(), 1);
     const QString text = problem.at(0).at(0).toString();
-    EXPECT_TRUE(text.startsWith(QStringLiteral("The port cannot be opened: ") + path + ": "))
+    EXPECT_TRUE(text.startsWith(QStringLiteral("Port tidak dapat dibuka: ") + path + ": "))
         << text.toStdString();
     EXPECT_TRUE(text.contains(QLatin1String(GetParam().cause), Qt::CaseInsensitive))
         << text.toStdString();
@@ -309,10 +309,11 @@ INSTANTIATE_TEST_SUITE_P(
                                            return file;
                                        },
                                        "Inappropriate ioctl for device"},
-                      NotATerminalCase{"DevNull", [](const QTemporaryDir &) { return QStringLiteral("/dev/null"); },
-                                       "Inappropriate ioctl for device"},
-                      NotATerminalCase{"Folder",
-                                       [](const QTemporaryDir &d) { return d.path(); },
+                      NotATerminalCase{
+                          "DevNull",
+                          [](const QTemporaryDir &) { return QStringLiteral("/dev/null"); },
+                          "Inappropriate ioctl for device"},
+                      NotATerminalCase{"Folder", [](const QTemporaryDir &d) { return d.path(); },
                                        "Is a directory"}),
     [](const ::testing::TestParamInfo<NotATerminalCase> &info) {
         return std::string(info.param.name);
