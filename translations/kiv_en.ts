@@ -11,6 +11,10 @@
         <source>--headless tidak dapat digabung dengan --demo, --report atau --import-timetables</source>
         <translation>--headless cannot be combined with --demo, --report or --import-timetables</translation>
     </message>
+    <message>
+        <source>Bahasa program: id (Bahasa Indonesia) atau en (English); menggantikan [Misc] Language untuk sekali jalan ini.</source>
+        <translation>The program's language: id (Bahasa Indonesia) or en (English); overrides [Misc] Language for this run.</translation>
+    </message>
 </context>
 <context>
     <name>ServiceLog</name>
@@ -104,6 +108,18 @@ Arrow or right click: trial timetable (Now-2, Now, Now-00, Now-15, Now-04).</tra
     <message>
         <source>Halaman Status</source>
         <translation>Status Page</translation>
+    </message>
+    <message>
+        <source>Bahasa</source>
+        <translation>Language</translation>
+    </message>
+    <message>
+        <source>Bahasa program :</source>
+        <translation>Program language:</translation>
+    </message>
+    <message>
+        <source>Bahasa yang dipilih berlaku saat program dimulai lagi.</source>
+        <translation>The chosen language applies when the program starts again.</translation>
     </message>
 </context>
 <context>

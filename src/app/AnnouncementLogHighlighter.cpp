@@ -1,5 +1,7 @@
 #include "app/AnnouncementLogHighlighter.h"
 
+#include "automatic/JournalText.h"
+
 #include <QStringList>
 #include <QTextCharFormat>
 
@@ -10,13 +12,22 @@ LogLineResult ClassifyLogLine(const QString &line)
     const QStringList fields = line.split(QStringLiteral(" | "));
     if (fields.size() < 2)
         return LogLineResult::None;
+    // The words of the file and of the language the page is shown in.
+    const auto startsWithAny = [](const QString &text, const QStringList &words) {
+        for (const QString &word : words)
+            if (text.startsWith(word, Qt::CaseInsensitive))
+                return true;
+        return false;
+    };
+    const QStringList errorWords{QStringLiteral("error"), ShownErrorWord(), ShownErrorLabel()};
     for (const QString &field : fields)
-        if (field.trimmed().startsWith(QLatin1String("error"), Qt::CaseInsensitive))
+        if (startsWithAny(field.trimmed(), errorWords))
             return LogLineResult::Error;
     const QString last = fields.last().trimmed();
-    if (last.compare(QLatin1String("done"), Qt::CaseInsensitive) == 0)
+    if (last.compare(QLatin1String("done"), Qt::CaseInsensitive) == 0 ||
+        last.compare(ShownDoneWord(), Qt::CaseInsensitive) == 0)
         return LogLineResult::Done;
-    if (last.startsWith(QLatin1String("late"), Qt::CaseInsensitive))
+    if (startsWithAny(last, {QStringLiteral("late"), ShownLateWord()}))
         return LogLineResult::Late;
     return LogLineResult::None;
 }

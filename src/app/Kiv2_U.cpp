@@ -437,6 +437,7 @@ void TFKiv::FormCreate()
     if (settingsFolderProblem.isEmpty() && !QFileInfo::exists(kiv::SettingsPath()))
         kiv::App_Guard([this] { writeFirstRunValues(); });
     loadSettings();
+    showLanguageSetting();
     if (!settingsFolderProblem.isEmpty())
         m_settingsProblems << settingsFolderProblem;
     kiv::App_Guard([this] {

@@ -187,6 +187,10 @@ private:
     void startUnattended();
     void auto_ckb_OpenPortClick();
     void auto_ckb_AutostartClick();
+    // The language box shows the settings' choice; a change is written at
+    // once and applies at the next start.
+    void showLanguageSetting();
+    void misc_cbx_LanguageChange();
     void readTerminalColours(const kiv::ProgramSettings &settings);
     // What the controls and the link hold now, as the close writes it.
     kiv::ProgramSettings currentSettings() const;
@@ -261,6 +265,9 @@ private:
     QCheckBox *auto_ckb_Autostart = nullptr;
     // The status page's settings and its link for the exam office.
     kiv::WebSettingsPanel *web_Panel = nullptr;
+    // The program's language, "[Misc] Language".
+    QComboBox *misc_cbx_Language = nullptr;
+    QLabel *misc_lbl_Language = nullptr;
 
     QTabWidget *Info_pgc = nullptr;
     QTableView *Info_DbGrid = nullptr;

@@ -1,6 +1,10 @@
 // The page "Konfigurasi": serial port, volume rows, browser choice and delays.
 #include "app/Kiv2_U.h"
 #include "app/WebSettingsPanel.h"
+#include "base/AppGuard.h"
+#include "base/IniFile.h"
+#include "base/ProgramPaths.h"
+#include "language/ProgramLanguage.h"
 
 #include "announce/Delays.h"
 #include "app/DigitsValidator.h"
@@ -277,6 +281,21 @@ void TFKiv::buildMiscPages(QTabWidget *pages)
     web_Panel = named(new kiv::WebSettingsPanel, QStringLiteral("uti_tsWeb"));
     pages->addTab(web_Panel, tr("Halaman Status"));
 
+    // The language applies at the next start: translators cannot change
+    // while the worker and the status page translate on their threads.
+    auto *language = named(new QWidget, QStringLiteral("uti_tsBahasa"));
+    pages->addTab(language, tr("Bahasa"));
+    auto *languageLabel = new QLabel(tr("Bahasa program :"), language);
+    languageLabel->setGeometry(4, 8, 110, 18);
+    misc_cbx_Language = named(new QComboBox(language), QStringLiteral("misc_cbx_Language"));
+    misc_cbx_Language->setGeometry(115, 5, 160, 24);
+    for (const kiv::LanguageChoice &choice : kiv::LanguageChoices())
+        misc_cbx_Language->addItem(choice.displayName, choice.code);
+    misc_lbl_Language = named(new QLabel(language), QStringLiteral("misc_lbl_Language"));
+    misc_lbl_Language->setGeometry(290, 8, 600, 18);
+    connect(misc_cbx_Language, qOverload<int>(&QComboBox::activated), this,
+            [this] { misc_cbx_LanguageChange(); });
+
     auto *playList = named(new QWidget, QStringLiteral("uti_tsPlayList"));
     pages->addTab(playList, QStringLiteral("Play List"));
     auto *layout = new QVBoxLayout(playList);
@@ -284,4 +303,35 @@ void TFKiv::buildMiscPages(QTabWidget *pages)
     Sound_mm_List = named(new QPlainTextEdit(playList), QStringLiteral("Sound_mm_List"));
     Sound_mm_List->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     layout->addWidget(Sound_mm_List);
+}
+
+void TFKiv::showLanguageSetting()
+{
+    kiv::LanguageSetting setting;
+    try {
+        setting = kiv::LanguageSetting::load(kiv::IniFileEdit(kiv::SettingsPath()));
+    } catch (const std::exception &) {
+        // The settings that cannot be read are told by the start already.
+    }
+    misc_cbx_Language->setCurrentIndex(
+        misc_cbx_Language->findData(kiv::LanguageCode(setting.language)));
+    misc_lbl_Language->clear();
+    if (!setting.problem.isEmpty())
+        m_settingsProblems << setting.problem;
+}
+
+void TFKiv::misc_cbx_LanguageChange()
+{
+    const std::optional<kiv::ProgramLanguage> chosen =
+        kiv::ParseLanguage(misc_cbx_Language->currentData().toString());
+    if (!chosen)
+        return;
+    kiv::App_Guard([this, &chosen] {
+        kiv::IniFileEdit file(kiv::SettingsPath());
+        kiv::LanguageSetting setting;
+        setting.language = *chosen;
+        setting.save(file);
+        file.commit();
+        misc_lbl_Language->setText(tr("Bahasa yang dipilih berlaku saat program dimulai lagi."));
+    });
 }

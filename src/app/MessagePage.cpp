@@ -197,32 +197,36 @@ void MessagePage::playCurrentSoundEntry()
 {
     const QString sfile = currentField("sfile").toString();
     Announcing &a = m_announcing;
-    m_operatorPlayback->start([&a, sfile] {
-        MessageDatabase::ThreadScope connection(a.database);
-        // Held across clearing, building and playing, so an automatic
-        // announcement neither loses its list nor plays over this one.
-        std::lock_guard<AnnouncementLock> guard(a.lock);
-        a.soundList.clear();
-        if (!sfile.isEmpty()) {
-            if (sfile.contains(QLatin1Char('<')))
-                a.builder.Msg_SoundScript(sfile);
-            else
-                a.soundList.append(sfile);
-        }
-        a.playback.Msg_SoundPlayList();
-    }, reportPlaybackError);
+    m_operatorPlayback->start(
+        [&a, sfile] {
+            MessageDatabase::ThreadScope connection(a.database);
+            // Held across clearing, building and playing, so an automatic
+            // announcement neither loses its list nor plays over this one.
+            std::lock_guard<AnnouncementLock> guard(a.lock);
+            a.soundList.clear();
+            if (!sfile.isEmpty()) {
+                if (sfile.contains(QLatin1Char('<')))
+                    a.builder.Msg_SoundScript(sfile);
+                else
+                    a.soundList.append(sfile);
+            }
+            a.playback.Msg_SoundPlayList();
+        },
+        reportPlaybackError);
 }
 
 void MessagePage::playCurrentCode()
 {
     const int wkt = currentField("wkt").toInt();
     Announcing &a = m_announcing;
-    m_operatorPlayback->start([&a, wkt] {
-        MessageDatabase::ThreadScope connection(a.database);
-        std::lock_guard<AnnouncementLock> guard(a.lock);
-        a.builder.Msg_SoundGetList(wkt, 0);
-        a.playback.Msg_SoundPlayList();
-    }, reportPlaybackError);
+    m_operatorPlayback->start(
+        [&a, wkt] {
+            MessageDatabase::ThreadScope connection(a.database);
+            std::lock_guard<AnnouncementLock> guard(a.lock);
+            a.builder.Msg_SoundGetList(wkt, 0);
+            a.playback.Msg_SoundPlayList();
+        },
+        reportPlaybackError);
 }
 
 void MessagePage::msg1_mnu_UmumkanClick(QAction *Sender)

@@ -55,7 +55,13 @@ ProgramOptions ParseProgramOptions(const QStringList &arguments)
             "ProgramOptions",
             "Jalankan tanpa jendela (layanan sistem): buka port relai, nyalakan mode otomatis, "
             "tulis catatan ke standard error; berhenti dengan SIGTERM."));
-    parser.addOptions({help, version, data, demo, report, importTimetables, headless});
+    const QCommandLineOption lang(
+        QStringLiteral("lang"),
+        QCoreApplication::translate("ProgramOptions",
+                                    "Bahasa program: id (Bahasa Indonesia) atau en (English); "
+                                    "menggantikan [Misc] Language untuk sekali jalan ini."),
+        QStringLiteral("id|en"));
+    parser.addOptions({help, version, data, demo, report, importTimetables, headless, lang});
     parser.addPositionalArgument(QStringLiteral("FILE"),
                                  QStringLiteral("The PDF file that --report writes."),
                                  QStringLiteral("[FILE]"));
@@ -76,6 +82,13 @@ ProgramOptions ParseProgramOptions(const QStringList &arguments)
     if (!parser.isSet(report) && !positional.isEmpty())
         return fail(QStringLiteral("unexpected argument '%1'").arg(positional.first()));
 
+    // First: the help and every message below speak the chosen language.
+    if (parser.isSet(lang)) {
+        QString problem;
+        result.language = ParseLanguage(parser.value(lang), &problem);
+        if (!result.language)
+            return fail(QStringLiteral("--lang: ") + problem);
+    }
     if (parser.isSet(help)) {
         result.action = ProgramOptions::Action::Help;
         result.text = parser.helpText();

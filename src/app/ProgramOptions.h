@@ -1,8 +1,12 @@
 #pragma once
 
+#include "language/ProgramLanguage.h"
+
 #include <QDate>
 #include <QString>
 #include <QStringList>
+
+#include <optional>
 
 namespace kiv {
 
@@ -15,8 +19,9 @@ struct ProgramOptions
     QString demoDir;  // --demo DIR
     QDate reportDate; // --report DATE FILE
     QString reportFile;
-    QString importFile; // --import-timetables FILE.csv
-    QString text;       // the help, the version line, or the error for the operator
+    QString importFile;                      // --import-timetables FILE.csv
+    std::optional<ProgramLanguage> language; // --lang id|en, over [Misc] Language
+    QString text; // the help, the version line, or the error for the operator
     int exitCode = 0;
 };
 

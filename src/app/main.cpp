@@ -7,6 +7,7 @@
 #include "base/Clock.h"
 #include "base/ErrorBox.h"
 #include "base/Formats.h"
+#include "base/IniFile.h"
 #include "base/InstanceLock.h"
 #include "base/ProgramPaths.h"
 #include "calendar/TimetableImport.h"
@@ -14,6 +15,7 @@
 #include "core/Kiv2_DM.h"
 #include "core/ServiceLog.h"
 #include "core/TerminationSignals.h"
+#include "language/ProgramLanguage.h"
 #include "report/DayReportPdf.h"
 
 #include <QApplication>
@@ -40,6 +42,28 @@ void installMessageBoxes()
     });
 }
 
+// The language the program speaks: --lang, else the settings file's
+// "[Misc] Language" (read without making any folder), else Indonesian. Each
+// application object of the start gets it before anything is translated.
+// Returns what was wrong with the setting, or nothing.
+QString installLanguage(QCoreApplication &app, const kiv::ProgramOptions &options)
+{
+    kiv::LanguageSetting setting;
+    if (!options.language) {
+        const kiv::ProgramFolders folders =
+            kiv::ResolveProgramFolders(kiv::PathInputs::FromEnvironment(
+                QCoreApplication::applicationFilePath(), options.dataDir));
+        try {
+            setting = kiv::LanguageSetting::load(
+                kiv::IniFileEdit(folders.settingsDir + folders.settingsFileName));
+        } catch (const std::exception &) {
+            // An unreadable settings file is told where the start reads it.
+        }
+    }
+    kiv::InstallProgramLanguage(app, options.language.value_or(setting.language));
+    return setting.problem;
+}
+
 // Reads the command line before any window exists, so --help, --version and
 // a mistake work without a display. Returns the exit code when the program is
 // to end here.
@@ -47,6 +71,11 @@ std::optional<int> handleCommandLine(int argc, char **argv, kiv::ProgramOptions 
 {
     QCoreApplication app(argc, argv);
     options = kiv::ParseProgramOptions(QCoreApplication::arguments());
+    // Read again in the program's language, so the help and the messages are.
+    if (options.action != kiv::ProgramOptions::Action::Error) {
+        installLanguage(app, options);
+        options = kiv::ParseProgramOptions(QCoreApplication::arguments());
+    }
     switch (options.action) {
     case kiv::ProgramOptions::Action::Run:
     case kiv::ProgramOptions::Action::Headless:
@@ -108,6 +137,7 @@ int writeDayReport(int argc, char **argv, const kiv::ProgramOptions &options)
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QGuiApplication app(argc, argv);
+    installLanguage(app, options);
     if (!setUpProgramFolders(options))
         return 1;
     kiv::App_SetFormats();
@@ -138,8 +168,11 @@ int runHeadless(int argc, char **argv, const kiv::ProgramOptions &options)
 {
     QCoreApplication app(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("Kiv Monitor"));
+    const QString languageProblem = installLanguage(app, options);
     kiv::ServiceLog log;
     kiv::ServiceLog::installAsQtMessageHandler(log);
+    if (!languageProblem.isEmpty())
+        log.write(kiv::ServiceLog::Warning, languageProblem);
     const auto toLog = [&log](const QString &text) { log.write(kiv::ServiceLog::Error, text); };
     kiv::SetErrorBoxHandler(toLog);
     kiv::SetExceptionHandler(toLog);
@@ -184,6 +217,8 @@ int Kiv2_P(int argc, char **argv)
 
     QApplication app(argc, argv);
     kiv::ApplyProgramLook();
+    // A bad language setting is told by the window, with the other settings.
+    installLanguage(app, options);
 
     if (!setUpProgramFolders(options))
         return 1;

@@ -16,6 +16,7 @@
 #include "automatic/AnnouncementJournal.h"
 #include "automatic/AutomaticMode.h"
 #include "automatic/AutomaticModeView.h"
+#include "automatic/JournalText.h"
 #include "automatic/RecordedAnnouncements.h"
 #include "automatic/RelayZoneLink.h"
 #include "base/Clock.h"
@@ -87,8 +88,9 @@ TDM::TDM(kiv::Clock &clock, kiv::AutomaticModeView &view,
     // After a restart the Log page shows what the day's journal holds.
     m_journal = std::make_unique<kiv::AnnouncementJournal>(kiv::JournalFolder());
     m_automatic->setJournal(m_journal.get());
-    for (const QString &line : m_journal->lines(clock.now().date()))
-        view.appendLog(line);
+    const QDate today = clock.now().date();
+    for (const QString &line : m_journal->lines(today))
+        view.appendLog(kiv::ShownJournalLine(line, today));
 }
 
 void TDM::start(const kiv::ProgramSettings &settings)

@@ -1,6 +1,7 @@
 #include "core/ProgramStatusSource.h"
 
 #include "automatic/AnnouncementJournal.h"
+#include "automatic/JournalText.h"
 #include "base/Clock.h"
 #include "base/MinuteTicker.h"
 #include "core/Kiv2_DM.h"
@@ -78,6 +79,8 @@ StatusSnapshot ProgramStatusSource::snapshot() const
         s.rooms << room;
     }
     s.journal = m_dm.journal().lines(s.now.date());
+    for (const QString &line : s.journal)
+        s.journalShown << ShownJournalLine(line, s.now.date());
     s.source = m_source;
     s.lastError = m_lastError;
     return s;

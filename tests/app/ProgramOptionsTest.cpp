@@ -42,6 +42,9 @@ TEST_P(ProgramOptionsTest, ReadsTheCommandLine)
     EXPECT_EQ(options.demoDir, QString::fromUtf8(c.demoDir));
     EXPECT_EQ(options.exitCode, c.exitCode);
     EXPECT_TRUE(options.text.contains(QString::fromUtf8(c.inText))) << options.text.toStdString();
+    // The language only where the command line names one.
+    EXPECT_EQ(options.language.has_value(),
+              c.arguments.contains(QStringLiteral("--lang")) && c.action != Action::Error);
     if (c.action == Action::Report) {
         EXPECT_EQ(options.reportDate, QDate(2026, 12, 15));
         EXPECT_EQ(options.reportFile, QStringLiteral("a.pdf"));
@@ -132,7 +135,15 @@ INSTANTIATE_TEST_SUITE_P(
                     "/tmp/d",
                     2,
                     "--headless tidak dapat digabung"},
-        OptionsCase{"HelpNamesHeadless", {"--help"}, Action::Help, "", "", 0, "--headless"}),
+        OptionsCase{"HelpNamesHeadless", {"--help"}, Action::Help, "", "", 0, "--headless"},
+        OptionsCase{"Lang", {"--lang", "en", "--headless"}, Action::Headless, "", "", 0, ""},
+        OptionsCase{"LangUnknown",
+                    {"--lang", "fr"},
+                    Action::Error,
+                    "",
+                    "",
+                    2,
+                    "--lang: bahasa \"fr\" tidak dikenal"}),
     [](const ::testing::TestParamInfo<OptionsCase> &info) { return info.param.name; });
 
 class DemoDataTest : public ::testing::Test

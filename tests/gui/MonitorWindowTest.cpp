@@ -13,6 +13,7 @@
 #include <QAction>
 #include <QCheckBox>
 #include <QClipboard>
+#include <QComboBox>
 #include <QDialog>
 #include <QDir>
 #include <QGuiApplication>
@@ -299,6 +300,37 @@ TEST_F(MonitorWindowTest, TheStatusPageTellsWhatTheProgramRuns)
     EXPECT_EQ(rooms[0].toObject().value("name").toString(), QStringLiteral("Lab Komputer 1"));
     EXPECT_EQ(rooms[0].toObject().value("start").toString(), QStringLiteral("11:00"));
     EXPECT_EQ(status.value("source").toString(), QStringLiteral("Jadwal: umum"));
+}
+
+// The language box shows the settings' choice and writes a new one at once;
+// it applies at the next start, and says so.
+TEST_F(MonitorWindowTest, TheLanguageBoxWritesTheChoiceForTheNextStart)
+{
+    writeSettings("[Misc]\nLanguage=en\n");
+    start();
+    auto *box = control<QComboBox>("misc_cbx_Language");
+    EXPECT_EQ(box->currentData().toString(), QStringLiteral("en"));
+    EXPECT_EQ(box->currentText(), QStringLiteral("English"));
+    const int indonesian = box->findData(QStringLiteral("id"));
+    ASSERT_GE(indonesian, 0);
+    EXPECT_EQ(box->itemText(indonesian), QStringLiteral("Bahasa Indonesia"));
+    box->setCurrentIndex(indonesian);
+    emit box->activated(indonesian);
+    EXPECT_EQ(setting(QStringLiteral("Misc"), QStringLiteral("Language")), QStringLiteral("id"));
+    EXPECT_FALSE(control<QLabel>("misc_lbl_Language")->text().isEmpty());
+    EXPECT_TRUE(exceptions.isEmpty()) << exceptions.join(QLatin1Char('\n')).toStdString();
+}
+
+// A language the program does not know is told once the window stands and
+// the window speaks Indonesian.
+TEST_F(MonitorWindowTest, AnUnknownLanguageIsToldAndIndonesianIsShown)
+{
+    writeSettings("[Misc]\nLanguage=fr\n");
+    start();
+    EXPECT_EQ(control<QComboBox>("misc_cbx_Language")->currentData().toString(),
+              QStringLiteral("id"));
+    ASSERT_EQ(exceptions.size(), 1) << exceptions.join(QLatin1Char('\n')).toStdString();
+    EXPECT_TRUE(exceptions[0].contains(QStringLiteral("Language"))) << exceptions[0].toStdString();
 }
 
 // The status page switched on, moved and off from the Konfigurasi page: each
@@ -664,7 +696,7 @@ TEST_F(MonitorWindowTest, EveryNamedControlExistsWithItsTexts)
     EXPECT_EQ(tabs(control<QTabWidget>("Com1_pgc")), QStringList{"Port-1"});
     EXPECT_EQ(tabs(control<QTabWidget>("PageControl2")), QStringList{"Vol. Speaker"});
     EXPECT_EQ(tabs(control<QTabWidget>("uti_pgc")),
-              (QStringList{"Misc", "Halaman Status", "Play List"}));
+              (QStringList{"Misc", "Halaman Status", "Bahasa", "Play List"}));
     EXPECT_EQ(tabs(control<QTabWidget>("Info_pgc")), QStringList{"Aplication && Memory"});
     EXPECT_EQ(tabs(control<QTabWidget>("PageControl1")), QStringList{"Note"});
 

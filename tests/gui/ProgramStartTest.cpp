@@ -277,6 +277,35 @@ protected:
     }
 };
 
+// The command line speaks the program's language: Indonesian unless --lang
+// or the settings file's "[Misc] Language" says English.
+TEST_F(ProgramStart, TheHelpFollowsTheChosenLanguage)
+{
+    const Finished indonesian = runToEnd({QStringLiteral("--help")});
+    ASSERT_EQ(indonesian.exitCode, 0) << indonesian.err.toStdString();
+    EXPECT_TRUE(indonesian.out.contains(QStringLiteral("Jalankan tanpa jendela")))
+        << indonesian.out.toStdString();
+
+    const Finished english =
+        runToEnd({QStringLiteral("--lang"), QStringLiteral("en"), QStringLiteral("--help")});
+    ASSERT_EQ(english.exitCode, 0) << english.err.toStdString();
+    EXPECT_TRUE(english.out.contains(QStringLiteral("Run without a window")))
+        << english.out.toStdString();
+    EXPECT_FALSE(english.out.contains(QStringLiteral("Jalankan tanpa jendela")));
+
+    QFile settings(at(QStringLiteral("bin/kiv-monitor.ini")));
+    ASSERT_TRUE(settings.open(QIODevice::WriteOnly));
+    settings.write("[Misc]\r\nLanguage=en\r\n");
+    settings.close();
+    const Finished fromSettings = runToEnd({QStringLiteral("--help")});
+    EXPECT_TRUE(fromSettings.out.contains(QStringLiteral("Run without a window")))
+        << fromSettings.out.toStdString();
+    const Finished overridden =
+        runToEnd({QStringLiteral("--lang"), QStringLiteral("id"), QStringLiteral("--help")});
+    EXPECT_TRUE(overridden.out.contains(QStringLiteral("Jalankan tanpa jendela")))
+        << overridden.out.toStdString();
+}
+
 // "kiv-monitor --demo DIR" then "--data DIR": the window's first start and
 // its close keep the demo's rate and rooms.
 TEST_F(DemoStart, DemoThenDataKeepsTheRateAndTheRooms)
