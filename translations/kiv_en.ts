@@ -2,6 +2,13 @@
 <!DOCTYPE TS>
 <TS version="2.1" language="en" sourcelanguage="id_ID">
 <context>
+    <name>MessageNavDataSet</name>
+    <message>
+        <source>Tabel pesan tidak dapat dibuka</source>
+        <translation>Cannot open the message table</translation>
+    </message>
+</context>
+<context>
     <name>ProgramOptions</name>
     <message>
         <source>Jalankan tanpa jendela (layanan sistem): buka port relai, nyalakan mode otomatis, tulis catatan ke standard error; berhenti dengan SIGTERM.</source>
@@ -13,7 +20,150 @@
     </message>
     <message>
         <source>Bahasa program: id (Bahasa Indonesia) atau en (English); menggantikan [Misc] Language untuk sekali jalan ini.</source>
-        <translation>The program's language: id (Bahasa Indonesia) or en (English); overrides [Misc] Language for this run.</translation>
+        <translation>The program&apos;s language: id (Bahasa Indonesia) or en (English); overrides [Misc] Language for this run.</translation>
+    </message>
+    <message>
+        <source>Mengumumkan tahap-tahap ujian lewat pengeras suara hingga delapan ruang.</source>
+        <translation>Announces exam milestones over the loudspeakers of up to eight rooms.</translation>
+    </message>
+    <message>
+        <source>Tampilkan bantuan ini lalu keluar.</source>
+        <translation>Show this help and exit.</translation>
+    </message>
+    <message>
+        <source>Tampilkan versi lalu keluar.</source>
+        <translation>Show the version and exit.</translation>
+    </message>
+    <message>
+        <source>Simpan berkas pengaturan, Kiv.db3, Sound/ dan Journal/ di DIR (folder salinan dari instalasi Windows terbaca apa adanya).</source>
+        <translation>Keep the settings file, Kiv.db3, Sound/ and Journal/ in DIR (a folder copied from a Windows installation loads as it is).</translation>
+    </message>
+    <message>
+        <source>Letakkan data pesan dan suara demo di DIR lalu keluar; sesudah itu jalankan dengan --data DIR.</source>
+        <translation>Lay the demo message store and sounds into DIR and exit; then start with --data DIR.</translation>
+    </message>
+    <message>
+        <source>Tulis laporan harian TANGGAL (YYYY-MM-DD) sebagai berkas PDF FILE lalu keluar; tidak perlu layar.</source>
+        <translation>Write the day report of DATE (YYYY-MM-DD) as the PDF file FILE and exit; needs no display.</translation>
+    </message>
+    <message>
+        <source>Baca jadwal ujian dari FILE (CSV: Tanggal;Ruang;Nama;Mulai;Durasi;Status) ke kalender, tiap tanggal yang disebut diganti seluruhnya, lalu keluar; tidak ada yang ditulis bila satu baris pun salah.</source>
+        <translation>Read the exam timetables of FILE (CSV: Tanggal;Ruang;Nama;Mulai;Durasi;Status) into the calendar, each date named replaced whole, and exit; nothing is written when any line is bad.</translation>
+    </message>
+    <message>
+        <source>Berkas PDF yang ditulis --report.</source>
+        <translation>The PDF file that --report writes.</translation>
+    </message>
+    <message>
+        <source>
+Lihat &apos;%1 --help&apos; untuk pilihan yang ada.
+</source>
+        <translation>
+Try '%1 --help' for the options.
+</translation>
+    </message>
+    <message>
+        <source>argumen &apos;%1&apos; tidak dikenal</source>
+        <translation>unexpected argument '%1'</translation>
+    </message>
+    <message>
+        <source>--data dan --demo tidak dapat digabung</source>
+        <translation>--data and --demo cannot be given together</translation>
+    </message>
+    <message>
+        <source>--data perlu sebuah folder</source>
+        <translation>--data needs a folder</translation>
+    </message>
+    <message>
+        <source>--demo perlu sebuah folder</source>
+        <translation>--demo needs a folder</translation>
+    </message>
+    <message>
+        <source>--import-timetables tidak dapat digabung dengan --demo atau --report</source>
+        <translation>--import-timetables cannot be given together with --demo or --report</translation>
+    </message>
+    <message>
+        <source>--import-timetables perlu sebuah berkas CSV</source>
+        <translation>--import-timetables needs a CSV file</translation>
+    </message>
+    <message>
+        <source>--report dan --demo tidak dapat digabung</source>
+        <translation>--report and --demo cannot be given together</translation>
+    </message>
+    <message>
+        <source>--report perlu tanggal berbentuk YYYY-MM-DD, bukan &apos;%1&apos;</source>
+        <translation>--report needs a date as YYYY-MM-DD, not '%1'</translation>
+    </message>
+    <message>
+        <source>--report perlu satu berkas PDF sesudah tanggal</source>
+        <translation>--report needs one PDF file after the date</translation>
+    </message>
+    <message>
+        <source>data demo tidak terpasang di %1</source>
+        <translation>the demo data is not installed in %1</translation>
+    </message>
+    <message>
+        <source>folder %1 tidak dapat dibuat</source>
+        <translation>cannot make the folder %1</translation>
+    </message>
+    <message>
+        <source>%1 tidak dapat ditulis</source>
+        <translation>cannot write %1</translation>
+    </message>
+</context>
+<context>
+    <name>ScheduleGridColumns</name>
+    <message>
+        <source>Progress</source>
+        <translation>Progress</translation>
+    </message>
+    <message>
+        <source>Bell</source>
+        <translation>Bell</translation>
+    </message>
+    <message>
+        <source>Opsi</source>
+        <translation>Options</translation>
+    </message>
+    <message>
+        <source>No</source>
+        <translation>No</translation>
+    </message>
+    <message>
+        <source>Ruang</source>
+        <translation>Room</translation>
+    </message>
+    <message>
+        <source>Speaker</source>
+        <translation>Speaker</translation>
+    </message>
+    <message>
+        <source>Durasi (menit)</source>
+        <translation>Duration (minutes)</translation>
+    </message>
+    <message>
+        <source>Mulai</source>
+        <translation>Start</translation>
+    </message>
+    <message>
+        <source>Akhir</source>
+        <translation>End</translation>
+    </message>
+    <message>
+        <source>Sisa</source>
+        <translation>Left</translation>
+    </message>
+    <message>
+        <source>Pra</source>
+        <translation>Pre</translation>
+    </message>
+    <message>
+        <source>Awl</source>
+        <translation>Start</translation>
+    </message>
+    <message>
+        <source>Akh</source>
+        <translation>End</translation>
     </message>
 </context>
 <context>
@@ -121,19 +271,246 @@ Arrow or right click: trial timetable (Now-2, Now, Now-00, Now-15, Now-04).</tra
         <source>Bahasa yang dipilih berlaku saat program dimulai lagi.</source>
         <translation>The chosen language applies when the program starts again.</translation>
     </message>
+    <message>
+        <source>Monitor 1</source>
+        <translation>Monitor 1</translation>
+    </message>
+    <message>
+        <source>Konfigurasi</source>
+        <translation>Configuration</translation>
+    </message>
+    <message>
+        <source>Info</source>
+        <translation>Info</translation>
+    </message>
+    <message>
+        <source>mulai saat login tidak dapat dinyalakan: %1</source>
+        <translation>the start with log-in cannot be switched on: %1</translation>
+    </message>
+    <message>
+        <source>mulai saat login tidak dapat dimatikan: %1</source>
+        <translation>the start with log-in cannot be switched off: %1</translation>
+    </message>
+    <message>
+        <source>perubahan di tabel pesan tidak tersimpan: %1</source>
+        <translation>the message grid's edit was not saved: %1</translation>
+    </message>
+    <message>
+        <source>Port-1</source>
+        <translation>Port-1</translation>
+    </message>
+    <message>
+        <source>Vol. Speaker</source>
+        <translation>Vol. Speaker</translation>
+    </message>
+    <message>
+        <source>Serial port:</source>
+        <translation>Serial port:</translation>
+    </message>
+    <message>
+        <source>Off</source>
+        <translation>Off</translation>
+    </message>
+    <message>
+        <source>Presented ports only</source>
+        <translation>Presented ports only</translation>
+    </message>
+    <message>
+        <source>Reload Device</source>
+        <translation>Reload Device</translation>
+    </message>
+    <message>
+        <source>Config</source>
+        <translation>Config</translation>
+    </message>
+    <message>
+        <source>Terminal Clear Memo</source>
+        <translation>Terminal Clear Memo</translation>
+    </message>
+    <message>
+        <source>Terminal Copy Memo</source>
+        <translation>Terminal Copy Memo</translation>
+    </message>
+    <message>
+        <source>Jumlah </source>
+        <translation>Zones </translation>
+    </message>
+    <message>
+        <source>Volume</source>
+        <translation>Volume</translation>
+    </message>
+    <message>
+        <source>Master Volume Speaker</source>
+        <translation>Master Volume Speaker</translation>
+    </message>
+    <message>
+        <source>Auto Vol.</source>
+        <translation>Auto Vol.</translation>
+    </message>
+    <message>
+        <source>Misc</source>
+        <translation>Misc</translation>
+    </message>
+    <message>
+        <source>Default</source>
+        <translation>Default</translation>
+    </message>
+    <message>
+        <source>Edge Win10</source>
+        <translation>Edge Win10</translation>
+    </message>
+    <message>
+        <source>IExplorer</source>
+        <translation>IExplorer</translation>
+    </message>
+    <message>
+        <source>Delay MP3 (detik) :</source>
+        <translation>MP3 delay (s):</translation>
+    </message>
+    <message>
+        <source>Delay Browser (detik) :</source>
+        <translation>Browser delay (s):</translation>
+    </message>
+    <message>
+        <source>Delay Com-TX (mDtk) :</source>
+        <translation>Com-TX delay (ms):</translation>
+    </message>
+    <message>
+        <source>Buka port saat mulai</source>
+        <translation>Open port at start</translation>
+    </message>
+    <message>
+        <source>Buka port serial saat program dimulai</source>
+        <translation>Open the serial port when the program starts</translation>
+    </message>
+    <message>
+        <source>Otomatis saat mulai</source>
+        <translation>Start Auto at start</translation>
+    </message>
+    <message>
+        <source>Nyalakan mode otomatis saat program dimulai (port harus terbuka)</source>
+        <translation>Start automatic mode when the program starts (needs the open port)</translation>
+    </message>
+    <message>
+        <source>Mulai saat login</source>
+        <translation>Start with log-in</translation>
+    </message>
+    <message>
+        <source>Jalankan program ini saat pengguna ini masuk (login)</source>
+        <translation>Start this program when this user logs in</translation>
+    </message>
+    <message>
+        <source>Play List</source>
+        <translation>Play List</translation>
+    </message>
+    <message>
+        <source>Aplication &amp;&amp; Memory</source>
+        <translation>Application &amp;&amp; Memory</translation>
+    </message>
+    <message>
+        <source>Refresh</source>
+        <translation>Refresh</translation>
+    </message>
+    <message>
+        <source>Note</source>
+        <translation>Note</translation>
+    </message>
+    <message>
+        <source>Pengumuman berikutnya hari ini</source>
+        <translation>The next milestones of the day</translation>
+    </message>
+    <message>
+        <source>All</source>
+        <translation>All</translation>
+    </message>
+    <message>
+        <source>Start</source>
+        <translation>Start</translation>
+    </message>
+    <message>
+        <source>Start Auto system</source>
+        <translation>Start Auto system</translation>
+    </message>
+    <message>
+        <source>Mulai</source>
+        <translation>Start</translation>
+    </message>
+    <message>
+        <source>Set All</source>
+        <translation>Set All</translation>
+    </message>
+    <message>
+        <source>Now-2</source>
+        <translation>Now-2</translation>
+    </message>
+    <message>
+        <source>Now</source>
+        <translation>Now</translation>
+    </message>
+    <message>
+        <source>Now-00</source>
+        <translation>Now-00</translation>
+    </message>
+    <message>
+        <source>Now-15</source>
+        <translation>Now-15</translation>
+    </message>
+    <message>
+        <source>Now-04</source>
+        <translation>Now-04</translation>
+    </message>
+    <message>
+        <source>Pesan</source>
+        <translation>Messages</translation>
+    </message>
+    <message>
+        <source>Stop</source>
+        <translation>Stop</translation>
+    </message>
+    <message>
+        <source>Hentikan suara (Esc)</source>
+        <translation>Stop the sound (Esc)</translation>
+    </message>
+    <message>
+        <source>Pesan Instan</source>
+        <translation>Instant Message</translation>
+    </message>
+    <message>
+        <source>Log</source>
+        <translation>Log</translation>
+    </message>
+    <message>
+        <source>Umumkan</source>
+        <translation>Announce</translation>
+    </message>
+    <message>
+        <source>Clear</source>
+        <translation>Clear</translation>
+    </message>
+</context>
+<context>
+    <name>TimetableGrid</name>
+    <message>
+        <source>Confirm</source>
+        <translation>Confirm</translation>
+    </message>
+    <message>
+        <source>Delete record?</source>
+        <translation>Delete record?</translation>
+    </message>
 </context>
 <context>
     <name>kiv-monitor</name>
     <message>
-        <source>The demo message store, sounds, settings and timetable are in %1.
-Start the relay simulator: kiv-relay-sim --link %2 &amp;
-Start Kiv Monitor with them: kiv-monitor --data %1
-Then on &quot;Konfigurasi&quot; switch the port on, and on &quot;Monitor 1&quot; choose &quot;Set All&quot; ▸ &quot;Now-00&quot; and press &quot;Start&quot;.
+        <source>Data pesan, suara, pengaturan dan jadwal demo ada di %1.
+Jalankan simulator relai: kiv-relay-sim --link %2 &amp;
+Jalankan Kiv Monitor dengannya: kiv-monitor --data %1
+Lalu di &quot;Konfigurasi&quot; nyalakan port, dan di &quot;Monitor 1&quot; pilih &quot;Set All&quot; ▸ &quot;Now-00&quot; lalu tekan &quot;Start&quot;.
 </source>
         <translation>The demo message store, sounds, settings and timetable are in %1.
 Start the relay simulator: kiv-relay-sim --link %2 &amp;
 Start Kiv Monitor with them: kiv-monitor --data %1
-Then on &quot;Konfigurasi&quot; switch the port on, and on &quot;Monitor 1&quot; choose &quot;Set All&quot; ▸ &quot;Now-00&quot; and press &quot;Start&quot;.
+Then on "Konfigurasi" switch the port on, and on "Monitor 1" choose "Set All" ▸ "Now-00" and press "Start".
 </translation>
     </message>
 </context>
@@ -856,6 +1233,29 @@ Then on &quot;Konfigurasi&quot; switch the port on, and on &quot;Monitor 1&quot;
     </message>
 </context>
 <context>
+    <name>kiv::MessagePage</name>
+    <message>
+        <source>Play Sound File</source>
+        <translation>Play Sound File</translation>
+    </message>
+    <message>
+        <source>Play Sound Files (M)</source>
+        <translation>Play Sound Files (M)</translation>
+    </message>
+    <message>
+        <source>Umumkan</source>
+        <translation>Announce</translation>
+    </message>
+    <message>
+        <source>Load File</source>
+        <translation>Load File</translation>
+    </message>
+    <message>
+        <source>Renum Message</source>
+        <translation>Renum Message</translation>
+    </message>
+</context>
+<context>
     <name>kiv::MessageQuery</name>
     <message>
         <source>Basis data pesan %1 bukan sambungan SQLite</source>
@@ -939,6 +1339,21 @@ Then on &quot;Konfigurasi&quot; switch the port on, and on &quot;Monitor 1&quot;
     <message>
         <source>Isi dulu jam-nya</source>
         <translation>Fill in the time first</translation>
+    </message>
+</context>
+<context>
+    <name>kiv::ScheduleGridModel</name>
+    <message>
+        <source>%1 bukan nomor ruang yang sah: harus 1 sampai 8</source>
+        <translation>%1 is not a valid room number: it must be between 1 and 8</translation>
+    </message>
+    <message>
+        <source>%1 bukan durasi yang sah</source>
+        <translation>%1 is not a valid value for the duration</translation>
+    </message>
+    <message>
+        <source>Maksimal 8 ruang (satu ruang per zona)</source>
+        <translation>At most 8 rooms (one room per zone)</translation>
     </message>
 </context>
 <context>
@@ -1269,6 +1684,21 @@ Then on &quot;Konfigurasi&quot; switch the port on, and on &quot;Monitor 1&quot;
     <message>
         <source>Mulai tanpa operator: %1</source>
         <translation>Unattended start: %1</translation>
+    </message>
+</context>
+<context>
+    <name>kiv::UpcomingMilestonesModel</name>
+    <message>
+        <source>Jam</source>
+        <translation>Time</translation>
+    </message>
+    <message>
+        <source>Bell</source>
+        <translation>Bell</translation>
+    </message>
+    <message>
+        <source>Ruang</source>
+        <translation>Room</translation>
     </message>
 </context>
 <context>

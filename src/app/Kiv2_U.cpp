@@ -26,6 +26,7 @@
 #include "audio/VolumeRows.h"
 #include "automatic/AnnouncementJournal.h"
 #include "automatic/AutomaticMode.h"
+#include "automatic/JournalText.h"
 #include "automatic/UnattendedStart.h"
 #include "base/AppGuard.h"
 #include "base/AutostartEntry.h"
@@ -149,9 +150,9 @@ TFKiv::TFKiv(QWidget *parent, const QString &programFile)
     TabSheet3->setObjectName(QStringLiteral("TabSheet3"));
     Info_ts = new QWidget;
     Info_ts->setObjectName(QStringLiteral("Info_ts"));
-    mon_pgc->addTab(mon1_ts, QStringLiteral("Monitor 1"));
-    mon_pgc->addTab(TabSheet3, QStringLiteral("Konfigurasi"));
-    mon_pgc->addTab(Info_ts, QStringLiteral("Info"));
+    mon_pgc->addTab(mon1_ts, tr("Monitor 1"));
+    mon_pgc->addTab(TabSheet3, tr("Konfigurasi"));
+    mon_pgc->addTab(Info_ts, tr("Info"));
     connect(mon_pgc, &QTabWidget::currentChanged, this, &TFKiv::showPageFirstTime);
 
     buildMonitorPage(mon1_ts);
@@ -335,7 +336,8 @@ void TFKiv::bindPortPage(TDM &dm)
     connect(&ports, &kiv::PortManager::stateChanged, this, &TFKiv::showPortState);
     connect(&link, &kiv::RelayLink::activeChanged, this, &TFKiv::showPortState);
     connect(&ports, &kiv::PortManager::linkProblem, this, [this](const QString &text) {
-        const QString line = logTime() + QStringLiteral(" | Error: ") + text;
+        const QString line =
+            logTime() + QStringLiteral(" | ") + kiv::ShownErrorLabel() + QStringLiteral(": ") + text;
         appendLog(line);
         Systembar1_Error->showError(line, LinkTopic);
     });
@@ -601,11 +603,11 @@ void TFKiv::auto_ckb_AutostartClick()
     const kiv::AutostartEntry entry = kiv::AutostartEntry::ForThisUser(m_programFile);
     QString error;
     if (!entry.setEnabled(auto_ckb_Autostart->isChecked(), &error)) {
-        const QString line = logTime() +
-                             QStringLiteral(" | Error: the start with log-in cannot be ") +
-                             (auto_ckb_Autostart->isChecked() ? QStringLiteral("switched on: ")
-                                                              : QStringLiteral("switched off: ")) +
-                             error;
+        const QString what = auto_ckb_Autostart->isChecked()
+                                 ? tr("mulai saat login tidak dapat dinyalakan: %1")
+                                 : tr("mulai saat login tidak dapat dimatikan: %1");
+        const QString line = logTime() + QStringLiteral(" | ") + kiv::ShownErrorLabel() +
+                             QStringLiteral(": ") + what.arg(error);
         appendLog(line);
         showError(line);
     }
@@ -639,8 +641,8 @@ bool TFKiv::FormClose()
         const QString refused = m_messagePage->msg_ds().postQuietly();
         if (!refused.isEmpty()) {
             const QString line =
-                logTime() + QStringLiteral(" | Error: the message grid's edit was not saved: ") +
-                refused;
+                logTime() + QStringLiteral(" | ") + kiv::ShownErrorLabel() + QStringLiteral(": ") +
+                tr("perubahan di tabel pesan tidak tersimpan: %1").arg(refused);
             appendLog(line);
             qWarning("%s", qPrintable(line));
         }

@@ -56,14 +56,14 @@ void TFKiv::buildConfigPage(QWidget *page)
     Com1_pgc = named(new QTabWidget(page), QStringLiteral("Com1_pgc"));
     Com1_pgc->setFixedWidth(395);
     auto *portTab = named(new QWidget, QStringLiteral("Com1_ts"));
-    Com1_pgc->addTab(portTab, QStringLiteral("Port-1"));
+    Com1_pgc->addTab(portTab, tr("Port-1"));
     buildPortTab(portTab);
     top->addWidget(Com1_pgc);
 
     PageControl2 = named(new QTabWidget(page), QStringLiteral("PageControl2"));
     PageControl2->setFixedWidth(318);
     auto *volumePage = named(new QWidget, QStringLiteral("vol_ts"));
-    PageControl2->addTab(volumePage, QStringLiteral("Vol. Speaker"));
+    PageControl2->addTab(volumePage, tr("Vol. Speaker"));
     buildVolumePage(volumePage);
     top->addWidget(PageControl2);
     top->addStretch(1);
@@ -84,18 +84,18 @@ void TFKiv::buildPortTab(QWidget *tab)
     auto *topPanel = named(new QWidget(tab), QStringLiteral("Com1_pnlTop"));
     topPanel->setFixedHeight(52);
     auto *label =
-        named(new QLabel(QStringLiteral("Serial port:"), topPanel), QStringLiteral("Com1_lblPort"));
+        named(new QLabel(tr("Serial port:"), topPanel), QStringLiteral("Com1_lblPort"));
     label->setGeometry(6, 8, 62, 16);
     Com1_nrDeviceBox = named(new QComboBox(topPanel), QStringLiteral("Com1_nrDeviceBox"));
     Com1_nrDeviceBox->setGeometry(70, 4, 230, 22);
     Com1_spB_Start =
-        named(new QPushButton(QStringLiteral("Off"), topPanel), QStringLiteral("Com1_spB_Start"));
+        named(new QPushButton(tr("Off"), topPanel), QStringLiteral("Com1_spB_Start"));
     Com1_spB_Start->setGeometry(308, 3, 75, 24);
     Com1_spB_Start->setCheckable(true);
     Com1_spB_Start->setProperty("Tag", 1);
     connect(Com1_spB_Start, &QPushButton::clicked, this,
             [this](bool down) { emit linkToggleClicked(down); });
-    Com_ckb = named(new QCheckBox(QStringLiteral("Presented ports only"), topPanel),
+    Com_ckb = named(new QCheckBox(tr("Presented ports only"), topPanel),
                     QStringLiteral("Com_ckb"));
     Com_ckb->setGeometry(70, 30, 200, 18);
     Com_ckb->setChecked(true);
@@ -122,13 +122,13 @@ void TFKiv::buildPortTab(QWidget *tab)
     layout->addWidget(splitter, 1);
 
     com_pMnu = named(new QMenu(this), QStringLiteral("com_pMnu"));
-    menuItem(com_pMnu, "Com_mnu_ReloadDevice", QStringLiteral("Reload Device"),
+    menuItem(com_pMnu, "Com_mnu_ReloadDevice", tr("Reload Device"),
              kiv::PortManager::MenuReloadDevice);
-    menuItem(com_pMnu, "Com_mnu_Config", QStringLiteral("Config"), kiv::PortManager::MenuConfig);
+    menuItem(com_pMnu, "Com_mnu_Config", tr("Config"), kiv::PortManager::MenuConfig);
     com_pMnu->addSeparator();
-    menuItem(com_pMnu, "Com_mnu_ClearMemo", QStringLiteral("Terminal Clear Memo"),
+    menuItem(com_pMnu, "Com_mnu_ClearMemo", tr("Terminal Clear Memo"),
              kiv::PortManager::MenuClearMemo);
-    menuItem(com_pMnu, "erminalCopyMemo1", QStringLiteral("Terminal Copy Memo"),
+    menuItem(com_pMnu, "erminalCopyMemo1", tr("Terminal Copy Memo"),
              kiv::PortManager::MenuCopyMemo);
     connect(com_pMnu, &QMenu::triggered, this,
             [this](QAction *item) { emit comMenuTriggered(item->data().toInt()); });
@@ -168,10 +168,10 @@ void TFKiv::buildVolumePage(QWidget *page)
 
     for (int column = 0; column < 2; ++column) {
         const int x = 8 + column * 154;
-        auto *count = named(new QLabel(QStringLiteral("Jumlah "), page),
+        auto *count = named(new QLabel(tr("Jumlah "), page),
                             QStringLiteral("vol_lblJumlah%1").arg(column + 1));
         count->setGeometry(x, 4, 50, 16);
-        auto *volume = named(new QLabel(QStringLiteral("Volume"), page),
+        auto *volume = named(new QLabel(tr("Volume"), page),
                              QStringLiteral("vol_lblVolume%1").arg(column + 1));
         volume->setGeometry(x + 56, 4, 50, 16);
     }
@@ -185,13 +185,13 @@ void TFKiv::buildVolumePage(QWidget *page)
     auto *master = named(new QFrame(page), QStringLiteral("vol_pnlMaster"));
     master->setFrameShape(QFrame::StyledPanel);
     master->setGeometry(8, 202, 300, 104);
-    auto *caption = named(new QLabel(QStringLiteral("Master Volume Speaker"), master),
+    auto *caption = named(new QLabel(tr("Master Volume Speaker"), master),
                           QStringLiteral("vol_lblMaster"));
     caption->setGeometry(6, 4, 200, 16);
     makeRow(0, master, QRect(6, 24, 89, 71), QPoint(104, 48), QStringLiteral("M"));
     connect(VolumeRows[0].wheel, &TProgressWheel::clicked, this, [this] { vol_pw0Click(); });
     auto_ckb_Vol =
-        named(new QCheckBox(QStringLiteral("Auto Vol."), master), QStringLiteral("auto_ckb_Vol"));
+        named(new QCheckBox(tr("Auto Vol."), master), QStringLiteral("auto_ckb_Vol"));
     auto_ckb_Vol->setGeometry(180, 50, 100, 18);
     connect(auto_ckb_Vol, &QCheckBox::clicked, this, [this] { auto_ckb_VolClick(); });
 }
@@ -199,9 +199,9 @@ void TFKiv::buildVolumePage(QWidget *page)
 void TFKiv::buildMiscPages(QTabWidget *pages)
 {
     auto *misc = named(new QWidget, QStringLiteral("uti_tsMisc"));
-    pages->addTab(misc, QStringLiteral("Misc"));
-    Brw_rg_Browser = named(new TRadioGroup({QStringLiteral("Default"), QStringLiteral("Edge Win10"),
-                                            QStringLiteral("IExplorer")},
+    pages->addTab(misc, tr("Misc"));
+    Brw_rg_Browser = named(new TRadioGroup({tr("Default"), tr("Edge Win10"),
+                                            tr("IExplorer")},
                                            3, misc),
                            QStringLiteral("Brw_rg_Browser"));
     Brw_rg_Browser->setGeometry(4, 4, 290, 44);
@@ -220,13 +220,13 @@ void TFKiv::buildMiscPages(QTabWidget *pages)
     };
     const DelayBox boxes[] = {
         {&dly_ed_mp3, &dly_ud_mp3, "dly_ed_mp3", "dly_ud_mp3",
-         QStringLiteral("Delay MP3 (detik) :"), kiv::ProgramSettingKeys::Mp3Delay.maximum, 1,
+         tr("Delay MP3 (detik) :"), kiv::ProgramSettingKeys::Mp3Delay.maximum, 1,
          kiv::Delays::Mp3Tag},
         {&dly_ed_brw, &dly_ud_brw, "dly_ed_brw", "dly_ud_brw",
-         QStringLiteral("Delay Browser (detik) :"), kiv::ProgramSettingKeys::BrowserDelay.maximum,
+         tr("Delay Browser (detik) :"), kiv::ProgramSettingKeys::BrowserDelay.maximum,
          1, kiv::Delays::BrowserTag},
         {&dly_ed_CTX, &dly_ud_CTX, "dly_ed_CTX", "dly_ud_CTX",
-         QStringLiteral("Delay Com-TX (mDtk) :"), kiv::ProgramSettingKeys::ComTxDelay.maximum, 100,
+         tr("Delay Com-TX (mDtk) :"), kiv::ProgramSettingKeys::ComTxDelay.maximum, 100,
          kiv::Delays::ComTxTag},
     };
     for (int place = 0; place < 3; ++place) {
@@ -260,12 +260,12 @@ void TFKiv::buildMiscPages(QTabWidget *pages)
         QString caption;
         QString tip;
     } unattended[] = {
-        {&auto_ckb_OpenPort, "auto_ckb_OpenPort", QStringLiteral("Open port at start"),
-         QStringLiteral("Open the serial port when the program starts")},
-        {&auto_ckb_Start, "auto_ckb_Start", QStringLiteral("Start Auto at start"),
-         QStringLiteral("Start automatic mode when the program starts (needs the open port)")},
-        {&auto_ckb_Autostart, "auto_ckb_Autostart", QStringLiteral("Start with log-in"),
-         QStringLiteral("Start this program when this user logs in")},
+        {&auto_ckb_OpenPort, "auto_ckb_OpenPort", tr("Buka port saat mulai"),
+         tr("Buka port serial saat program dimulai")},
+        {&auto_ckb_Start, "auto_ckb_Start", tr("Otomatis saat mulai"),
+         tr("Nyalakan mode otomatis saat program dimulai (port harus terbuka)")},
+        {&auto_ckb_Autostart, "auto_ckb_Autostart", tr("Mulai saat login"),
+         tr("Jalankan program ini saat pengguna ini masuk (login)")},
     };
     for (int i = 0; i < 3; ++i) {
         QCheckBox *box = named(new QCheckBox(unattended[i].caption, misc),
@@ -297,7 +297,7 @@ void TFKiv::buildMiscPages(QTabWidget *pages)
             [this] { misc_cbx_LanguageChange(); });
 
     auto *playList = named(new QWidget, QStringLiteral("uti_tsPlayList"));
-    pages->addTab(playList, QStringLiteral("Play List"));
+    pages->addTab(playList, tr("Play List"));
     auto *layout = new QVBoxLayout(playList);
     layout->setContentsMargins(0, 0, 0, 0);
     Sound_mm_List = named(new QPlainTextEdit(playList), QStringLiteral("Sound_mm_List"));

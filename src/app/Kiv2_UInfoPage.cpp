@@ -44,7 +44,7 @@ void TFKiv::buildInfoPage(QWidget *page)
     Info_pgc->setFixedWidth(440);
     auto *appPage = new QWidget;
     appPage->setObjectName(QStringLiteral("Info_tsApp"));
-    Info_pgc->addTab(appPage, QStringLiteral("Aplication && Memory"));
+    Info_pgc->addTab(appPage, tr("Aplication && Memory"));
     auto *appLayout = new QVBoxLayout(appPage);
     appLayout->setContentsMargins(0, 0, 0, 0);
     Info_DbGrid = new QTableView(appPage);
@@ -58,7 +58,7 @@ void TFKiv::buildInfoPage(QWidget *page)
 
     sys_pMnu = new QMenu(this);
     sys_pMnu->setObjectName(QStringLiteral("sys_pMnu"));
-    QAction *refresh = sys_pMnu->addAction(QStringLiteral("Refresh"));
+    QAction *refresh = sys_pMnu->addAction(tr("Refresh"));
     refresh->setObjectName(QStringLiteral("sys_mnu_Refresh"));
     refresh->setData(0);
     connect(sys_pMnu, &QMenu::triggered, this, [this](QAction *item) {
@@ -75,7 +75,7 @@ void TFKiv::buildInfoPage(QWidget *page)
     PageControl1->setFixedWidth(479);
     auto *notePage = new QWidget;
     notePage->setObjectName(QStringLiteral("Note_ts"));
-    PageControl1->addTab(notePage, QStringLiteral("Note"));
+    PageControl1->addTab(notePage, tr("Note"));
     auto *noteLayout = new QVBoxLayout(notePage);
     noteLayout->setContentsMargins(0, 0, 0, 0);
     noteLayout->setSpacing(0);

@@ -194,7 +194,7 @@ void TFKiv::buildClockPanel(QWidget *panel)
     NextMilestones_tbl->setEditTriggers(QAbstractItemView::NoEditTriggers);
     NextMilestones_tbl->setFocusPolicy(Qt::NoFocus);
     NextMilestones_tbl->setWordWrap(false);
-    NextMilestones_tbl->setToolTip(QStringLiteral("The next milestones of the day"));
+    NextMilestones_tbl->setToolTip(tr("Pengumuman berikutnya hari ini"));
 
     ProgressWheel1 = named(new TProgressWheel(panel), "ProgressWheel1");
     ProgressWheel1->setGeometry(112, 14, 43, 35);
@@ -216,17 +216,17 @@ void TFKiv::buildClockPanel(QWidget *panel)
         Gate_pgBar[size_t(k)] = wheel;
     }
 
-    Shp_btn_All = named(new QPushButton(QStringLiteral("All"), panel), "Shp_btn_All");
+    Shp_btn_All = named(new QPushButton(tr("All"), panel), "Shp_btn_All");
     Shp_btn_All->setGeometry(624, 16, 75, 35);
     Shp_btn_All->setFont(tahoma(12));
     Shp_btn_All->setEnabled(false);
     connect(Shp_btn_All, &QPushButton::clicked, this, [this] { emit allZonesOffClicked(); });
 
-    Auto_spB_Start = named(new QPushButton(QStringLiteral("Start"), panel), "Auto_spB_Start");
+    Auto_spB_Start = named(new QPushButton(tr("Start"), panel), "Auto_spB_Start");
     Auto_spB_Start->setGeometry(705, 16, 75, 35);
     Auto_spB_Start->setCheckable(true);
     Auto_spB_Start->setIcon(startPicture());
-    Auto_spB_Start->setToolTip(QStringLiteral("Start Auto system"));
+    Auto_spB_Start->setToolTip(tr("Start Auto system"));
     Auto_spB_Start->setEnabled(false);
     connect(Auto_spB_Start, &QPushButton::clicked, this, [this](bool down) {
         if (!down && examInProgress() && confirmStopDuringExam) {
@@ -242,7 +242,7 @@ void TFKiv::buildClockPanel(QWidget *panel)
         Auto_spB_StartClick();
     });
 
-    Label1 = named(new QLabel(QStringLiteral("Mulai"), panel), "Label1");
+    Label1 = named(new QLabel(tr("Mulai"), panel), "Label1");
     Label1->setFont(tahoma(15));
     Label1->setGeometry(800, 20, 45, 20);
 
@@ -254,18 +254,18 @@ void TFKiv::buildClockPanel(QWidget *panel)
     // A click sets every start to the typed time; the arrow (and a right
     // click) offers the trial timetables, so the menu is seen, not guessed.
     m1_btn_Awl = named(new QToolButton(panel), "m1_btn_Awl");
-    m1_btn_Awl->setText(QStringLiteral("Set All"));
+    m1_btn_Awl->setText(tr("Set All"));
     m1_btn_Awl->setToolButtonStyle(Qt::ToolButtonTextOnly);
     m1_btn_Awl->setPopupMode(QToolButton::MenuButtonPopup);
     m1_btn_Awl->setGeometry(907, 19, 75, 25);
     connect(m1_btn_Awl, &QToolButton::clicked, this, [this] { m1_btn_AwlClick(); });
 
     SetTime_pmnu = named(new QMenu(this), "SetTime_pmnu");
-    menuItem(SetTime_pmnu, "Now21", QStringLiteral("Now-2"), kiv::TrialStartsInTwoMinutes);
-    menuItem(SetTime_pmnu, "set_mnu_Now", QStringLiteral("Now"), kiv::TrialJustStarted);
-    menuItem(SetTime_pmnu, "Now01", QStringLiteral("Now-00"), kiv::TrialEndsInTwoMinutes);
-    menuItem(SetTime_pmnu, "Set_mnu_15", QStringLiteral("Now-15"), kiv::TrialFifteenLeftInAMinute);
-    menuItem(SetTime_pmnu, "Set_mnu_04", QStringLiteral("Now-04"), kiv::TrialFourLeftInAMinute);
+    menuItem(SetTime_pmnu, "Now21", tr("Now-2"), kiv::TrialStartsInTwoMinutes);
+    menuItem(SetTime_pmnu, "set_mnu_Now", tr("Now"), kiv::TrialJustStarted);
+    menuItem(SetTime_pmnu, "Now01", tr("Now-00"), kiv::TrialEndsInTwoMinutes);
+    menuItem(SetTime_pmnu, "Set_mnu_15", tr("Now-15"), kiv::TrialFifteenLeftInAMinute);
+    menuItem(SetTime_pmnu, "Set_mnu_04", tr("Now-04"), kiv::TrialFourLeftInAMinute);
     connect(SetTime_pmnu, &QMenu::triggered, this,
             [this](QAction *item) { set_mnu_NowClick(item); });
     m1_btn_Awl->setMenu(SetTime_pmnu);
@@ -280,7 +280,7 @@ void TFKiv::buildClockPanel(QWidget *panel)
 void TFKiv::buildMessageArea(QTabWidget *area)
 {
     auto *page = named(new QWidget, "msg_ts");
-    area->addTab(page, QStringLiteral("Pesan"));
+    area->addTab(page, tr("Pesan"));
     auto *layout = new QHBoxLayout(page);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
@@ -311,9 +311,9 @@ void TFKiv::buildMessageArea(QTabWidget *area)
     msg_dbNav->setShowCaption(false);
     msg_dbNav->setShowGlyph(true);
     msg_dbNav->setGeometry(5, 2, 286, 28);
-    msg_btn_Stop = named(new QPushButton(QStringLiteral("Stop"), strip), "msg_btn_Stop");
+    msg_btn_Stop = named(new QPushButton(tr("Stop"), strip), "msg_btn_Stop");
     msg_btn_Stop->setGeometry(300, 2, 75, 28);
-    msg_btn_Stop->setToolTip(QStringLiteral("Stop the sound (Esc)"));
+    msg_btn_Stop->setToolTip(tr("Hentikan suara (Esc)"));
     msg_btn_Stop->setEnabled(false);
     leftLayout->addWidget(strip);
     layout->addWidget(left, 1);
@@ -322,7 +322,7 @@ void TFKiv::buildMessageArea(QTabWidget *area)
     msg_pgc->setFixedWidth(297);
     msg2_mm = named(new QPlainTextEdit, "msg2_mm");
     msg2_mm->setFont(tahoma(13));
-    msg_pgc->addTab(msg2_mm, QStringLiteral("Pesan Instan"));
+    msg_pgc->addTab(msg2_mm, tr("Pesan Instan"));
     hist_mm = named(new QPlainTextEdit, "hist_mm");
     // A long line (a list of files, a reason) is wrapped, never cut at the edge.
     hist_mm->setLineWrapMode(QPlainTextEdit::WidgetWidth);
@@ -339,14 +339,14 @@ void TFKiv::buildMessageArea(QTabWidget *area)
     hist_btn_Report->setToolTip(tr("Laporan hari ini: apa yang diumumkan, kapan, ke ruang mana"));
     logLayout->addWidget(hist_btn_Report, 0, Qt::AlignRight);
     connect(hist_btn_Report, &QPushButton::clicked, this, [this] { hist_btn_ReportClick(); });
-    msg_pgc->addTab(logPage, QStringLiteral("Log"));
+    msg_pgc->addTab(logPage, tr("Log"));
     new kiv::AnnouncementLogHighlighter(hist_mm->document());
     layout->addWidget(msg_pgc);
 
     msg2_pmnu = named(new QMenu(this), "msg2_pmnu");
-    menuItem(msg2_pmnu, "msg2_mnu_Umumkan", QStringLiteral("Umumkan"), InstantUmumkanTag);
+    menuItem(msg2_pmnu, "msg2_mnu_Umumkan", tr("Umumkan"), InstantUmumkanTag);
     msg2_pmnu->addSeparator();
-    menuItem(msg2_pmnu, "msg2_mnu_Clear", QStringLiteral("Clear"), InstantClearTag);
+    menuItem(msg2_pmnu, "msg2_mnu_Clear", tr("Clear"), InstantClearTag);
     connect(msg2_pmnu, &QMenu::triggered, this,
             [this](QAction *item) { msg2_mnu_UmumkanClick(item); });
     msg2_mm->setContextMenuPolicy(Qt::CustomContextMenu);

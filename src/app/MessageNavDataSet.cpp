@@ -1,5 +1,7 @@
 #include "app/MessageNavDataSet.h"
 
+#include <QCoreApplication>
+
 #include "base/ErrorBox.h"
 
 #include <QItemSelectionModel>
@@ -321,7 +323,7 @@ void MessageNavDataSet::Open()
     }
     if (m_state == dsInactive) {
         m_closed = true;
-        Fail(QStringLiteral("Cannot open the message table"));
+        Fail(QCoreApplication::translate("MessageNavDataSet", "Tabel pesan tidak dapat dibuka"));
     }
 }
 

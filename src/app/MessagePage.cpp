@@ -134,13 +134,13 @@ void MessagePage::buildMenu()
     // Owned by the window, where automatic mode finds "Renum Message" by name.
     m_menu = new QMenu(&m_controls.owner);
     m_menu->setObjectName(QStringLiteral("msg1_pmnu"));
-    menuItem(m_menu, "msg1_mnu_Play", QStringLiteral("Play Sound File"), PlaySoundFileTag);
-    menuItem(m_menu, "msg1_mnu_PlayM", QStringLiteral("Play Sound Files (M)"), PlaySoundFilesTag);
-    menuItem(m_menu, "msg1_mnu_Umumkan", QStringLiteral("Umumkan"), UmumkanTag);
+    menuItem(m_menu, "msg1_mnu_Play", tr("Play Sound File"), PlaySoundFileTag);
+    menuItem(m_menu, "msg1_mnu_PlayM", tr("Play Sound Files (M)"), PlaySoundFilesTag);
+    menuItem(m_menu, "msg1_mnu_Umumkan", tr("Umumkan"), UmumkanTag);
     m_menu->addSeparator();
-    menuItem(m_menu, "msg1_mnu_File", QStringLiteral("Load File"), LoadFileTag);
+    menuItem(m_menu, "msg1_mnu_File", tr("Load File"), LoadFileTag);
     m_menu->addSeparator();
-    menuItem(m_menu, "msg1_mnu_Renum", QStringLiteral("Renum Message"), RenumMessageTag)
+    menuItem(m_menu, "msg1_mnu_Renum", tr("Renum Message"), RenumMessageTag)
         ->setEnabled(m_controls.renumberEnabled());
     connect(m_menu, &QMenu::triggered, this, &MessagePage::msg1_mnu_UmumkanClick);
 

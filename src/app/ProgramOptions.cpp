@@ -23,31 +23,31 @@ ProgramOptions ParseProgramOptions(const QStringList &arguments)
 {
     QCommandLineParser parser;
     parser.setApplicationDescription(
-        QStringLiteral("Announces exam milestones over the loudspeakers of up to eight rooms."));
+        QCoreApplication::translate("ProgramOptions", "Mengumumkan tahap-tahap ujian lewat pengeras suara hingga delapan ruang."));
     const QCommandLineOption help({QStringLiteral("h"), QStringLiteral("help")},
-                                  QStringLiteral("Show this help and exit."));
+                                  QCoreApplication::translate("ProgramOptions", "Tampilkan bantuan ini lalu keluar."));
     const QCommandLineOption version({QStringLiteral("v"), QStringLiteral("version")},
-                                     QStringLiteral("Show the version and exit."));
+                                     QCoreApplication::translate("ProgramOptions", "Tampilkan versi lalu keluar."));
     const QCommandLineOption data(
         QStringLiteral("data"),
-        QStringLiteral("Keep the settings file, Kiv.db3, Sound/ and Journal/ in DIR (a folder "
-                       "copied from a Windows installation loads as it is)."),
+        QCoreApplication::translate("ProgramOptions", "Simpan berkas pengaturan, Kiv.db3, Sound/ dan Journal/ di DIR (folder "
+                       "salinan dari instalasi Windows terbaca apa adanya)."),
         QStringLiteral("DIR"));
     const QCommandLineOption demo(
         QStringLiteral("demo"),
-        QStringLiteral("Lay the demo message store and sounds into DIR and exit; then start with "
-                       "--data DIR."),
+        QCoreApplication::translate("ProgramOptions", "Letakkan data pesan dan suara demo di DIR lalu keluar; sesudah itu jalankan "
+                       "dengan --data DIR."),
         QStringLiteral("DIR"));
     const QCommandLineOption report(
         QStringLiteral("report"),
-        QStringLiteral("Write the day report of DATE (YYYY-MM-DD) as the PDF file FILE and exit; "
-                       "needs no display."),
+        QCoreApplication::translate("ProgramOptions", "Tulis laporan harian TANGGAL (YYYY-MM-DD) sebagai berkas PDF FILE lalu keluar; "
+                       "tidak perlu layar."),
         QStringLiteral("DATE"));
     const QCommandLineOption importTimetables(
         QStringLiteral("import-timetables"),
-        QStringLiteral("Read the exam timetables of FILE (CSV: Tanggal;Ruang;Nama;Mulai;Durasi;"
-                       "Status) into the calendar, each date named replaced whole, and exit; "
-                       "nothing is written when any line is bad."),
+        QCoreApplication::translate("ProgramOptions", "Baca jadwal ujian dari FILE (CSV: Tanggal;Ruang;Nama;Mulai;Durasi;Status) ke "
+                       "kalender, tiap tanggal yang disebut diganti seluruhnya, lalu keluar; tidak "
+                       "ada yang ditulis bila satu baris pun salah."),
         QStringLiteral("FILE"));
     const QCommandLineOption headless(
         QStringLiteral("headless"),
@@ -63,7 +63,7 @@ ProgramOptions ParseProgramOptions(const QStringList &arguments)
         QStringLiteral("id|en"));
     parser.addOptions({help, version, data, demo, report, importTimetables, headless, lang});
     parser.addPositionalArgument(QStringLiteral("FILE"),
-                                 QStringLiteral("The PDF file that --report writes."),
+                                 QCoreApplication::translate("ProgramOptions", "Berkas PDF yang ditulis --report."),
                                  QStringLiteral("[FILE]"));
 
     const QString program = arguments.isEmpty() ? QStringLiteral("kiv-monitor")
@@ -72,7 +72,7 @@ ProgramOptions ParseProgramOptions(const QStringList &arguments)
     auto fail = [&](const QString &message) {
         result.action = ProgramOptions::Action::Error;
         result.text = program + QStringLiteral(": ") + message +
-                      QStringLiteral("\nTry '%1 --help' for the options.\n").arg(program);
+                      QCoreApplication::translate("ProgramOptions", "\nLihat '%1 --help' untuk pilihan yang ada.\n").arg(program);
         result.exitCode = 2;
         return result;
     };
@@ -80,7 +80,7 @@ ProgramOptions ParseProgramOptions(const QStringList &arguments)
         return fail(parser.errorText());
     const QStringList positional = parser.positionalArguments();
     if (!parser.isSet(report) && !positional.isEmpty())
-        return fail(QStringLiteral("unexpected argument '%1'").arg(positional.first()));
+        return fail(QCoreApplication::translate("ProgramOptions", "argumen '%1' tidak dikenal").arg(positional.first()));
 
     // First: the help and every message below speak the chosen language.
     if (parser.isSet(lang)) {
@@ -100,14 +100,14 @@ ProgramOptions ParseProgramOptions(const QStringList &arguments)
         return result;
     }
     if (parser.isSet(data) && parser.isSet(demo))
-        return fail(QStringLiteral("--data and --demo cannot be given together"));
+        return fail(QCoreApplication::translate("ProgramOptions", "--data dan --demo tidak dapat digabung"));
     result.dataDir = parser.value(data);
     result.demoDir = parser.value(demo);
     if (parser.isSet(data) && result.dataDir.isEmpty())
-        return fail(QStringLiteral("--data needs a folder"));
+        return fail(QCoreApplication::translate("ProgramOptions", "--data perlu sebuah folder"));
     if (parser.isSet(demo)) {
         if (result.demoDir.isEmpty())
-            return fail(QStringLiteral("--demo needs a folder"));
+            return fail(QCoreApplication::translate("ProgramOptions", "--demo perlu sebuah folder"));
         result.action = ProgramOptions::Action::Demo;
     }
     if (parser.isSet(headless)) {
@@ -120,23 +120,22 @@ ProgramOptions ParseProgramOptions(const QStringList &arguments)
     }
     if (parser.isSet(importTimetables)) {
         if (parser.isSet(demo) || parser.isSet(report))
-            return fail(QStringLiteral(
-                "--import-timetables cannot be given together with --demo or --report"));
+            return fail(QCoreApplication::translate("ProgramOptions", "--import-timetables tidak dapat digabung dengan --demo atau --report"));
         result.importFile = parser.value(importTimetables);
         if (result.importFile.isEmpty())
-            return fail(QStringLiteral("--import-timetables needs a CSV file"));
+            return fail(QCoreApplication::translate("ProgramOptions", "--import-timetables perlu sebuah berkas CSV"));
         result.action = ProgramOptions::Action::ImportTimetables;
         return result;
     }
     if (parser.isSet(report)) {
         if (parser.isSet(demo))
-            return fail(QStringLiteral("--report and --demo cannot be given together"));
+            return fail(QCoreApplication::translate("ProgramOptions", "--report dan --demo tidak dapat digabung"));
         result.reportDate = QDate::fromString(parser.value(report), Qt::ISODate);
         if (!result.reportDate.isValid())
-            return fail(QStringLiteral("--report needs a date as YYYY-MM-DD, not '%1'")
+            return fail(QCoreApplication::translate("ProgramOptions", "--report perlu tanggal berbentuk YYYY-MM-DD, bukan '%1'")
                             .arg(parser.value(report)));
         if (positional.size() != 1)
-            return fail(QStringLiteral("--report needs one PDF file after the date"));
+            return fail(QCoreApplication::translate("ProgramOptions", "--report perlu satu berkas PDF sesudah tanggal"));
         result.reportFile = positional.first();
         result.action = ProgramOptions::Action::Report;
     }
@@ -168,19 +167,19 @@ QString LayDemoData(const QString &demoSource, const QString &target)
     const QString store = demoSource + QStringLiteral("/Kiv.db3");
     const QString sound = demoSource + QStringLiteral("/Sound");
     if (!QFileInfo(store).isFile() || !QFileInfo(sound).isDir())
-        return QStringLiteral("the demo data is not installed in %1").arg(demoSource);
+        return QCoreApplication::translate("ProgramOptions", "data demo tidak terpasang di %1").arg(demoSource);
     if (!QDir().mkpath(target))
-        return QStringLiteral("cannot make the folder %1").arg(target);
+        return QCoreApplication::translate("ProgramOptions", "folder %1 tidak dapat dibuat").arg(target);
     const QString storeTarget = target + QStringLiteral("/Kiv.db3");
     if (!QFileInfo::exists(storeTarget)) {
         if (!QFile::copy(store, storeTarget))
-            return QStringLiteral("cannot write %1").arg(storeTarget);
+            return QCoreApplication::translate("ProgramOptions", "%1 tidak dapat ditulis").arg(storeTarget);
         // Installed files are read-only; the operator edits the copy.
         QFile::setPermissions(storeTarget, QFile::permissions(storeTarget) | QFile::WriteOwner);
     }
     const QString soundTarget = target + QStringLiteral("/Sound");
     if (!QFileInfo::exists(soundTarget) && !copyTree(sound, soundTarget))
-        return QStringLiteral("cannot write %1").arg(soundTarget);
+        return QCoreApplication::translate("ProgramOptions", "%1 tidak dapat ditulis").arg(soundTarget);
     return QString();
 }
 
@@ -276,11 +275,11 @@ QString DemoLaidText(const QString &folder)
 {
     return QCoreApplication::translate(
                "kiv-monitor",
-               "The demo message store, sounds, settings and timetable are in %1.\n"
-               "Start the relay simulator: kiv-relay-sim --link %2 &\n"
-               "Start Kiv Monitor with them: kiv-monitor --data %1\n"
-               "Then on \"Konfigurasi\" switch the port on, and on \"Monitor 1\" choose "
-               "\"Set All\" ▸ \"Now-00\" and press \"Start\".\n")
+               "Data pesan, suara, pengaturan dan jadwal demo ada di %1.\n"
+               "Jalankan simulator relai: kiv-relay-sim --link %2 &\n"
+               "Jalankan Kiv Monitor dengannya: kiv-monitor --data %1\n"
+               "Lalu di \"Konfigurasi\" nyalakan port, dan di \"Monitor 1\" pilih "
+               "\"Set All\" ▸ \"Now-00\" lalu tekan \"Start\".\n")
         .arg(folder, DemoRelayLinkIn(folder));
 }
 

@@ -1,5 +1,7 @@
 #include "app/ScheduleGridDelegate.h"
 
+#include <QCoreApplication>
+
 #include "core/ScheduleGridColumns.h"
 #include "core/ScheduleGridModel.h"
 #include "schedule/ScheduleRow.h"
@@ -57,7 +59,8 @@ void ScheduleGridDelegate::m1_dbgDrawColumnCell(QPainter *painter,
         model->headerData(column, Qt::Horizontal, ScheduleGridModel::FieldNameRole).toString();
     const QString title = model->headerData(column, Qt::Horizontal, Qt::DisplayRole).toString();
 
-    if (fieldName == QLatin1String("prog") && title == QLatin1String("Progress")) {
+    if (fieldName == QLatin1String("prog") &&
+        title == QCoreApplication::translate("ScheduleGridColumns", "Progress")) {
         const int prog = index.data(ScheduleGridModel::ProgRole).toInt();
         const QColor colour = index.data(Qt::ForegroundRole).value<QColor>();
         DrawCellBar(painter, option.rect, prog, colour.isValid() ? colour : QColor(0, 128, 0));

@@ -10,7 +10,7 @@ TimetableGrid::TimetableGrid(QWidget *parent) : QTableView(parent)
 {
     m_confirmDelete = [this] {
         return QMessageBox::question(
-                   this, QStringLiteral("Confirm"), QStringLiteral("Delete record?"),
+                   this, tr("Confirm"), tr("Delete record?"),
                    QMessageBox::Ok | QMessageBox::Cancel, QMessageBox::Cancel) == QMessageBox::Ok;
     };
 }

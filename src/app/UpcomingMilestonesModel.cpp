@@ -58,11 +58,11 @@ QVariant UpcomingMilestonesModel::headerData(int section, Qt::Orientation orient
         return QAbstractTableModel::headerData(section, orientation, role);
     switch (section) {
     case TimeColumn:
-        return QStringLiteral("Jam");
+        return tr("Jam");
     case MilestoneColumn:
-        return QStringLiteral("Bell");
+        return tr("Bell");
     case RoomsColumn:
-        return QStringLiteral("Ruang");
+        return tr("Ruang");
     default:
         return {};
     }

@@ -9,6 +9,7 @@
 #include "schedule/ScheduleTable.h"
 
 #include <QBrush>
+#include <QCoreApplication>
 #include <QColor>
 #include <QFont>
 
@@ -65,8 +66,9 @@ int roomNumberFrom(const QString &text)
 {
     const int value = StrToInt(text);
     if (value < 1 || value > 8)
-        throw Error(
-            QStringLiteral("%1 is not a valid room number: it must be between 1 and 8").arg(value));
+        throw Error(QCoreApplication::translate("kiv::ScheduleGridModel",
+                                                "%1 bukan nomor ruang yang sah: harus 1 sampai 8")
+                        .arg(value));
     return value;
 }
 
@@ -74,7 +76,9 @@ int durationFrom(const QString &text)
 {
     const int value = StrToInt(text);
     if (value < std::numeric_limits<qint16>::min() || value > std::numeric_limits<qint16>::max())
-        throw Error(QStringLiteral("%1 is not a valid value for the duration").arg(value));
+        throw Error(QCoreApplication::translate("kiv::ScheduleGridModel",
+                                                "%1 bukan durasi yang sah")
+                        .arg(value));
     return value;
 }
 
@@ -330,7 +334,7 @@ bool ScheduleGridModel::setData(const QModelIndex &index, const QVariant &value,
 
 QString ScheduleGridModel::RoomLimitText()
 {
-    return QStringLiteral("Maksimal 8 ruang (satu ruang per zona)");
+    return tr("Maksimal 8 ruang (satu ruang per zona)");
 }
 
 bool ScheduleGridModel::insertRows(int row, int count, const QModelIndex &parent)

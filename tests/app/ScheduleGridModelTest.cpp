@@ -290,10 +290,8 @@ INSTANTIATE_TEST_SUITE_P(
     Cases, ScheduleGridRejectTest,
     ::testing::Values(RejectedEdit{3, "abc", "'abc' is not a valid integer value."},
                       RejectedEdit{0, "x1", "'x1' is not a valid integer value."},
-                      RejectedEdit{0, "9",
-                                   "9 is not a valid room number: it must be between 1 "
-                                   "and 8."},
-                      RejectedEdit{3, "99999", "99999 is not a valid value for the duration."}));
+                      RejectedEdit{0, "9", "9 bukan nomor ruang yang sah: harus 1 sampai 8."},
+                      RejectedEdit{3, "99999", "99999 bukan durasi yang sah."}));
 
 TEST_F(ScheduleGridModelTest, ABadStartTimeIsReportedAndTheStartKept)
 {
