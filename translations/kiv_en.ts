@@ -59,12 +59,12 @@
 Lihat &apos;%1 --help&apos; untuk pilihan yang ada.
 </source>
         <translation>
-Try '%1 --help' for the options.
+Try &apos;%1 --help&apos; for the options.
 </translation>
     </message>
     <message>
         <source>argumen &apos;%1&apos; tidak dikenal</source>
-        <translation>unexpected argument '%1'</translation>
+        <translation>unexpected argument &apos;%1&apos;</translation>
     </message>
     <message>
         <source>--data dan --demo tidak dapat digabung</source>
@@ -92,7 +92,7 @@ Try '%1 --help' for the options.
     </message>
     <message>
         <source>--report perlu tanggal berbentuk YYYY-MM-DD, bukan &apos;%1&apos;</source>
-        <translation>--report needs a date as YYYY-MM-DD, not '%1'</translation>
+        <translation>--report needs a date as YYYY-MM-DD, not &apos;%1&apos;</translation>
     </message>
     <message>
         <source>--report perlu satu berkas PDF sesudah tanggal</source>
@@ -293,7 +293,7 @@ Arrow or right click: trial timetable (Now-2, Now, Now-00, Now-15, Now-04).</tra
     </message>
     <message>
         <source>perubahan di tabel pesan tidak tersimpan: %1</source>
-        <translation>the message grid's edit was not saved: %1</translation>
+        <translation>the message grid&apos;s edit was not saved: %1</translation>
     </message>
     <message>
         <source>Port-1</source>
@@ -510,7 +510,7 @@ Lalu di &quot;Konfigurasi&quot; nyalakan port, dan di &quot;Monitor 1&quot; pili
         <translation>The demo message store, sounds, settings and timetable are in %1.
 Start the relay simulator: kiv-relay-sim --link %2 &amp;
 Start Kiv Monitor with them: kiv-monitor --data %1
-Then on "Konfigurasi" switch the port on, and on "Monitor 1" choose "Set All" ▸ "Now-00" and press "Start".
+Then on &quot;Konfigurasi&quot; switch the port on, and on &quot;Monitor 1&quot; choose &quot;Set All&quot; ▸ &quot;Now-00&quot; and press &quot;Start&quot;.
 </translation>
     </message>
 </context>
@@ -1253,6 +1253,26 @@ Then on "Konfigurasi" switch the port on, and on "Monitor 1" choose "Set All" �
     <message>
         <source>Renum Message</source>
         <translation>Renum Message</translation>
+    </message>
+    <message>
+        <source>No</source>
+        <translation>No</translation>
+    </message>
+    <message>
+        <source>Waktu</source>
+        <translation>Time</translation>
+    </message>
+    <message>
+        <source>Pesan</source>
+        <translation>Message</translation>
+    </message>
+    <message>
+        <source>File</source>
+        <translation>File</translation>
+    </message>
+    <message>
+        <source>Mp3Time</source>
+        <translation>Mp3Time</translation>
     </message>
 </context>
 <context>

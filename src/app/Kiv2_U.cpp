@@ -336,8 +336,8 @@ void TFKiv::bindPortPage(TDM &dm)
     connect(&ports, &kiv::PortManager::stateChanged, this, &TFKiv::showPortState);
     connect(&link, &kiv::RelayLink::activeChanged, this, &TFKiv::showPortState);
     connect(&ports, &kiv::PortManager::linkProblem, this, [this](const QString &text) {
-        const QString line =
-            logTime() + QStringLiteral(" | ") + kiv::ShownErrorLabel() + QStringLiteral(": ") + text;
+        const QString line = logTime() + QStringLiteral(" | ") + kiv::ShownErrorLabel() +
+                             QStringLiteral(": ") + text;
         appendLog(line);
         Systembar1_Error->showError(line, LinkTopic);
     });
@@ -640,9 +640,9 @@ bool TFKiv::FormClose()
     if (m_messagePage) {
         const QString refused = m_messagePage->msg_ds().postQuietly();
         if (!refused.isEmpty()) {
-            const QString line =
-                logTime() + QStringLiteral(" | ") + kiv::ShownErrorLabel() + QStringLiteral(": ") +
-                tr("perubahan di tabel pesan tidak tersimpan: %1").arg(refused);
+            const QString line = logTime() + QStringLiteral(" | ") + kiv::ShownErrorLabel() +
+                                 QStringLiteral(": ") +
+                                 tr("perubahan di tabel pesan tidak tersimpan: %1").arg(refused);
             appendLog(line);
             qWarning("%s", qPrintable(line));
         }

@@ -83,20 +83,17 @@ void TFKiv::buildPortTab(QWidget *tab)
 
     auto *topPanel = named(new QWidget(tab), QStringLiteral("Com1_pnlTop"));
     topPanel->setFixedHeight(52);
-    auto *label =
-        named(new QLabel(tr("Serial port:"), topPanel), QStringLiteral("Com1_lblPort"));
+    auto *label = named(new QLabel(tr("Serial port:"), topPanel), QStringLiteral("Com1_lblPort"));
     label->setGeometry(6, 8, 62, 16);
     Com1_nrDeviceBox = named(new QComboBox(topPanel), QStringLiteral("Com1_nrDeviceBox"));
     Com1_nrDeviceBox->setGeometry(70, 4, 230, 22);
-    Com1_spB_Start =
-        named(new QPushButton(tr("Off"), topPanel), QStringLiteral("Com1_spB_Start"));
+    Com1_spB_Start = named(new QPushButton(tr("Off"), topPanel), QStringLiteral("Com1_spB_Start"));
     Com1_spB_Start->setGeometry(308, 3, 75, 24);
     Com1_spB_Start->setCheckable(true);
     Com1_spB_Start->setProperty("Tag", 1);
     connect(Com1_spB_Start, &QPushButton::clicked, this,
             [this](bool down) { emit linkToggleClicked(down); });
-    Com_ckb = named(new QCheckBox(tr("Presented ports only"), topPanel),
-                    QStringLiteral("Com_ckb"));
+    Com_ckb = named(new QCheckBox(tr("Presented ports only"), topPanel), QStringLiteral("Com_ckb"));
     Com_ckb->setGeometry(70, 30, 200, 18);
     Com_ckb->setChecked(true);
     layout->addWidget(topPanel);
@@ -185,13 +182,12 @@ void TFKiv::buildVolumePage(QWidget *page)
     auto *master = named(new QFrame(page), QStringLiteral("vol_pnlMaster"));
     master->setFrameShape(QFrame::StyledPanel);
     master->setGeometry(8, 202, 300, 104);
-    auto *caption = named(new QLabel(tr("Master Volume Speaker"), master),
-                          QStringLiteral("vol_lblMaster"));
+    auto *caption =
+        named(new QLabel(tr("Master Volume Speaker"), master), QStringLiteral("vol_lblMaster"));
     caption->setGeometry(6, 4, 200, 16);
     makeRow(0, master, QRect(6, 24, 89, 71), QPoint(104, 48), QStringLiteral("M"));
     connect(VolumeRows[0].wheel, &TProgressWheel::clicked, this, [this] { vol_pw0Click(); });
-    auto_ckb_Vol =
-        named(new QCheckBox(tr("Auto Vol."), master), QStringLiteral("auto_ckb_Vol"));
+    auto_ckb_Vol = named(new QCheckBox(tr("Auto Vol."), master), QStringLiteral("auto_ckb_Vol"));
     auto_ckb_Vol->setGeometry(180, 50, 100, 18);
     connect(auto_ckb_Vol, &QCheckBox::clicked, this, [this] { auto_ckb_VolClick(); });
 }
@@ -200,10 +196,9 @@ void TFKiv::buildMiscPages(QTabWidget *pages)
 {
     auto *misc = named(new QWidget, QStringLiteral("uti_tsMisc"));
     pages->addTab(misc, tr("Misc"));
-    Brw_rg_Browser = named(new TRadioGroup({tr("Default"), tr("Edge Win10"),
-                                            tr("IExplorer")},
-                                           3, misc),
-                           QStringLiteral("Brw_rg_Browser"));
+    Brw_rg_Browser =
+        named(new TRadioGroup({tr("Default"), tr("Edge Win10"), tr("IExplorer")}, 3, misc),
+              QStringLiteral("Brw_rg_Browser"));
     Brw_rg_Browser->setGeometry(4, 4, 290, 44);
     Brw_rg_Browser->setItemIndex(0);
 
@@ -219,15 +214,12 @@ void TFKiv::buildMiscPages(QTabWidget *pages)
         kiv::Delays::Tag tag; // the delay the box sets
     };
     const DelayBox boxes[] = {
-        {&dly_ed_mp3, &dly_ud_mp3, "dly_ed_mp3", "dly_ud_mp3",
-         tr("Delay MP3 (detik) :"), kiv::ProgramSettingKeys::Mp3Delay.maximum, 1,
-         kiv::Delays::Mp3Tag},
-        {&dly_ed_brw, &dly_ud_brw, "dly_ed_brw", "dly_ud_brw",
-         tr("Delay Browser (detik) :"), kiv::ProgramSettingKeys::BrowserDelay.maximum,
-         1, kiv::Delays::BrowserTag},
-        {&dly_ed_CTX, &dly_ud_CTX, "dly_ed_CTX", "dly_ud_CTX",
-         tr("Delay Com-TX (mDtk) :"), kiv::ProgramSettingKeys::ComTxDelay.maximum, 100,
-         kiv::Delays::ComTxTag},
+        {&dly_ed_mp3, &dly_ud_mp3, "dly_ed_mp3", "dly_ud_mp3", tr("Delay MP3 (detik) :"),
+         kiv::ProgramSettingKeys::Mp3Delay.maximum, 1, kiv::Delays::Mp3Tag},
+        {&dly_ed_brw, &dly_ud_brw, "dly_ed_brw", "dly_ud_brw", tr("Delay Browser (detik) :"),
+         kiv::ProgramSettingKeys::BrowserDelay.maximum, 1, kiv::Delays::BrowserTag},
+        {&dly_ed_CTX, &dly_ud_CTX, "dly_ed_CTX", "dly_ud_CTX", tr("Delay Com-TX (mDtk) :"),
+         kiv::ProgramSettingKeys::ComTxDelay.maximum, 100, kiv::Delays::ComTxTag},
     };
     for (int place = 0; place < 3; ++place) {
         const DelayBox &box = boxes[place];

@@ -30,8 +30,11 @@
 namespace kiv {
 
 const MessagePage::Column MessagePage::Columns[5] = {
-    {"id", "No", 33, true},        {"wkt", "Waktu", 44, true},       {"msg", "Pesan", 405, false},
-    {"sfile", "File", 200, false}, {"mp3time", "Mp3Time", 55, true},
+    {"id", QT_TRANSLATE_NOOP("kiv::MessagePage", "No"), 33, true},
+    {"wkt", QT_TRANSLATE_NOOP("kiv::MessagePage", "Waktu"), 44, true},
+    {"msg", QT_TRANSLATE_NOOP("kiv::MessagePage", "Pesan"), 405, false},
+    {"sfile", QT_TRANSLATE_NOOP("kiv::MessagePage", "File"), 200, false},
+    {"mp3time", QT_TRANSLATE_NOOP("kiv::MessagePage", "Mp3Time"), 55, true},
 };
 
 namespace {
@@ -163,7 +166,7 @@ void MessagePage::applyColumns()
         const int c = model.columnOf(QLatin1String(column.field));
         if (c < 0)
             continue;
-        model.setHeaderData(c, Qt::Horizontal, QString::fromLatin1(column.title));
+        model.setHeaderData(c, Qt::Horizontal, tr(column.title));
         grid->setColumnHidden(c, false);
         header->moveSection(header->visualIndex(c), visual++);
         // Never narrower than the title: "Mp3Time" in 55 pixels was cut.

@@ -22,32 +22,43 @@ namespace kiv {
 ProgramOptions ParseProgramOptions(const QStringList &arguments)
 {
     QCommandLineParser parser;
-    parser.setApplicationDescription(
-        QCoreApplication::translate("ProgramOptions", "Mengumumkan tahap-tahap ujian lewat pengeras suara hingga delapan ruang."));
-    const QCommandLineOption help({QStringLiteral("h"), QStringLiteral("help")},
-                                  QCoreApplication::translate("ProgramOptions", "Tampilkan bantuan ini lalu keluar."));
-    const QCommandLineOption version({QStringLiteral("v"), QStringLiteral("version")},
-                                     QCoreApplication::translate("ProgramOptions", "Tampilkan versi lalu keluar."));
+    parser.setApplicationDescription(QCoreApplication::translate(
+        "ProgramOptions",
+        "Mengumumkan tahap-tahap ujian lewat pengeras suara hingga delapan ruang."));
+    const QCommandLineOption help(
+        {QStringLiteral("h"), QStringLiteral("help")},
+        QCoreApplication::translate("ProgramOptions", "Tampilkan bantuan ini lalu keluar."));
+    const QCommandLineOption version(
+        {QStringLiteral("v"), QStringLiteral("version")},
+        QCoreApplication::translate("ProgramOptions", "Tampilkan versi lalu keluar."));
     const QCommandLineOption data(
         QStringLiteral("data"),
-        QCoreApplication::translate("ProgramOptions", "Simpan berkas pengaturan, Kiv.db3, Sound/ dan Journal/ di DIR (folder "
-                       "salinan dari instalasi Windows terbaca apa adanya)."),
+        QCoreApplication::translate(
+            "ProgramOptions",
+            "Simpan berkas pengaturan, Kiv.db3, Sound/ dan Journal/ di DIR (folder "
+            "salinan dari instalasi Windows terbaca apa adanya)."),
         QStringLiteral("DIR"));
     const QCommandLineOption demo(
         QStringLiteral("demo"),
-        QCoreApplication::translate("ProgramOptions", "Letakkan data pesan dan suara demo di DIR lalu keluar; sesudah itu jalankan "
-                       "dengan --data DIR."),
+        QCoreApplication::translate(
+            "ProgramOptions",
+            "Letakkan data pesan dan suara demo di DIR lalu keluar; sesudah itu jalankan "
+            "dengan --data DIR."),
         QStringLiteral("DIR"));
     const QCommandLineOption report(
         QStringLiteral("report"),
-        QCoreApplication::translate("ProgramOptions", "Tulis laporan harian TANGGAL (YYYY-MM-DD) sebagai berkas PDF FILE lalu keluar; "
-                       "tidak perlu layar."),
+        QCoreApplication::translate(
+            "ProgramOptions",
+            "Tulis laporan harian TANGGAL (YYYY-MM-DD) sebagai berkas PDF FILE lalu keluar; "
+            "tidak perlu layar."),
         QStringLiteral("DATE"));
     const QCommandLineOption importTimetables(
         QStringLiteral("import-timetables"),
-        QCoreApplication::translate("ProgramOptions", "Baca jadwal ujian dari FILE (CSV: Tanggal;Ruang;Nama;Mulai;Durasi;Status) ke "
-                       "kalender, tiap tanggal yang disebut diganti seluruhnya, lalu keluar; tidak "
-                       "ada yang ditulis bila satu baris pun salah."),
+        QCoreApplication::translate(
+            "ProgramOptions",
+            "Baca jadwal ujian dari FILE (CSV: Tanggal;Ruang;Nama;Mulai;Durasi;Status) ke "
+            "kalender, tiap tanggal yang disebut diganti seluruhnya, lalu keluar; tidak "
+            "ada yang ditulis bila satu baris pun salah."),
         QStringLiteral("FILE"));
     const QCommandLineOption headless(
         QStringLiteral("headless"),
@@ -62,9 +73,10 @@ ProgramOptions ParseProgramOptions(const QStringList &arguments)
                                     "menggantikan [Misc] Language untuk sekali jalan ini."),
         QStringLiteral("id|en"));
     parser.addOptions({help, version, data, demo, report, importTimetables, headless, lang});
-    parser.addPositionalArgument(QStringLiteral("FILE"),
-                                 QCoreApplication::translate("ProgramOptions", "Berkas PDF yang ditulis --report."),
-                                 QStringLiteral("[FILE]"));
+    parser.addPositionalArgument(
+        QStringLiteral("FILE"),
+        QCoreApplication::translate("ProgramOptions", "Berkas PDF yang ditulis --report."),
+        QStringLiteral("[FILE]"));
 
     const QString program = arguments.isEmpty() ? QStringLiteral("kiv-monitor")
                                                 : QFileInfo(arguments.first()).fileName();
@@ -72,7 +84,9 @@ ProgramOptions ParseProgramOptions(const QStringList &arguments)
     auto fail = [&](const QString &message) {
         result.action = ProgramOptions::Action::Error;
         result.text = program + QStringLiteral(": ") + message +
-                      QCoreApplication::translate("ProgramOptions", "\nLihat '%1 --help' untuk pilihan yang ada.\n").arg(program);
+                      QCoreApplication::translate("ProgramOptions",
+                                                  "\nLihat '%1 --help' untuk pilihan yang ada.\n")
+                          .arg(program);
         result.exitCode = 2;
         return result;
     };
@@ -80,7 +94,8 @@ ProgramOptions ParseProgramOptions(const QStringList &arguments)
         return fail(parser.errorText());
     const QStringList positional = parser.positionalArguments();
     if (!parser.isSet(report) && !positional.isEmpty())
-        return fail(QCoreApplication::translate("ProgramOptions", "argumen '%1' tidak dikenal").arg(positional.first()));
+        return fail(QCoreApplication::translate("ProgramOptions", "argumen '%1' tidak dikenal")
+                        .arg(positional.first()));
 
     // First: the help and every message below speak the chosen language.
     if (parser.isSet(lang)) {
@@ -100,14 +115,16 @@ ProgramOptions ParseProgramOptions(const QStringList &arguments)
         return result;
     }
     if (parser.isSet(data) && parser.isSet(demo))
-        return fail(QCoreApplication::translate("ProgramOptions", "--data dan --demo tidak dapat digabung"));
+        return fail(QCoreApplication::translate("ProgramOptions",
+                                                "--data dan --demo tidak dapat digabung"));
     result.dataDir = parser.value(data);
     result.demoDir = parser.value(demo);
     if (parser.isSet(data) && result.dataDir.isEmpty())
         return fail(QCoreApplication::translate("ProgramOptions", "--data perlu sebuah folder"));
     if (parser.isSet(demo)) {
         if (result.demoDir.isEmpty())
-            return fail(QCoreApplication::translate("ProgramOptions", "--demo perlu sebuah folder"));
+            return fail(
+                QCoreApplication::translate("ProgramOptions", "--demo perlu sebuah folder"));
         result.action = ProgramOptions::Action::Demo;
     }
     if (parser.isSet(headless)) {
@@ -120,22 +137,29 @@ ProgramOptions ParseProgramOptions(const QStringList &arguments)
     }
     if (parser.isSet(importTimetables)) {
         if (parser.isSet(demo) || parser.isSet(report))
-            return fail(QCoreApplication::translate("ProgramOptions", "--import-timetables tidak dapat digabung dengan --demo atau --report"));
+            return fail(QCoreApplication::translate(
+                "ProgramOptions",
+                "--import-timetables tidak dapat digabung dengan --demo atau --report"));
         result.importFile = parser.value(importTimetables);
         if (result.importFile.isEmpty())
-            return fail(QCoreApplication::translate("ProgramOptions", "--import-timetables perlu sebuah berkas CSV"));
+            return fail(QCoreApplication::translate("ProgramOptions",
+                                                    "--import-timetables perlu sebuah berkas CSV"));
         result.action = ProgramOptions::Action::ImportTimetables;
         return result;
     }
     if (parser.isSet(report)) {
         if (parser.isSet(demo))
-            return fail(QCoreApplication::translate("ProgramOptions", "--report dan --demo tidak dapat digabung"));
+            return fail(QCoreApplication::translate("ProgramOptions",
+                                                    "--report dan --demo tidak dapat digabung"));
         result.reportDate = QDate::fromString(parser.value(report), Qt::ISODate);
         if (!result.reportDate.isValid())
-            return fail(QCoreApplication::translate("ProgramOptions", "--report perlu tanggal berbentuk YYYY-MM-DD, bukan '%1'")
-                            .arg(parser.value(report)));
+            return fail(
+                QCoreApplication::translate(
+                    "ProgramOptions", "--report perlu tanggal berbentuk YYYY-MM-DD, bukan '%1'")
+                    .arg(parser.value(report)));
         if (positional.size() != 1)
-            return fail(QCoreApplication::translate("ProgramOptions", "--report perlu satu berkas PDF sesudah tanggal"));
+            return fail(QCoreApplication::translate(
+                "ProgramOptions", "--report perlu satu berkas PDF sesudah tanggal"));
         result.reportFile = positional.first();
         result.action = ProgramOptions::Action::Report;
     }
@@ -167,19 +191,23 @@ QString LayDemoData(const QString &demoSource, const QString &target)
     const QString store = demoSource + QStringLiteral("/Kiv.db3");
     const QString sound = demoSource + QStringLiteral("/Sound");
     if (!QFileInfo(store).isFile() || !QFileInfo(sound).isDir())
-        return QCoreApplication::translate("ProgramOptions", "data demo tidak terpasang di %1").arg(demoSource);
+        return QCoreApplication::translate("ProgramOptions", "data demo tidak terpasang di %1")
+            .arg(demoSource);
     if (!QDir().mkpath(target))
-        return QCoreApplication::translate("ProgramOptions", "folder %1 tidak dapat dibuat").arg(target);
+        return QCoreApplication::translate("ProgramOptions", "folder %1 tidak dapat dibuat")
+            .arg(target);
     const QString storeTarget = target + QStringLiteral("/Kiv.db3");
     if (!QFileInfo::exists(storeTarget)) {
         if (!QFile::copy(store, storeTarget))
-            return QCoreApplication::translate("ProgramOptions", "%1 tidak dapat ditulis").arg(storeTarget);
+            return QCoreApplication::translate("ProgramOptions", "%1 tidak dapat ditulis")
+                .arg(storeTarget);
         // Installed files are read-only; the operator edits the copy.
         QFile::setPermissions(storeTarget, QFile::permissions(storeTarget) | QFile::WriteOwner);
     }
     const QString soundTarget = target + QStringLiteral("/Sound");
     if (!QFileInfo::exists(soundTarget) && !copyTree(sound, soundTarget))
-        return QCoreApplication::translate("ProgramOptions", "%1 tidak dapat ditulis").arg(soundTarget);
+        return QCoreApplication::translate("ProgramOptions", "%1 tidak dapat ditulis")
+            .arg(soundTarget);
     return QString();
 }
 
@@ -274,12 +302,11 @@ QString LayDemoSettings(const QString &settingsFile, const QString &relayDevice)
 QString DemoLaidText(const QString &folder)
 {
     return QCoreApplication::translate(
-               "kiv-monitor",
-               "Data pesan, suara, pengaturan dan jadwal demo ada di %1.\n"
-               "Jalankan simulator relai: kiv-relay-sim --link %2 &\n"
-               "Jalankan Kiv Monitor dengannya: kiv-monitor --data %1\n"
-               "Lalu di \"Konfigurasi\" nyalakan port, dan di \"Monitor 1\" pilih "
-               "\"Set All\" ▸ \"Now-00\" lalu tekan \"Start\".\n")
+               "kiv-monitor", "Data pesan, suara, pengaturan dan jadwal demo ada di %1.\n"
+                              "Jalankan simulator relai: kiv-relay-sim --link %2 &\n"
+                              "Jalankan Kiv Monitor dengannya: kiv-monitor --data %1\n"
+                              "Lalu di \"Konfigurasi\" nyalakan port, dan di \"Monitor 1\" pilih "
+                              "\"Set All\" ▸ \"Now-00\" lalu tekan \"Start\".\n")
         .arg(folder, DemoRelayLinkIn(folder));
 }
 

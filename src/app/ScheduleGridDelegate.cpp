@@ -1,7 +1,5 @@
 #include "app/ScheduleGridDelegate.h"
 
-#include <QCoreApplication>
-
 #include "core/ScheduleGridColumns.h"
 #include "core/ScheduleGridModel.h"
 #include "schedule/ScheduleRow.h"
@@ -53,14 +51,8 @@ void ScheduleGridDelegate::m1_dbgDrawColumnCell(QPainter *painter,
                                                 const QStyleOptionViewItem &option,
                                                 const QModelIndex &index) const
 {
-    const int column = index.column();
-    const QAbstractItemModel *model = index.model();
-    const QString fieldName =
-        model->headerData(column, Qt::Horizontal, ScheduleGridModel::FieldNameRole).toString();
-    const QString title = model->headerData(column, Qt::Horizontal, Qt::DisplayRole).toString();
-
-    if (fieldName == QLatin1String("prog") &&
-        title == QCoreApplication::translate("ScheduleGridColumns", "Progress")) {
+    // The bar column, not the "%" column beside it that shows the same field.
+    if (index.column() == ProgressBarColumn) {
         const int prog = index.data(ScheduleGridModel::ProgRole).toInt();
         const QColor colour = index.data(Qt::ForegroundRole).value<QColor>();
         DrawCellBar(painter, option.rect, prog, colour.isValid() ? colour : QColor(0, 128, 0));

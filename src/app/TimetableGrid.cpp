@@ -9,9 +9,9 @@
 TimetableGrid::TimetableGrid(QWidget *parent) : QTableView(parent)
 {
     m_confirmDelete = [this] {
-        return QMessageBox::question(
-                   this, tr("Confirm"), tr("Delete record?"),
-                   QMessageBox::Ok | QMessageBox::Cancel, QMessageBox::Cancel) == QMessageBox::Ok;
+        return QMessageBox::question(this, tr("Confirm"), tr("Delete record?"),
+                                     QMessageBox::Ok | QMessageBox::Cancel,
+                                     QMessageBox::Cancel) == QMessageBox::Ok;
     };
 }
 

@@ -9,8 +9,8 @@
 #include "schedule/ScheduleTable.h"
 
 #include <QBrush>
-#include <QCoreApplication>
 #include <QColor>
+#include <QCoreApplication>
 #include <QFont>
 
 #include <algorithm>
@@ -76,9 +76,9 @@ int durationFrom(const QString &text)
 {
     const int value = StrToInt(text);
     if (value < std::numeric_limits<qint16>::min() || value > std::numeric_limits<qint16>::max())
-        throw Error(QCoreApplication::translate("kiv::ScheduleGridModel",
-                                                "%1 bukan durasi yang sah")
-                        .arg(value));
+        throw Error(
+            QCoreApplication::translate("kiv::ScheduleGridModel", "%1 bukan durasi yang sah")
+                .arg(value));
     return value;
 }
 
@@ -225,11 +225,15 @@ QVariant ScheduleGridModel::headerData(int section, Qt::Orientation orientation,
         return {};
     switch (role) {
     case Qt::DisplayRole:
-        return column->title;
+        return QCoreApplication::translate("ScheduleGridColumns",
+                                           column->title.toUtf8().constData());
     case Qt::TextAlignmentRole:
         return int(Qt::AlignCenter);
     case BandRole:
-        return column->band;
+        return column->band.isEmpty()
+                   ? column->band
+                   : QCoreApplication::translate("ScheduleGridColumns",
+                                                 column->band.toUtf8().constData());
     case FieldNameRole:
         return QString::fromLatin1(column->fieldName);
     default:
