@@ -30,6 +30,9 @@ constexpr qint64 EarlyEndToleranceMs = 100;
 // already has, beyond its own length.
 constexpr qint64 TailDrainMarginMs = 500;
 constexpr int BusPollMs = 20;
+// The stream's buffer asked of the sound server: above the 2 s a sink renders
+// ahead while idle (see where it is set).
+constexpr qint64 StreamBufferUs = 4000000;
 // The one format of the stream: the common rate of announcement files and of
 // sound servers' defaults.
 const QString OutputCaps = QStringLiteral("audio/x-raw,format=S16LE,rate=44100,channels=2");
@@ -152,10 +155,9 @@ struct GaplessListPlayer::Stream
                 queued.pop_front();
             }
             gst_element_post_message(
-                pipeline,
-                gst_message_new_application(
-                    GST_OBJECT(pipeline),
-                    gst_structure_new("kiv-file-begin", "index", G_TYPE_INT, index, nullptr)));
+                pipeline, gst_message_new_application(
+                              GST_OBJECT(pipeline), gst_structure_new("kiv-file-begin", "index",
+                                                                      G_TYPE_INT, index, nullptr)));
         }
     }
 
@@ -220,8 +222,8 @@ int GaplessListPlayer::playStream(const QStringList &paths, int first)
 
     GstPtr<GstElement> pipeline(gst_element_factory_make("playbin", nullptr));
     if (!pipeline)
-        throw Error(QStringLiteral("Cannot play %1: GStreamer's playbin is missing")
-                        .arg(paths.at(first)));
+        throw Error(
+            QStringLiteral("Cannot play %1: GStreamer's playbin is missing").arg(paths.at(first)));
     gst_object_ref_sink(pipeline.get());
 
     // Every file is brought to one format before the output, so that a list
@@ -234,18 +236,27 @@ int GaplessListPlayer::playStream(const QStringList &paths, int first)
          QStringLiteral(" name=out"))
             .toUtf8();
     GError *parseError = nullptr;
-    GstElement *sink = gst_parse_bin_from_description(outputDescription.constData(), TRUE,
-                                                      &parseError);
+    GstElement *sink =
+        gst_parse_bin_from_description(outputDescription.constData(), TRUE, &parseError);
     if (parseError)
         g_error_free(parseError);
     GstPtr<GstElement> out(sink ? gst_bin_get_by_name(GST_BIN(sink), "out") : nullptr);
     if (!sink || !out) {
         if (sink)
             gst_object_unref(gst_object_ref_sink(sink));
-        throw Error(QStringLiteral("Cannot play %1: no sound output element (gstreamer1.0-pulseaudio)")
-                        .arg(paths.at(first)));
+        throw Error(
+            QStringLiteral("Cannot play %1: no sound output element (gstreamer1.0-pulseaudio)")
+                .arg(paths.at(first)));
     }
     if (m_output.sinkElement.isEmpty()) {
+        // A sink with no other stream renders ahead by its own largest
+        // latency (a null sink: 2 s), and a new stream may take back from
+        // that only as much as the latency it asks for: with pulsesink's
+        // default of 200 ms the list begins, and so ends, up to two seconds
+        // late, the zones open all that time. Asking for more than the sink
+        // can hold ahead lets the server rewind all of it, so the first sample
+        // plays at once; the end is still told by the server's own clock.
+        g_object_set(out.get(), "buffer-time", gint64(StreamBufferUs), nullptr);
         g_object_set(out.get(), "client-name", "Kiv Monitor", nullptr);
         if (!m_output.sinkDevice.isEmpty())
             g_object_set(out.get(), "device", m_output.sinkDevice.toUtf8().constData(), nullptr);
