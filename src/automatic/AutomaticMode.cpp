@@ -511,8 +511,11 @@ bool AutomaticMode::scanSnapshot(int index, const QDateTime &scanTime,
 {
     if (!m_snapshot)
         return false;
-    // Another date's timetable is loaded on the main thread first.
-    if (m_days.enterDate && m_enteredDay != scanTime.date().toJulianDay())
+    // Another date's timetable is loaded on the main thread first. The
+    // calendar also follows the clock's date by itself, so a minute of a date
+    // the clock has left (caught up after midnight) goes there too.
+    const qint64 day = scanTime.date().toJulianDay();
+    if (m_days.enterDate && (m_enteredDay != day || m_clock.now().date().toJulianDay() != day))
         return false;
     const TimetableSnapshot::Rows rows = m_snapshot->rows();
     // The worker's own table over the copy: the same scan, the same derived
