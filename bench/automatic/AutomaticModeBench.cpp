@@ -9,12 +9,17 @@
 //
 //   bench-automatic [announced-minutes=3]
 //
-// Rooms 1, 2, ... start in consecutive minutes, then one minute is left idle,
-// then the last room starts; after it nothing is pending and automatic mode
-// ends by itself. The announcements play nothing, so what is measured is the
-// worker, the scan on the main thread and the link. Needs kiv-relay-sim in
-// KIV_BIN_DIR or beside this program. Exits 0 when every target is met.
+// Rooms start in consecutive minutes, then one minute is left idle, then the
+// last room starts; after it nothing is pending and automatic mode ends by
+// itself. The timetable has eight rooms: once a room's minute has passed, it
+// is moved to a later minute (an edit on the main thread, as the operator's),
+// so up to 30 minutes can be announced. The announcements play nothing, but
+// ask the sound server whether it answers before the zones open, as the
+// program's do; so what is measured is the worker, the scan, that question
+// and the link. Needs kiv-relay-sim in KIV_BIN_DIR or beside this program and
+// a sound server. Exits 0 when every target is met.
 
+#include "audio/SoundServer.h"
 #include "automatic/AutomaticMode.h"
 #include "automatic/AutomaticModeView.h"
 #include "automatic/RelayZoneLink.h"
@@ -42,14 +47,18 @@
 
 namespace {
 
-constexpr double MedianTargetMs = 20;
-constexpr double WorstTargetMs = 100;
+constexpr double MedianTargetMs = 5;
+constexpr double WorstTargetMs = 20;
+constexpr int Rooms = 8;
 constexpr double IdleCpuTargetPercent = 0.5;
 
 // Announcements that take no time: the bench measures the link and the worker.
+// The sound server is asked as the program's announcements ask it.
 class NoPlayback : public kiv::AnnouncementOutput
 {
 public:
+    QString outputProblem() const override { return kiv::SoundServerProblem(); }
+    void prepare() override { (void)outputProblem(); }
     void lock() override { m_mutex.lock(); }
     void unlock() override { m_mutex.unlock(); }
     bool try_lock() override { return m_mutex.try_lock(); }
@@ -153,8 +162,8 @@ int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
     const int announced = argc > 1 ? QString::fromLocal8Bit(argv[1]).toInt() : 3;
-    if (announced < 3 || announced > 8) {
-        std::fprintf(stderr, "usage: bench-automatic [announced-minutes 3..8]\n");
+    if (announced < 3 || announced > 30) {
+        std::fprintf(stderr, "usage: bench-automatic [announced-minutes 3..30]\n");
         return 2;
     }
 
@@ -202,6 +211,7 @@ int main(int argc, char **argv)
     QuietView view;
     kiv::AutomaticMode mode(
         clock, scan, zones, output, [] { return 300; }, view);
+    mode.setTimetable(&table);
 
     // Announced minutes first, last, and the idle one just before the last.
     const QDateTime now = QDateTime::currentDateTime();
@@ -216,7 +226,7 @@ int main(int argc, char **argv)
         std::fprintf(stderr, "too close to midnight for a run; start again after 00:00\n");
         return 2;
     }
-    for (int k = 0; k < announced; ++k) {
+    for (int k = 0; k < std::min(announced, Rooms); ++k) {
         kiv::ScheduleRow row;
         row.no = k + 1;
         row.ruang = QStringLiteral("Ruang %1").arg(k + 1);
@@ -225,6 +235,15 @@ int main(int argc, char **argv)
         row.drs = 60;
         row.c_awl = true;
         table.append(row);
+    }
+    // Half a minute after a room's start, it takes the start eight minutes on.
+    for (int k = 0; k + Rooms < announced; ++k) {
+        QTimer::singleShot(
+            MsUntil(minutes[size_t(k)].addSecs(30)), Qt::PreciseTimer, &app, [&table, &minutes, k] {
+                kiv::ScheduleRow row = table.row(k % Rooms);
+                row.w_awl = kiv::TimeOfDay::fromQTime(minutes[size_t(k + Rooms)].time());
+                table.post(k % Rooms, row);
+            });
     }
 
     // The idle window: from ten seconds before the idle minute to ten seconds
@@ -304,10 +323,10 @@ int main(int argc, char **argv)
     const size_t n = sorted.size();
     const double median = n % 2 ? sorted[n / 2] : (sorted[n / 2 - 1] + sorted[n / 2]) / 2;
     const double worst = sorted.back();
-    std::printf("  median %.0f ms (target < %.0f), worst %.0f ms (target < %.0f)\n", median,
+    std::printf("  median %.1f ms (target <= %.0f), worst %.1f ms (target <= %.0f)\n", median,
                 MedianTargetMs, worst, WorstTargetMs);
 
-    bool met = !timedOut && median < MedianTargetMs && worst < WorstTargetMs;
+    bool met = !timedOut && median <= MedianTargetMs && worst <= WorstTargetMs;
     if (idleCpu < 0) {
         std::printf("\nidle minute: not measured\n");
         met = false;

@@ -2,10 +2,13 @@
 
 #include "base/Error.h"
 
+#include <QCoreApplication>
+#include <QDeadlineTimer>
 #include <QElapsedTimer>
 #include <QEventLoop>
 #include <QFileInfo>
 #include <QPointer>
+#include <QThread>
 #include <QTimer>
 #include <QUrl>
 
@@ -14,6 +17,8 @@
 
 #include <QCoreApplication>
 #include <algorithm>
+#include <chrono>
+#include <condition_variable>
 #include <deque>
 #include <limits>
 #include <vector>
@@ -41,6 +46,9 @@ constexpr qint64 EarlyEndToleranceMs = 100;
 // already has, beyond its own length.
 constexpr qint64 TailDrainMarginMs = 500;
 constexpr int BusPollMs = 20;
+// The stream's buffer asked of the sound server: above the 2 s a sink renders
+// ahead while idle (see where it is set).
+constexpr qint64 StreamBufferUs = 4000000;
 // The one format of the stream: the common rate of announcement files and of
 // sound servers' defaults.
 const QString OutputCaps = QStringLiteral("audio/x-raw,format=S16LE,rate=44100,channels=2");
@@ -103,12 +111,22 @@ struct GaplessListPlayer::Stream
     GstAudioInfo format{};
     bool formatKnown = false;
 
-    // The playing thread's loop, woken for every bus message and stop().
+    // The playing thread, woken for every bus message and stop(): on the
+    // application's main thread its local event loop (wakeTarget), on any
+    // other thread a plain wait on wakeCv.
     QPointer<QObject> wakeTarget;
     std::function<void()> onWake;
+    std::mutex wakeMutex;
+    std::condition_variable wakeCv;
+    bool woken = false;
 
     void wake()
     {
+        {
+            std::lock_guard<std::mutex> guard(wakeMutex);
+            woken = true;
+            wakeCv.notify_all();
+        }
         std::lock_guard<std::mutex> guard(mutex);
         if (wakeTarget)
             QMetaObject::invokeMethod(wakeTarget.data(), onWake, Qt::QueuedConnection);
@@ -258,6 +276,14 @@ int GaplessListPlayer::playStream(const QStringList &paths, int first)
                         .arg(paths.at(first)));
     }
     if (m_output.sinkElement.isEmpty()) {
+        // A sink with no other stream renders ahead by its own largest
+        // latency (a null sink: 2 s), and a new stream may take back from
+        // that only as much as the latency it asks for: with pulsesink's
+        // default of 200 ms the list begins, and so ends, up to two seconds
+        // late, the zones open all that time. Asking for more than the sink
+        // can hold ahead lets the server rewind all of it, so the first sample
+        // plays at once; the end is still told by the server's own clock.
+        g_object_set(out.get(), "buffer-time", gint64(StreamBufferUs), nullptr);
         g_object_set(out.get(), "client-name", "Kiv Monitor", nullptr);
         if (!m_output.sinkDevice.isEmpty())
             g_object_set(out.get(), "device", m_output.sinkDevice.toUtf8().constData(), nullptr);
@@ -299,10 +325,57 @@ int GaplessListPlayer::playStream(const QStringList &paths, int first)
 
     GstPtr<GstBus> bus(gst_element_get_bus(pipeline.get()));
 
-    QEventLoop loop;
+    // The window's thread keeps painting while it waits, in a local event
+    // loop that holds back user input: its callers play synchronously. Any
+    // other thread (automatic mode's worker) waits without an event loop.
+    const QCoreApplication *app = QCoreApplication::instance();
+    const bool onMainThread = app && QThread::currentThread() == app->thread();
     QObject wakeTarget;
-    QTimer limit;
-    limit.setSingleShot(true);
+    // What a wake runs now; a wake still queued from an earlier wait finds the
+    // current one (or none), never a finished wait's.
+    std::function<void()> *currentStep = nullptr;
+    {
+        std::lock_guard<std::mutex> guard(stream->mutex);
+        stream->onWake = [&currentStep] {
+            if (currentStep)
+                (*currentStep)();
+        };
+        stream->wakeTarget = &wakeTarget;
+    }
+    // Calls tick every intervalMs and at every wake until done().
+    auto runUntil = [&](int intervalMs, const std::function<void()> &tick,
+                        const std::function<bool()> &done) {
+        tick();
+        if (done())
+            return;
+        if (onMainThread) {
+            QEventLoop loop;
+            std::function<void()> step = [&] {
+                tick();
+                if (done())
+                    loop.quit();
+            };
+            QTimer interval;
+            QObject::connect(&interval, &QTimer::timeout, &wakeTarget, step);
+            currentStep = &step;
+            interval.start(intervalMs);
+            loop.exec(QEventLoop::ExcludeUserInputEvents);
+            currentStep = nullptr;
+            return;
+        }
+        while (!done()) {
+            {
+                std::unique_lock<std::mutex> guard(stream->wakeMutex);
+                stream->wakeCv.wait_for(guard, std::chrono::milliseconds(intervalMs),
+                                        [&] { return stream->woken; });
+                stream->woken = false;
+            }
+            tick();
+        }
+    };
+    // The cut-off of the file playing (or of the start), looked at on every
+    // tick: it is a safety net of seconds, so a tick's lateness does not matter.
+    QDeadlineTimer limit(QDeadlineTimer::Forever);
 
     enum class Outcome { Running, Ended, Failed, CutOff, Stopped };
     Outcome outcome = Outcome::Running;
@@ -316,7 +389,6 @@ int GaplessListPlayer::playStream(const QStringList &paths, int first)
         if (outcome != Outcome::Running)
             return;
         outcome = how;
-        loop.quit();
     };
     auto sinkIsSource = [&](GstObject *source) {
         for (GstObject *o = source; o; o = GST_OBJECT_PARENT(o))
@@ -336,7 +408,7 @@ int GaplessListPlayer::playStream(const QStringList &paths, int first)
         if (limitFromLength)
             ms = qint64(length / GST_MSECOND);
         const qint64 left = ms + m_limits.endMarginMs - sinceBegin.elapsed();
-        limit.start(int(std::clamp<qint64>(left, 0, std::numeric_limits<int>::max())));
+        limit.setRemainingTime(std::clamp<qint64>(left, 0, std::numeric_limits<int>::max()));
     };
     auto handle = [&](GstMessage *message) {
         switch (GST_MESSAGE_TYPE(message)) {
@@ -406,8 +478,6 @@ int GaplessListPlayer::playStream(const QStringList &paths, int first)
             gst_message_unref(message);
         }
     };
-    stream->onWake = drainBus;
-    stream->wakeTarget = &wakeTarget;
     gst_bus_set_sync_handler(
         bus.get(),
         +[](GstBus *, GstMessage *, gpointer data) {
@@ -420,18 +490,17 @@ int GaplessListPlayer::playStream(const QStringList &paths, int first)
         m_stream = stream;
     }
 
-    // The bus wakes the loop; the poll is a safety net for a wake-up that a
-    // message posted while the loop was being set up could miss.
-    QTimer poll;
-    QObject::connect(&poll, &QTimer::timeout, &wakeTarget, [&] {
+    // The bus wakes the wait; the interval is a safety net for a wake-up that
+    // a message posted while the wait was being set up could miss, and the
+    // beat on which the cut-off is looked at.
+    auto tick = [&] {
         drainBus();
+        if (outcome == Outcome::Running && limit.hasExpired())
+            finish(playing ? Outcome::CutOff : Outcome::Failed);
         if (outcome == Outcome::Running && playing && current >= 0 && !limitFromLength)
             armLimitFor();
-    });
-    poll.start(BusPollMs);
-    QObject::connect(&limit, &QTimer::timeout, &wakeTarget,
-                     [&] { finish(playing ? Outcome::CutOff : Outcome::Failed); });
-    limit.start(m_limits.loadTimeoutMs);
+    };
+    limit.setRemainingTime(m_limits.loadTimeoutMs);
 
     // Timed from the request to play, not from the notice that it plays: the
     // notice can be late on a busy machine, and the early-end check must never
@@ -441,10 +510,7 @@ int GaplessListPlayer::playStream(const QStringList &paths, int first)
         // The reason follows on the bus; without one the file is to blame.
         failedFile = first;
     }
-    drainBus();
-    if (outcome == Outcome::Running)
-        loop.exec(QEventLoop::ExcludeUserInputEvents);
-    limit.stop();
+    runUntil(BusPollMs, tick, [&] { return outcome != Outcome::Running; });
     if (outcome == Outcome::Failed && failure.isEmpty()) {
         if (failedFile < 0)
             failedFile = current >= 0 ? current : first;
@@ -461,17 +527,14 @@ int GaplessListPlayer::playStream(const QStringList &paths, int first)
             const GstClockTime base = gst_element_get_base_time(pipeline.get());
             QElapsedTimer waited;
             waited.start();
-            QTimer poll;
-            QEventLoop drain;
-            QObject::connect(&poll, &QTimer::timeout, &drain, [&] {
-                const GstClockTime now = clock ? gst_clock_get_time(clock) : 0;
-                const qint64 runningMs = now > base ? qint64((now - base) / GST_MSECOND) : 0;
-                if (runningMs >= heardBy || waited.elapsed() > left + TailDrainMarginMs ||
-                    m_stopRequested)
-                    drain.quit();
-            });
-            poll.start(10);
-            drain.exec(QEventLoop::ExcludeUserInputEvents);
+            runUntil(
+                10, [] {},
+                [&] {
+                    const GstClockTime now = clock ? gst_clock_get_time(clock) : 0;
+                    const qint64 runningMs = now > base ? qint64((now - base) / GST_MSECOND) : 0;
+                    return runningMs >= heardBy || waited.elapsed() > left + TailDrainMarginMs ||
+                           m_stopRequested;
+                });
             if (clock)
                 gst_object_unref(clock);
         }

@@ -27,9 +27,10 @@ struct PlaybackOutput
 // call returns after end-of-stream, which the sink posts only once the server
 // has played the last sample.
 //
-// The calling thread waits in a local event loop that skips user input, so on
-// the user-interface thread the window keeps painting, and a worker thread
-// needs no event loop of its own.
+// On the user-interface thread the call waits in a local event loop that
+// skips user input, so the window keeps painting (its callers play
+// synchronously); any other thread waits on a condition variable woken by the
+// pipeline's bus and by stop(), with no event loop.
 class GaplessListPlayer : public SoundListPlayer
 {
 public:

@@ -128,6 +128,17 @@ bool PulseAudioEndpoint::isPresent() const
     return m_connection->ready;
 }
 
+bool PulseAudioEndpoint::isConnected() const
+{
+    const Connection &c = *m_connection;
+    if (!c.ready)
+        return false;
+    pa_threaded_mainloop_lock(c.loop);
+    const bool connected = pa_context_get_state(c.context) == PA_CONTEXT_READY;
+    pa_threaded_mainloop_unlock(c.loop);
+    return connected;
+}
+
 void PulseAudioEndpoint::setMasterLevel(float level)
 {
     Connection &c = *m_connection;

@@ -27,6 +27,10 @@ public:
     PulseAudioEndpoint &operator=(const PulseAudioEndpoint &) = delete;
 
     bool isPresent() const override;
+    // Whether the connection made at construction still stands now: the
+    // client library notices at once when the server goes away. Never blocks
+    // on the server.
+    bool isConnected() const;
     void setMasterLevel(float level) override;
     float masterLevel() const override;
 

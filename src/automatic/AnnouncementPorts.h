@@ -59,6 +59,10 @@ public:
         (void)list;
         return {};
     }
+    // Called on the worker thread as it starts, before its first minute:
+    // what an announcement needs between second 0 and its first zone byte
+    // (the sound server's connection) is made here, not then.
+    virtual void prepare() {}
     // Called on the worker thread as it ends: per-thread resources such as
     // its own database connection go with it.
     virtual void releaseThreadResources() {}

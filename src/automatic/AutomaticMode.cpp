@@ -4,8 +4,10 @@
 #include "automatic/AutomaticModeView.h"
 #include "automatic/JournalText.h"
 #include "automatic/LateRule.h"
+#include "automatic/TimetableSnapshot.h"
 #include "schedule/MilestoneScan.h"
 #include "schedule/Milestones.h"
+#include "schedule/ScheduleTable.h"
 #include "zones/RelayLink.h"
 
 #include <QCoreApplication>
@@ -161,6 +163,19 @@ void AutomaticMode::setDayTimetables(DayTimetables days)
     m_days = std::move(days);
 }
 
+void AutomaticMode::setTimetable(ScheduleTable *table)
+{
+    m_snapshot = table ? std::make_unique<TimetableSnapshot>(*table) : nullptr;
+}
+
+void AutomaticMode::enterDate(const QDate &date)
+{
+    if (!m_days.enterDate)
+        return;
+    m_days.enterDate(date);
+    m_enteredDay = date.toJulianDay();
+}
+
 void AutomaticMode::setLateLimit(int seconds)
 {
     m_lateLimitSeconds = LateRule(seconds).limitSeconds();
@@ -182,8 +197,7 @@ void AutomaticMode::Auto_spB_StartClick(bool down)
         return;
     }
     m_view.setToggle(true, QStringLiteral("Stop"));
-    if (m_days.enterDate)
-        m_days.enterDate(m_clock.now().date());
+    enterDate(m_clock.now().date());
     m_scan.Auto_FindNextTime();
     m_view.clearLog();
     const QDateTime now = m_clock.now();
@@ -298,6 +312,7 @@ void AutomaticMode::startWorker(std::shared_ptr<Run> run)
     m_worker = std::thread([this, run, previous = std::move(previous)]() mutable {
         if (previous.joinable())
             previous.join();
+        m_output.prepare();
         Auto_Thread1Execute(run);
         m_output.releaseThreadResources();
         run->finished = true;
@@ -474,14 +489,58 @@ bool AutomaticMode::clockStepped(const std::shared_ptr<Run> &run, qint64 driftMs
     return true;
 }
 
+bool AutomaticMode::scanSnapshot(int index, const QDateTime &scanTime,
+                                 PerZone<GateSlot> &gateSlots)
+{
+    if (!m_snapshot)
+        return false;
+    // Another date's timetable is loaded on the main thread first. The
+    // calendar also follows the clock's date by itself, so a minute of a date
+    // the clock has left (caught up after midnight) goes there too.
+    const qint64 day = scanTime.date().toJulianDay();
+    if (m_days.enterDate && (m_enteredDay != day || m_clock.now().date().toJulianDay() != day))
+        return false;
+    const TimetableSnapshot::Rows rows = m_snapshot->rows();
+    // The worker's own table over the copy: the same scan, the same derived
+    // fields on the same clock, and nothing the main thread touches.
+    ScheduleTable table(m_clock);
+    for (const ScheduleRow &row : *rows)
+        table.append(row);
+    MilestoneScan scan(table);
+    scan.Auto_Run = m_scan.Auto_Run.load();
+    scan.setNextTime(m_scan.nextTime());
+    scan.ScanIndex = index;
+    scan.ScanTime = scanTime;
+    scan.SynchroEvent1();
+    gateSlots = scan.GateSlots;
+    m_scan.ActiveRoomCount = scan.ActiveRoomCount;
+    m_scan.setNextTime(scan.nextTime());
+
+    // The rows whose rooms reach the milestone are read again by the window
+    // (the grid's derived cells), as after a scan on the main thread.
+    QList<int> due;
+    for (int r = 0; r < table.rowCount(); ++r) {
+        const int room = table.row(r).no.value_or(0);
+        for (int j = 1; j <= ZoneCount; ++j)
+            if (room > 0 && gateSlots[size_t(j)].room == room) {
+                due << r;
+                break;
+            }
+    }
+    if (!due.isEmpty())
+        post([this, due] { m_snapshot->rereadRows(due); });
+    return true;
+}
+
 bool AutomaticMode::scanStep(const std::shared_ptr<Run> &run, int index, const QDateTime &scanTime,
                              PerZone<GateSlot> &gateSlots)
 {
+    if (scanSnapshot(index, scanTime, gateSlots))
+        return true;
     return runOnMain(run, [&, index] {
         // A minute of another date (midnight, a late minute caught up after
         // it, a clock set back) is scanned in that date's timetable.
-        if (m_days.enterDate)
-            m_days.enterDate(scanTime.date());
+        enterDate(scanTime.date());
         m_scan.ScanIndex = index;
         m_scan.ScanTime = scanTime;
         m_scan.SynchroEvent1();

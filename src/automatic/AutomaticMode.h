@@ -16,6 +16,8 @@ class AnnouncementJournal;
 struct JournalEntry;
 class AutomaticModeView;
 class MilestoneScan;
+class ScheduleTable;
+class TimetableSnapshot;
 
 // Automatic mode: the Start/Stop toggle and the worker Auto_Thread1 that wakes
 // at every second, does each minute's six scan-and-announce steps and ends the
@@ -57,6 +59,14 @@ public:
     };
     void setDayTimetables(DayTimetables days);
 
+    // The timetable the scan reads. Given, the worker scans a copy of it
+    // taken after every change (TimetableSnapshot) and decides a minute's
+    // steps without waiting for the user-interface thread; without it, or
+    // for a minute of another date than the calendar's running timetable,
+    // each scan is handed to that thread and waited for. On the main thread,
+    // before a start.
+    void setTimetable(ScheduleTable *table);
+
     // "[Auto] LateLimit": how many seconds late a milestone that tells a
     // passing time may still be announced (LateRule).
     void setLateLimit(int seconds);
@@ -96,6 +106,10 @@ private:
     bool reportSkipped(const std::shared_ptr<Run> &run, const SkipRange &range);
     bool scanStep(const std::shared_ptr<Run> &run, int index, const QDateTime &scanTime,
                   PerZone<GateSlot> &gateSlots);
+    // The same scan on the worker, over the snapshot; false when the
+    // snapshot cannot answer for that minute.
+    bool scanSnapshot(int index, const QDateTime &scanTime, PerZone<GateSlot> &gateSlots);
+    void enterDate(const QDate &date);
     // The result of an announced step as the journal keeps it; tells the
     // window of a controller that stopped or started confirming again.
     void settleResult(JournalEntry &entry, const AnnouncementReport &report, bool late,
@@ -114,7 +128,10 @@ private:
     AnnouncementOutput &m_output;
     AutomaticModeView &m_view;
     AnnouncementJournal *m_journal = nullptr;
-    DayTimetables m_days;          // main thread
+    DayTimetables m_days; // main thread
+    std::unique_ptr<TimetableSnapshot> m_snapshot;
+    // The date whose timetable the calendar runs (Julian day), 0 before any.
+    std::atomic<qint64> m_enteredDay{0};
     bool m_journalRunOpen = false; // an "on" line waits for its "off" line
     std::atomic<int> m_lateLimitSeconds{60};
     // Worker side: the window was told that the controller did not confirm.

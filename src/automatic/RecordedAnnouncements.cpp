@@ -93,6 +93,13 @@ void RecordedAnnouncements::stopPlayback()
     m_playback.stop();
 }
 
+void RecordedAnnouncements::prepare()
+{
+    // The answer is asked again before every announcement; this one only
+    // makes the connection that answers then.
+    (void)outputProblem();
+}
+
 void RecordedAnnouncements::releaseThreadResources()
 {
     m_database.closeThreadConnection();

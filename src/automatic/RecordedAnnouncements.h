@@ -33,6 +33,8 @@ public:
     QString outputProblem() const override;
     // How the sound server is asked (the program: SoundServerProblem).
     void setOutputCheck(std::function<QString()> check) { m_outputCheck = std::move(check); }
+    // Makes the sound server's connection that outputProblem() keeps.
+    void prepare() override;
     void releaseThreadResources() override;
 
 private:

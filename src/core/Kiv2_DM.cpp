@@ -85,6 +85,9 @@ TDM::TDM(kiv::Clock &clock, kiv::AutomaticModeView &view,
     m_automatic = std::make_unique<kiv::AutomaticMode>(
         clock, *m_scan, *m_zoneLink, *m_announcements,
         [delays = m_delays.get()] { return delays->ComTxDelay(); }, view);
+    // The worker scans its own copy of the timetable at second 0, so the
+    // first zone byte waits for no other thread.
+    m_automatic->setTimetable(m_table.get());
     // After a restart the Log page shows what the day's journal holds.
     m_journal = std::make_unique<kiv::AnnouncementJournal>(kiv::JournalFolder());
     m_automatic->setJournal(m_journal.get());

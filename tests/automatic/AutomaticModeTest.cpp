@@ -53,9 +53,12 @@ protected:
 
     AutomaticMode &mode()
     {
-        if (!m_mode)
+        if (!m_mode) {
             m_mode = std::make_unique<AutomaticMode>(
                 clock, scan, controller, output, [] { return 300; }, view);
+            if (scanOnWorker)
+                m_mode->setTimetable(&table);
+        }
         return *m_mode;
     }
     // Presses Start and lets the worker run until it ends by itself.
@@ -97,6 +100,9 @@ protected:
     FakeController controller{clock, QStringLiteral("[--------]")};
     FakeOutput output{clock};
     RecordingView view;
+    // The worker scans its copy of the timetable instead of the main thread
+    // scanning the table.
+    bool scanOnWorker = false;
     std::unique_ptr<AutomaticMode> m_mode;
 };
 
@@ -313,15 +319,22 @@ TEST_F(AutomaticModeTest, ARestartWaitsForTheWorkerStillFinishingItsStep)
 
 namespace {
 
-class WholeDayTest : public AutomaticModeTest
+// false: each scan on the main thread; true: on the worker, over its copy.
+class WholeDayTest : public AutomaticModeTest, public ::testing::WithParamInterface<bool>
 {
 protected:
-    WholeDayTest() : AutomaticModeTest(at(6, 58, 30)) {}
+    WholeDayTest() : AutomaticModeTest(at(6, 58, 30)) { scanOnWorker = GetParam(); }
 };
 
 } // namespace
 
-TEST_F(WholeDayTest, EveryEnabledMilestoneIsAnnouncedOnceInItsMinuteToExactlyItsRooms)
+INSTANTIATE_TEST_SUITE_P(ScanThread, WholeDayTest, ::testing::Values(false, true),
+                         [](const ::testing::TestParamInfo<bool> &info) {
+                             return info.param ? std::string("OnTheWorker")
+                                               : std::string("OnTheMainThread");
+                         });
+
+TEST_P(WholeDayTest, EveryEnabledMilestoneIsAnnouncedOnceInItsMinuteToExactlyItsRooms)
 {
     // Eight rooms, overlapping exams, different milestones switched on.
     table.append(room(1, 7, 0, 90, "111111"));
@@ -1000,4 +1013,43 @@ TEST_F(JournalledModeTest, ALateStartIsNotHeardOnceTheRoomsNextMilestoneHasCome)
     EXPECT_TRUE(summary.contains("09:38 190 1: late 60 s")) << summary.join('\n').toStdString();
     for (const auto &[code, zones] : playedMilestones())
         EXPECT_FALSE(code == 100 && zones.count(1)) << "the start was heard after the end";
+}
+
+TEST_F(AutomaticModeTest, GivenTheTimetableTheWorkerDecidesAMinuteWhileTheWindowIsBusy)
+{
+    scanOnWorker = true;
+    table.append(room(3, 8, 0, 90, "000100")); // fifteen minutes left at 09:15
+    QSignalSpy finished(&mode(), &AutomaticMode::workerFinished);
+    mode().Auto_spB_StartClick(true);
+    ASSERT_TRUE(mode().workerRunning());
+    // The main thread runs no event loop here: a scan handed to it would wait
+    // for ever, so the zone code comes only from the worker's own scan.
+    EXPECT_TRUE(controller.waitForCode(3, 60000));
+    ASSERT_TRUE(finished.wait(60000));
+    mode().waitForWorker();
+    EXPECT_EQ(controller.codes(), (QList<int>{3, 17}));
+    ASSERT_EQ(output.played().size(), 1u);
+    EXPECT_EQ(output.played()[0].at.time().toString("HH:mm"), "09:15");
+    EXPECT_EQ(view.nextTimes, (QStringList{"09:15", "23:59"}));
+    EXPECT_FALSE(view.offMainThread);
+}
+
+TEST_F(AutomaticModeTest, TheWorkersCopyFollowsAnEditMadeWhileTheModeRuns)
+{
+    scanOnWorker = true;
+    table.append(room(1, 9, 16, 60, "010000")); // start at 09:16
+    table.append(room(2, 9, 30, 60, "010000")); // keeps the mode on
+    QSignalSpy finished(&mode(), &AutomaticMode::workerFinished);
+    mode().Auto_spB_StartClick(true);
+    ASSERT_TRUE(mode().workerRunning());
+    // Before the first minute is reached, the operator moves room 1 to 09:15.
+    ScheduleRow moved = table.row(0);
+    moved.w_awl = TimeOfDay::fromHms(9, 15);
+    table.post(0, moved);
+    ASSERT_TRUE(finished.wait(60000));
+    mode().waitForWorker();
+    ASSERT_EQ(output.played().size(), 2u);
+    EXPECT_EQ(output.played()[0].at.time().toString("HH:mm"), "09:15");
+    EXPECT_EQ(output.played()[1].at.time().toString("HH:mm"), "09:30");
+    EXPECT_EQ(controller.codes(), (QList<int>{1, 17, 2, 17}));
 }

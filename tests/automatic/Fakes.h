@@ -11,7 +11,10 @@
 #include <QCoreApplication>
 #include <QThread>
 
+#include <algorithm>
 #include <atomic>
+#include <chrono>
+#include <condition_variable>
 #include <functional>
 
 namespace kiv::test {
@@ -40,6 +43,7 @@ public:
         if (comNo != 1)
             return;
         m_sent.push_back({m_clock.now(), tag & 0xFF, m_clock.elapsedMs()});
+        m_sentChanged.notify_all();
         if (tag == 17)
             m_zones.fill(false);
         else if (tag >= 1 && tag <= 8 && tag != stuckZone)
@@ -79,6 +83,16 @@ public:
         std::lock_guard<std::mutex> lock(m_mutex);
         return m_sent;
     }
+    // Blocks the calling thread, without an event loop, until `code` has been
+    // sent; false when it was not within guardMs of real time.
+    bool waitForCode(int code, int guardMs) const
+    {
+        std::unique_lock<std::mutex> lock(m_mutex);
+        return m_sentChanged.wait_for(lock, std::chrono::milliseconds(guardMs), [&] {
+            return std::any_of(m_sent.begin(), m_sent.end(),
+                               [&](const Sent &s) { return s.code == code; });
+        });
+    }
     QList<int> codes() const
     {
         QList<int> out;
@@ -108,6 +122,7 @@ private:
     };
     Clock &m_clock;
     mutable std::mutex m_mutex;
+    mutable std::condition_variable m_sentChanged;
     mutable QString m_state;
     mutable std::vector<Pending> m_pending;
     std::array<bool, 8> m_zones{};
@@ -286,7 +301,7 @@ public:
     QStringList log;
     QStringList toggles;
     QStringList errors;
-    QStringList problems; // every show and clear, in order
+    QStringList problems;                     // every show and clear, in order
     std::map<Problem, QString> shownProblems; // what the panel would hold now
     bool down = false;
     bool renumberEnabled = true;
