@@ -7,7 +7,7 @@ set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 kind=${1:-address}
 build=${KIV_SANITIZE_BUILD:-$root/build-$kind}
-cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKIV_SANITIZE="$kind" \
+cmake -S "$root" -B "$build" -G Ninja -UKIV_FOLDERS -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKIV_SANITIZE="$kind" \
   -DKIV_BUILD_BENCH=OFF
 cmake --build "$build" -j"$(nproc)"
 export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1:strict_string_checks=1

@@ -280,7 +280,7 @@ int main(int argc, char **argv)
                 qPrintable(minutes.back().addSecs(2).toString(QStringLiteral("HH:mm:ss"))));
     std::fflush(stdout);
 
-    mode.Auto_spB_StartClick(true);
+    mode.setRunning(true);
     if (!mode.workerRunning()) {
         std::fprintf(stderr, "automatic mode did not start\n");
         return 2;

@@ -2,21 +2,7 @@
 
 #include "base/Clock.h"
 
-#include <QCoreApplication>
-#include <QEventLoop>
-#include <QThread>
-
 namespace kiv {
-
-namespace {
-
-bool OnUserInterfaceThread()
-{
-    const QCoreApplication *app = QCoreApplication::instance();
-    return app && QThread::currentThread() == app->thread();
-}
-
-} // namespace
 
 bool AnnouncementLock::tryAcquireLocked(std::thread::id self)
 {
@@ -39,24 +25,8 @@ void AnnouncementLock::lock()
     if (tryAcquireLocked(self))
         return;
 
-    if (!OnUserInterfaceThread()) {
-        ++m_waiters;
-        m_released.wait(guard, [&] { return tryAcquireLocked(self); });
-        --m_waiters;
-        return;
-    }
-
-    // The release posts a quit to this loop; a quit posted before exec() starts
-    // waits in the queue, so no wake-up is lost.
-    QEventLoop loop;
     ++m_waiters;
-    while (!tryAcquireLocked(self)) {
-        m_uiWaiter = &loop;
-        guard.unlock();
-        loop.exec(QEventLoop::ExcludeUserInputEvents);
-        guard.lock();
-        m_uiWaiter = nullptr;
-    }
+    m_released.wait(guard, [&] { return tryAcquireLocked(self); });
     --m_waiters;
 }
 
@@ -104,8 +74,6 @@ void AnnouncementLock::unlock()
         return;
     m_owner = std::thread::id();
     m_released.notify_all();
-    if (m_uiWaiter)
-        QMetaObject::invokeMethod(m_uiWaiter, &QEventLoop::quit, Qt::QueuedConnection);
 }
 
 int AnnouncementLock::waiters() const

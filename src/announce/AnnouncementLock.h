@@ -4,8 +4,6 @@
 #include <mutex>
 #include <thread>
 
-class QEventLoop;
-
 namespace kiv {
 
 class Interrupt;
@@ -16,9 +14,9 @@ class Interrupt;
 // may take it again (a command holds it around building and playing, and each
 // of those takes it too).
 //
-// A thread waiting for it blocks, except the user-interface thread: that one
-// keeps painting and receiving (user input is held back until it gets the
-// lock), so an automatic announcement does not freeze the window.
+// A thread waiting for it blocks. Nobody waits on the window's thread: the
+// operator's commands take it on their playback thread, the worker on its
+// own, so an automatic announcement never freezes the window.
 //
 // BasicLockable: use it with std::lock_guard / std::unique_lock.
 class AnnouncementLock
@@ -31,7 +29,7 @@ public:
     void lock();
     // As lock(), but gives up when stop is raised before the lock is free
     // (a worker being stopped must not wait for an operator's playback).
-    // Returns whether the lock is now held. Not for the user-interface thread.
+    // Returns whether the lock is now held.
     bool lockUnlessStopped(Interrupt *stop);
     void unlock();
     bool try_lock();
@@ -49,7 +47,6 @@ private:
     std::thread::id m_owner;
     int m_depth = 0;
     int m_waiters = 0;
-    QEventLoop *m_uiWaiter = nullptr;
 };
 
 } // namespace kiv

@@ -4,7 +4,7 @@
 
 namespace kiv {
 
-void Delays::dly_ud_mp3Changing(int tag, int value)
+void Delays::set(int tag, int value)
 {
     switch (tag) {
     case Mp3Tag:

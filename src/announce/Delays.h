@@ -15,11 +15,11 @@ public:
     static constexpr int MaxBrowserSeconds = 100;
     static constexpr int MaxComTxMs = 1000;
 
-    // The shared change handler of dly_ud_mp3, dly_ud_brw and dly_ud_CTX: the
-    // up-down with `tag` now shows `value`, held within the box's range (a
-    // settings file edited by hand may say anything). Another tag does
+    // The delay `tag` takes `value`, held within its range (a settings file
+    // edited by hand may say anything): what the up-downs dly_ud_mp3,
+    // dly_ud_brw and dly_ud_CTX set (dly_ud_mp3Changing). Another tag does
     // nothing.
-    void dly_ud_mp3Changing(int tag, int value);
+    void set(int tag, int value);
 
     // "Delay MP3 (detik) :": kept and saved, read by no playback step.
     int Mp3Delay() const { return m_mp3.load(); }

@@ -5,11 +5,7 @@
 #include <QCoreApplication>
 #include <QDeadlineTimer>
 #include <QElapsedTimer>
-#include <QEventLoop>
 #include <QFileInfo>
-#include <QPointer>
-#include <QThread>
-#include <QTimer>
 #include <QUrl>
 
 #include <gst/audio/audio.h>
@@ -93,8 +89,8 @@ template <typename T> using GstPtr = std::unique_ptr<T, GstUnref<T>>;
 } // namespace
 
 // One pipeline over a run of files. The streaming threads write the fields
-// under `mutex`; the playing thread reads them from its event loop, woken
-// through the bus.
+// under `mutex`; the playing thread reads them when it is woken through the
+// bus.
 struct GaplessListPlayer::Stream
 {
     QStringList paths;
@@ -111,25 +107,18 @@ struct GaplessListPlayer::Stream
     GstAudioInfo format{};
     bool formatKnown = false;
 
-    // The playing thread, woken for every bus message and stop(): on the
-    // application's main thread its local event loop (wakeTarget), on any
-    // other thread a plain wait on wakeCv.
-    QPointer<QObject> wakeTarget;
-    std::function<void()> onWake;
+    // The playing thread waits on wakeCv, woken for every bus message and
+    // stop(). It never runs an event loop of its own: whoever plays does so
+    // off the window's thread (the worker, the operator's playback thread).
     std::mutex wakeMutex;
     std::condition_variable wakeCv;
     bool woken = false;
 
     void wake()
     {
-        {
-            std::lock_guard<std::mutex> guard(wakeMutex);
-            woken = true;
-            wakeCv.notify_all();
-        }
-        std::lock_guard<std::mutex> guard(mutex);
-        if (wakeTarget)
-            QMetaObject::invokeMethod(wakeTarget.data(), onWake, Qt::QueuedConnection);
+        std::lock_guard<std::mutex> guard(wakeMutex);
+        woken = true;
+        wakeCv.notify_all();
     }
 
     // Called on a streaming thread when playbin wants the next file.
@@ -325,44 +314,10 @@ int GaplessListPlayer::playStream(const QStringList &paths, int first)
 
     GstPtr<GstBus> bus(gst_element_get_bus(pipeline.get()));
 
-    // The window's thread keeps painting while it waits, in a local event
-    // loop that holds back user input: its callers play synchronously. Any
-    // other thread (automatic mode's worker) waits without an event loop.
-    const QCoreApplication *app = QCoreApplication::instance();
-    const bool onMainThread = app && QThread::currentThread() == app->thread();
-    QObject wakeTarget;
-    // What a wake runs now; a wake still queued from an earlier wait finds the
-    // current one (or none), never a finished wait's.
-    std::function<void()> *currentStep = nullptr;
-    {
-        std::lock_guard<std::mutex> guard(stream->mutex);
-        stream->onWake = [&currentStep] {
-            if (currentStep)
-                (*currentStep)();
-        };
-        stream->wakeTarget = &wakeTarget;
-    }
     // Calls tick every intervalMs and at every wake until done().
     auto runUntil = [&](int intervalMs, const std::function<void()> &tick,
                         const std::function<bool()> &done) {
         tick();
-        if (done())
-            return;
-        if (onMainThread) {
-            QEventLoop loop;
-            std::function<void()> step = [&] {
-                tick();
-                if (done())
-                    loop.quit();
-            };
-            QTimer interval;
-            QObject::connect(&interval, &QTimer::timeout, &wakeTarget, step);
-            currentStep = &step;
-            interval.start(intervalMs);
-            loop.exec(QEventLoop::ExcludeUserInputEvents);
-            currentStep = nullptr;
-            return;
-        }
         while (!done()) {
             {
                 std::unique_lock<std::mutex> guard(stream->wakeMutex);
@@ -543,10 +498,6 @@ int GaplessListPlayer::playStream(const QStringList &paths, int first)
     {
         std::lock_guard<std::mutex> guard(m_streamMutex);
         m_stream.reset();
-    }
-    {
-        std::lock_guard<std::mutex> guard(stream->mutex);
-        stream->wakeTarget = nullptr;
     }
     gst_element_set_state(pipeline.get(), GST_STATE_NULL);
     gst_bus_set_sync_handler(bus.get(), nullptr, nullptr, nullptr);

@@ -27,10 +27,9 @@ struct PlaybackOutput
 // call returns after end-of-stream, which the sink posts only once the server
 // has played the last sample.
 //
-// On the user-interface thread the call waits in a local event loop that
-// skips user input, so the window keeps painting (its callers play
-// synchronously); any other thread waits on a condition variable woken by the
-// pipeline's bus and by stop(), with no event loop.
+// The call blocks the calling thread, waiting on a condition variable woken
+// by the pipeline's bus and by stop(), with no event loop: it is made off the
+// window's thread (automatic mode's worker, the operator's playback thread).
 class GaplessListPlayer : public SoundListPlayer
 {
 public:

@@ -286,11 +286,14 @@ void TFKiv::bindZones(TDM &dm)
 
     kiv::AutomaticMode &automatic = dm.automaticMode();
     connect(this, &TFKiv::autoToggled, &dm, [&automatic](bool down) {
-        kiv::App_Guard([&automatic, down] { automatic.Auto_spB_StartClick(down); });
+        kiv::App_Guard([&automatic, down] { automatic.setRunning(down); });
     });
     connect(this, &TFKiv::autoStopRequested, &dm, [&automatic] { automatic.requestStop(); });
 
     kiv::VolumeControl &volume = dm.volume();
+    connect(this, &TFKiv::volumeRowClicked, &dm,
+            [&volume](int row, int value) { volume.setRowLevel(row, value); });
+    connect(this, &TFKiv::masterWheelClicked, &dm, [&volume] { volume.showOutputLevel(); });
     connect(this, &TFKiv::volumeRowChanged, &dm,
             [&volume](int row, int value) { volume.volumeRows().setValue(row, value); });
     connect(&volume.volumeRows(), &kiv::VolumeRows::valueChanged, this, [this](int row, int value) {
@@ -302,10 +305,10 @@ void TFKiv::bindZones(TDM &dm)
             VolumeRows[size_t(row)].wheel->setPosition(value);
     });
     connect(this, &TFKiv::autoVolumeToggled, &dm,
-            [&volume](bool on) { volume.auto_ckb_VolClick(on); });
+            [&volume](bool on) { volume.setAutomaticVolume(on); });
     kiv::Delays &delays = dm.delays();
     connect(this, &TFKiv::delayChanged, &dm,
-            [&delays](int tag, int value) { delays.dly_ud_mp3Changing(tag, value); });
+            [&delays](int tag, int value) { delays.set(tag, value); });
 
     // The sound list is filled on the worker too; the memo follows it queued.
     connect(
@@ -330,9 +333,8 @@ void TFKiv::bindPortPage(TDM &dm)
             [&ports](int index) { ports.selectDevice(index); });
     connect(&ports, &kiv::PortManager::selectionChanged, this,
             [this](int index) { Com1_nrDeviceBox->setCurrentIndex(index); });
-    connect(this, &TFKiv::linkToggleClicked, &ports, [&ports](bool down) {
-        kiv::App_Guard([&ports, down] { ports.Com1_spB_StartClick(down); });
-    });
+    connect(this, &TFKiv::linkToggleClicked, &ports,
+            [&ports](bool down) { kiv::App_Guard([&ports, down] { ports.setLinkOn(down); }); });
     connect(&ports, &kiv::PortManager::stateChanged, this, &TFKiv::showPortState);
     connect(&link, &kiv::RelayLink::activeChanged, this, &TFKiv::showPortState);
     connect(&ports, &kiv::PortManager::linkProblem, this, [this](const QString &text) {
@@ -825,7 +827,7 @@ void TFKiv::m1_btn_AwlClick()
 {
     if (!m_dm)
         return;
-    kiv::App_Guard([this] { kiv::m1_btn_AwlClick(m_dm->kiv_mt_(), meJamText()); });
+    kiv::App_Guard([this] { kiv::SetAllStartTimes(m_dm->kiv_mt_(), meJamText()); });
 }
 
 void TFKiv::set_mnu_NowClick(QAction *item)
@@ -890,14 +892,12 @@ void TFKiv::showLockKeys()
 // The volume rows' rules live in VolumeControl; the controls follow its rows.
 void TFKiv::vol_ud1Click(TUpDown *sender)
 {
-    if (m_dm)
-        m_dm->volume().vol_ud1Click(sender->tag(), sender->position());
+    emit volumeRowClicked(sender->tag(), sender->position());
 }
 
 void TFKiv::vol_pw0Click()
 {
-    if (m_dm)
-        m_dm->volume().vol_pw0Click();
+    emit masterWheelClicked();
 }
 
 void TFKiv::auto_ckb_VolClick()

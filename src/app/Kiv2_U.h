@@ -127,6 +127,9 @@ signals:
     void autoStopRequested();
     // A volume up-down changed row's value (the wheel already follows).
     void volumeRowChanged(int row, int value);
+    // The up-down of a volume row was clicked, or the master wheel.
+    void volumeRowClicked(int row, int value);
+    void masterWheelClicked();
     void autoVolumeToggled(bool on);
     // A delay box changed: tag 0 Mp3, 1 Browser, 2 Com-TX.
     void delayChanged(int tag, int value);

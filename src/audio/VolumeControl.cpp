@@ -31,7 +31,7 @@ void VolumeControl::Vol_AutoAjust()
     Vol_SetLevel(m_volumeRows.value(row));
 }
 
-void VolumeControl::vol_ud1Click(int tag, int value)
+void VolumeControl::setRowLevel(int tag, int value)
 {
     m_volumeRows.setValue(tag, value);
     m_volumeRows.setWheel(tag, m_volumeRows.value(tag));
@@ -39,13 +39,13 @@ void VolumeControl::vol_ud1Click(int tag, int value)
         Vol_SetLevel(m_volumeRows.value(VolumeRows::Master));
 }
 
-void VolumeControl::vol_pw0Click()
+void VolumeControl::showOutputLevel()
 {
     m_volumeRows.setValue(VolumeRows::Master, percentOf(Vol_GetLevel()));
     m_volumeRows.setWheel(VolumeRows::Master, m_volumeRows.value(VolumeRows::Master));
 }
 
-void VolumeControl::auto_ckb_VolClick(bool checked)
+void VolumeControl::setAutomaticVolume(bool checked)
 {
     AutoVolFlag.store(checked);
 }

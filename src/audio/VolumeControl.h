@@ -36,13 +36,14 @@ public:
 
     bool autoVolFlag() const { return AutoVolFlag.load(); }
 
-    // The shared handler of the nine up-downs, after the up-down at row `tag`
-    // has taken `value`.
-    void vol_ud1Click(int tag, int value);
-    // The master wheel: shows the output's present level in row 0.
-    void vol_pw0Click();
-    // The "Auto Vol." check box, with its new checked state.
-    void auto_ckb_VolClick(bool checked);
+    // Row `tag` (0 the master, 1..8 the levels for that many open zones)
+    // takes `value`: what the nine up-downs (vol_ud1Click) set.
+    void setRowLevel(int tag, int value);
+    // Shows the output's present level in row 0 (the master wheel's click,
+    // vol_pw0Click).
+    void showOutputLevel();
+    // Automatic volume on or off (the "Auto Vol." check box).
+    void setAutomaticVolume(bool checked);
 
     // The whole part of level x 100, taken without losing the single-precision
     // value's error (0.35f reads as 34).

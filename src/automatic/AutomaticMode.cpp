@@ -181,7 +181,7 @@ void AutomaticMode::setLateLimit(int seconds)
     m_lateLimitSeconds = LateRule(seconds).limitSeconds();
 }
 
-void AutomaticMode::Auto_spB_StartClick(bool down)
+void AutomaticMode::setRunning(bool down)
 {
     m_scan.Auto_Run = down;
     if (!m_link.zoneState().isAllOff())
@@ -332,7 +332,7 @@ void AutomaticMode::onWorkerEnded(const std::shared_ptr<Run> &run)
                                                              : ShownJournalText(run->failure));
         m_view.appendLog(line);
         m_view.showError(line);
-        Auto_spB_StartClick(false);
+        setRunning(false);
     }
     emit workerFinished();
 }
@@ -489,8 +489,7 @@ bool AutomaticMode::clockStepped(const std::shared_ptr<Run> &run, qint64 driftMs
     return true;
 }
 
-bool AutomaticMode::scanSnapshot(int index, const QDateTime &scanTime,
-                                 PerZone<GateSlot> &gateSlots)
+bool AutomaticMode::scanSnapshot(int index, const QDateTime &scanTime, PerZone<GateSlot> &gateSlots)
 {
     if (!m_snapshot)
         return false;
@@ -663,7 +662,7 @@ bool AutomaticMode::minuteWork(const std::shared_ptr<Run> &run, const QDateTime 
             return false;
         if (laterDate)
             return true; // the calendar goes on: the next day's timetable at midnight
-        runOnMain(run, [this] { Auto_spB_StartClick(false); });
+        runOnMain(run, [this] { setRunning(false); });
         return false;
     }
     return true;

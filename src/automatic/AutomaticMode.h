@@ -32,8 +32,9 @@ public:
                   QObject *parent = nullptr);
     ~AutomaticMode() override;
 
-    // The toggle's handler: down is the toggle's state after the click.
-    void Auto_spB_StartClick(bool down);
+    // Automatic mode on or off: what the Start/Stop toggle (Auto_spB_StartClick)
+    // and an unattended start ask.
+    void setRunning(bool down);
     // Asks the worker to stop without waiting (the close handler's first step).
     void requestStop();
     // Blocks until no worker runs any more: before the link, the message

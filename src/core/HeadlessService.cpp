@@ -63,9 +63,9 @@ bool HeadlessService::start()
         m_dm->start(settings);
         UnattendedStart::Steps steps;
         steps.portListed = [&ports] { return ports.selectedIndex() >= 0; };
-        steps.openPort = [&ports] { ports.Com1_spB_StartClick(true); };
+        steps.openPort = [&ports] { ports.setLinkOn(true); };
         steps.linkOpen = [this] { return m_dm->nrComm1().isOpen(); };
-        steps.startAutomatic = [this] { m_dm->automaticMode().Auto_spB_StartClick(true); };
+        steps.startAutomatic = [this] { m_dm->automaticMode().setRunning(true); };
         steps.report = [this](const QString &text) { tell(ServiceLog::Error, text); };
         started = UnattendedStart::run(true, true, steps) == UnattendedStart::Outcome::Started;
     });
@@ -80,7 +80,7 @@ void HeadlessService::stop()
     AutomaticMode &automatic = m_dm->automaticMode();
     // The all-off goes out while the link is still open; the step that runs
     // ends at once and closes its zones too.
-    automatic.Auto_spB_StartClick(false);
+    automatic.setRunning(false);
     m_dm->Com_Close();
     AnnouncementJournal &journal = m_dm->journal();
     if (!journal.flush())

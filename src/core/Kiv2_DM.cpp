@@ -109,15 +109,15 @@ void TDM::start(const kiv::ProgramSettings &settings)
     }
     // The output's own level, truncated as the master wheel's click reads
     // it: 0.29 shows as 28.
-    m_volume->vol_pw0Click();
-    m_volume->auto_ckb_VolClick(settings.autoVolumeOn());
+    m_volume->showOutputLevel();
+    m_volume->setAutomaticVolume(settings.autoVolumeOn());
     // Today's timetable, from the calendar where it has one; from here on
     // every posted edit is in its file at once.
     startDayTimetables();
     startStatusPage();
-    m_delays->dly_ud_mp3Changing(kiv::Delays::Mp3Tag, settings.mp3DelaySeconds());
-    m_delays->dly_ud_mp3Changing(kiv::Delays::BrowserTag, settings.browserDelaySeconds());
-    m_delays->dly_ud_mp3Changing(kiv::Delays::ComTxTag, settings.comTxDelayMs());
+    m_delays->set(kiv::Delays::Mp3Tag, settings.mp3DelaySeconds());
+    m_delays->set(kiv::Delays::BrowserTag, settings.browserDelaySeconds());
+    m_delays->set(kiv::Delays::ComTxTag, settings.comTxDelayMs());
 }
 
 void TDM::startDayTimetables()

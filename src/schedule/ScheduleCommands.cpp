@@ -29,7 +29,7 @@ void Data_SetTimeAll(ScheduleTable &dts, int drs, TimeOfDay jAwl)
     dts.setCurrent(dts.rowCount() - 1);
 }
 
-void m1_btn_AwlClick(ScheduleTable &table, const QString &meJamText)
+void SetAllStartTimes(ScheduleTable &table, const QString &meJamText)
 {
     if (meJamText.trimmed().size() < 5) {
         App_ErrorBox(QCoreApplication::translate("kiv::ScheduleCommands", "Isi dulu jam-nya"));

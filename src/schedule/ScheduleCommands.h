@@ -12,10 +12,11 @@ class ScheduleTable;
 // drs + 1, ... in table order; inactive rows lose their duration only.
 void Data_SetTimeAll(ScheduleTable &dts, int drs, TimeOfDay jAwl);
 
-// The "Set All" button: meJamText is the time box's full text ("07:30", "  :  ").
+// Every active room starts at the time box's time: what the "Set All" button
+// (m1_btn_AwlClick) does. meJamText is the box's full text ("07:30", "  :  ").
 // An incomplete time shows "Isi dulu jam-nya"; a complete text that is not a
 // time throws Error and leaves the table as it was.
-void m1_btn_AwlClick(ScheduleTable &table, const QString &meJamText);
+void SetAllStartTimes(ScheduleTable &table, const QString &meJamText);
 
 // The trial timetables of the "Set All" menu, by the tag of its items (the
 // action's data). Each puts a milestone of the first active room one or two

@@ -72,7 +72,7 @@ void PortManager::checkVanishedDevice()
     showLinkState();
 }
 
-void PortManager::Com1_spB_StartClick(bool down, int tag)
+void PortManager::setLinkOn(bool down, int tag)
 {
     const bool on = down;
     stopWatching();

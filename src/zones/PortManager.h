@@ -35,9 +35,9 @@ public:
 
     PortManager(RelayLink &link, const DeviceCatalog &catalog, QObject *parent = nullptr);
 
-    // The toggle Com1_spB_Start was clicked; down is its state after the
-    // click, tag the port it serves (1 for the window's only toggle).
-    void Com1_spB_StartClick(bool down, int tag = 1);
+    // The relay link opened (down) or closed: what the toggle Com1_spB_Start
+    // asks; tag is the port it serves (1 for the window's only toggle).
+    void setLinkOn(bool down, int tag = 1);
 
     bool toggleDown() const { return m_toggleDown; }
     QString toggleCaption() const { return m_toggleCaption; }

@@ -1,4 +1,5 @@
 #include "announce/AnnouncementLock.h"
+#include "OffTheWindowThread.h"
 
 #include <QThread>
 #include <QTimer>
@@ -39,7 +40,10 @@ TEST(AnnouncementLockTest, HolderMayTakeItAgainOthersWaitUntilTheLastRelease)
     EXPECT_TRUE(TryLockFromAnotherThread(lock));
 }
 
-TEST(AnnouncementLockTest, UserInterfaceThreadKeepsProcessingEventsWhileItWaits)
+// The operator's playback thread waits for the worker's announcement; the
+// window's thread never waits, so its timers go on and may even be what
+// ends the worker's announcement.
+TEST(AnnouncementLockTest, AWaitingThreadTakesTheLockWhenReleasedWhileTheWindowGoesOn)
 {
     kiv::AnnouncementLock lock;
     std::promise<void> held;
@@ -49,8 +53,7 @@ TEST(AnnouncementLockTest, UserInterfaceThreadKeepsProcessingEventsWhileItWaits)
     std::unique_ptr<QThread> worker(QThread::create([&] {
         lock.lock();
         held.set_value();
-        // Only the user-interface thread's timer releases the worker, and that
-        // timer runs only if the waiting thread goes on handling events.
+        // Only the window thread's timer releases the worker.
         releasedByTimer = release.get_future().wait_for(20s) == std::future_status::ready;
         lock.unlock();
     }));
@@ -65,12 +68,17 @@ TEST(AnnouncementLockTest, UserInterfaceThreadKeepsProcessingEventsWhileItWaits)
     });
     timer.start(1);
 
-    lock.lock();
+    bool heldByOperator = false;
+    ASSERT_TRUE(kiv::test::RunOffTheWindowThread([&] {
+        lock.lock();
+        heldByOperator = lock.isHeldByThisThread();
+        lock.unlock();
+    }));
     timer.stop();
     EXPECT_TRUE(releasedByTimer);
     EXPECT_GE(ticks, 3);
-    EXPECT_TRUE(lock.isHeldByThisThread());
-    lock.unlock();
+    EXPECT_TRUE(heldByOperator);
+    EXPECT_EQ(lock.waiters(), 0);
     worker->wait();
 }
 

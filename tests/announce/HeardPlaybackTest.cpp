@@ -2,6 +2,7 @@
 // sink of the test's own while the sink's monitor is recorded, and the
 // recording is cut into the tones it holds.
 
+#include "OffTheWindowThread.h"
 #include "PulseAudioServer.h"
 #include "SinkRecording.h"
 
@@ -90,22 +91,25 @@ protected:
         kiv::SoundList list;
         kiv::AnnouncementLock lock;
         const QString sinkName = sink.name();
-        kiv::SoundPlayback playback(list, lock, [] {}, [sinkName] {
-            return std::make_unique<kiv::GaplessListPlayer>(kiv::PlaybackLimits(),
-                                                            kiv::PlaybackOutput{sinkName, {}, {}});
-        });
+        kiv::SoundPlayback playback(
+            list, lock, [] {},
+            [sinkName] {
+                return std::make_unique<kiv::GaplessListPlayer>(
+                    kiv::PlaybackLimits(), kiv::PlaybackOutput{sinkName, {}, {}});
+            });
         playback.setSoundDir(soundDir);
         list.setLines(lines);
         try {
-            playback.Msg_SoundPlayList();
+            // Off the window's thread, as the program plays; this thread reads
+            // the recorder meanwhile.
+            EXPECT_TRUE(kiv::test::RunOffTheWindowThread([&] { playback.Msg_SoundPlayList(); }));
         } catch (const kiv::Error &e) {
             if (!error)
                 ADD_FAILURE() << e.message().toStdString();
             else
                 *error = e.message();
         }
-        QList<HeardSegment> heard =
-            kiv::soundcheck::SegmentsByLevel(recorder.stop(), levels());
+        QList<HeardSegment> heard = kiv::soundcheck::SegmentsByLevel(recorder.stop(), levels());
         while (!heard.isEmpty() && heard.first().level < 0)
             heard.removeFirst();
         while (!heard.isEmpty() && heard.last().level < 0)

@@ -1,4 +1,5 @@
 #include "AnnounceFixtures.h"
+#include "OffTheWindowThread.h"
 #include "PulseAudioServer.h"
 
 #include "announce/AnnouncementLock.h"
@@ -76,7 +77,7 @@ TEST_F(MediaPlaybackTest, FilesPlayBackToBackWhileTheWindowsEventsGoOn)
     QObject::connect(&clockDisplay, &QTimer::timeout, [&] { ++ticks; });
     clockDisplay.start(50);
 
-    playback->Msg_SoundPlayList();
+    ASSERT_TRUE(kiv::test::RunOffTheWindowThread([this] { playback->Msg_SoundPlayList(); }));
 
     EXPECT_EQ(volumeCalls, 1);
     EXPECT_EQ(events, (QStringList{"begin satu.mp3", "end satu.mp3", "begin bel.mp3", "end bel.mp3",
@@ -120,7 +121,9 @@ TEST_F(MediaPlaybackTest, StopFromAnotherThreadEndsTheFileAndTheList)
             stopper = std::thread([this] { playback->stop(); });
     });
     watch.start(20);
-    const bool completed = playback->Msg_SoundPlayList();
+    bool completed = true;
+    ASSERT_TRUE(
+        kiv::test::RunOffTheWindowThread([&] { completed = playback->Msg_SoundPlayList(); }));
     if (stopper.joinable())
         stopper.join();
     EXPECT_FALSE(completed);

@@ -123,7 +123,7 @@ TEST_F(PulseAudioVolumeTest, StartAndCloseCyclesKeepTheLevel)
         for (int cycle = 0; cycle < 3; ++cycle) {
             PulseAudioEndpoint started;
             VolumeControl rows{started, [] { return 0; }};
-            rows.vol_pw0Click();
+            rows.showOutputLevel();
             rows.Vol_SetLevel(rows.volumeRows().value(0));
             EXPECT_EQ(rows.volumeRows().value(0), level) << "cycle " << cycle;
         }
@@ -149,7 +149,7 @@ TEST_F(PulseAudioVolumeTest, SettingTheLevelKeepsTheBalance)
         volume.Vol_SetLevel(step.level);
         EXPECT_EQ(pactlChannelPercents(), step.channels) << step.level;
     }
-    volume.vol_pw0Click();
+    volume.showOutputLevel();
     EXPECT_EQ(volume.volumeRows().value(0), 100);
 }
 
@@ -158,7 +158,7 @@ TEST_F(PulseAudioVolumeTest, MasterWheelShowsALevelSetByAnotherProgram)
     for (int level : {25, 35, 40, 73}) {
         ASSERT_TRUE(pactlSetPercent(level));
 
-        volume.vol_pw0Click();
+        volume.showOutputLevel();
 
         EXPECT_EQ(volume.volumeRows().value(0), level);
         EXPECT_EQ(volume.volumeRows().wheel(0), level);
@@ -170,7 +170,7 @@ TEST_F(PulseAudioVolumeTest, AutoVolumeWithTwoOpenZonesAppliesRowTwo)
     volume.volumeRows().setValue(0, 70);
     volume.volumeRows().setValue(1, 40);
     volume.volumeRows().setValue(2, 55);
-    volume.auto_ckb_VolClick(true);
+    volume.setAutomaticVolume(true);
     zoneState = QStringLiteral("[12------]");
 
     volume.Vol_AutoAjust();
@@ -195,7 +195,7 @@ TEST_F(PulseAudioVolumeTest, WorkerAndWindowThreadsAdjustTogether)
 {
     volume.volumeRows().setValue(0, 30);
     volume.volumeRows().setValue(3, 45);
-    volume.auto_ckb_VolClick(true);
+    volume.setAutomaticVolume(true);
     zoneState = QStringLiteral("[1-3-5---]");
 
     std::thread worker([this] {

@@ -121,8 +121,9 @@ TEST_F(SoundServerTest, AnotherServerAskedForIsAskedAfresh)
     // another one.
     const QByteArray nowhere = "unix:/nonexistent/kiv-no-sound-server";
     qputenv("PULSE_SERVER", nowhere);
-    EXPECT_EQ(SoundServerProblem(),
-              QStringLiteral("no sound server answers at ") + QString::fromLatin1(nowhere));
+    EXPECT_EQ(SoundServerProblem(), QStringLiteral("server suara di ") +
+                                        QString::fromLatin1(nowhere) +
+                                        QStringLiteral(" tidak menjawab"));
 
     qputenv("PULSE_SERVER", server.address().toLocal8Bit());
     EXPECT_EQ(SoundServerProblem(), QString());

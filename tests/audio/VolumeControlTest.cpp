@@ -61,7 +61,7 @@ class AutoAdjustTest : public VolumeControlTest, public ::testing::WithParamInte
 TEST_P(AutoAdjustTest, AppliesTheRowOfTheOpenZonesOrTheMasterRow)
 {
     const AutoCase c = GetParam();
-    volume.auto_ckb_VolClick(c.autoVol);
+    volume.setAutomaticVolume(c.autoVol);
     zoneState = QString::fromUtf8(c.zoneState);
 
     volume.Vol_AutoAjust();
@@ -86,7 +86,7 @@ TEST_F(VolumeControlTest, AutoAdjustWithoutZoneStateSourceUsesTheMasterRow)
 {
     VolumeControl noZones{endpoint, nullptr};
     noZones.volumeRows().setValue(0, 70);
-    noZones.auto_ckb_VolClick(true);
+    noZones.setAutomaticVolume(true);
     noZones.Vol_AutoAjust();
     ASSERT_EQ(endpoint.levels.size(), 1u);
     EXPECT_FLOAT_EQ(endpoint.levels.front(), 0.70f);
@@ -97,7 +97,7 @@ TEST_F(VolumeControlTest, MasterUpDownSetsTheOutputAtOnce)
     QSignalSpy wheel(&volume.volumeRows(), &VolumeRows::wheelChanged);
     volume.volumeRows().setValue(0, 50);
 
-    volume.vol_ud1Click(0, 55);
+    volume.setRowLevel(0, 55);
 
     EXPECT_EQ(volume.volumeRows().value(0), 55);
     EXPECT_EQ(volume.volumeRows().wheel(0), 55);
@@ -110,7 +110,7 @@ TEST_F(VolumeControlTest, MasterUpDownSetsTheOutputAtOnce)
 
 TEST_F(VolumeControlTest, ZoneRowUpDownChangesOnlyThatRowAndItsWheel)
 {
-    volume.vol_ud1Click(3, 20);
+    volume.setRowLevel(3, 20);
 
     EXPECT_EQ(volume.volumeRows().value(3), 20);
     EXPECT_EQ(volume.volumeRows().wheel(3), 20);
@@ -127,7 +127,7 @@ TEST_F(VolumeControlTest, MasterWheelShowsTheTruncatedOutputLevel)
     endpoint.current = 0.35f;
     QSignalSpy value(&volume.volumeRows(), &VolumeRows::valueChanged);
 
-    volume.vol_pw0Click();
+    volume.showOutputLevel();
 
     EXPECT_EQ(volume.volumeRows().value(0), 34);
     EXPECT_EQ(volume.volumeRows().wheel(0), 34);
@@ -167,12 +167,12 @@ TEST(VolumeWithoutEndpoint, SettingDoesNothingAndReadingGivesZero)
     VolumeControl volume{
         none, [] { return kiv::ZoneStatus::fromText(QStringLiteral("[12------]")).openCount(); }};
     volume.volumeRows().setValue(0, 80);
-    volume.auto_ckb_VolClick(true);
+    volume.setAutomaticVolume(true);
 
     EXPECT_NO_THROW(volume.Vol_SetLevel(60));
     EXPECT_NO_THROW(volume.Vol_AutoAjust());
     EXPECT_EQ(volume.Vol_GetLevel(), 0.0f);
-    volume.vol_pw0Click();
+    volume.showOutputLevel();
     EXPECT_EQ(volume.volumeRows().value(0), 0);
 }
 

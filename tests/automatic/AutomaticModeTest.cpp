@@ -65,7 +65,7 @@ protected:
     void runUntilTheModeEnds()
     {
         QSignalSpy finished(&mode(), &AutomaticMode::workerFinished);
-        mode().Auto_spB_StartClick(true);
+        mode().setRunning(true);
         ASSERT_TRUE(mode().workerRunning());
         ASSERT_TRUE(finished.wait(60000)) << "automatic mode did not end";
         mode().waitForWorker();
@@ -132,7 +132,7 @@ TEST_F(AutomaticModeTest, NothingPendingSpringsBack)
 {
     clock.setNow(at(7, 30, 20));
     table.append(room(1, 7, 30, 60, "010000"));
-    mode().Auto_spB_StartClick(true);
+    mode().setRunning(true);
     EXPECT_FALSE(mode().workerRunning());
     EXPECT_FALSE(scan.Auto_Run);
     EXPECT_EQ(view.toggles, (QStringList{"Stop", "Start"}));
@@ -198,11 +198,10 @@ TEST_F(AutomaticModeTest, SwitchingOffDuringAStepCutsItShortAndStartsNoOther)
     output.onPlay = [this] {
         if (output.played().size() == 1)
             QMetaObject::invokeMethod(
-                &mode(), [this] { mode().Auto_spB_StartClick(false); },
-                Qt::BlockingQueuedConnection);
+                &mode(), [this] { mode().setRunning(false); }, Qt::BlockingQueuedConnection);
     };
     QSignalSpy finished(&mode(), &AutomaticMode::workerFinished);
-    mode().Auto_spB_StartClick(true);
+    mode().setRunning(true);
     ASSERT_TRUE(finished.wait(60000));
     // The start's sound was stopped and its zones closed; the half time never came.
     ASSERT_EQ(output.played().size(), 1u);
@@ -273,7 +272,7 @@ TEST(AutomaticModeEnd, AWorkerThatEndsByAnErrorGivesTheToggleBack)
     AutomaticMode mode(
         clock, scan, controller, output, [] { return 300; }, view);
     QSignalSpy finished(&mode, &AutomaticMode::workerFinished);
-    mode.Auto_spB_StartClick(true);
+    mode.setRunning(true);
     ASSERT_TRUE(finished.wait(60000));
 
     ASSERT_EQ(output.played().size(), 1u); // 09:00, before the failure
@@ -299,13 +298,13 @@ TEST_F(AutomaticModeTest, ARestartWaitsForTheWorkerStillFinishingItsStep)
             QMetaObject::invokeMethod(
                 &mode(),
                 [this] {
-                    mode().Auto_spB_StartClick(false);
-                    mode().Auto_spB_StartClick(true); // pressed again at once
+                    mode().setRunning(false);
+                    mode().setRunning(true); // pressed again at once
                 },
                 Qt::BlockingQueuedConnection);
     };
     QSignalSpy finished(&mode(), &AutomaticMode::workerFinished);
-    mode().Auto_spB_StartClick(true);
+    mode().setRunning(true);
     ASSERT_TRUE(QTest::qWaitFor([&] { return finished.size() == 2; }, 60000));
     EXPECT_FALSE(output.overlapped);
     // The stop cut the first sound short at once, so the new run starts in
@@ -431,7 +430,7 @@ TEST(CloseAtAnyMoment, TheWorkerEndsAndTheZonesCloseWithoutWaitingForTheClock)
         const QDateTime closeAt = start.addMSecs(qint64(random() % 8000));
         const qint64 operatorFrom = k % 2 ? qint64(random() % 8000) : -1;
         bool operatorPlaying = false;
-        mode.Auto_spB_StartClick(true);
+        mode.setRunning(true);
         ASSERT_TRUE(mode.workerRunning());
         while (clock.now() < closeAt) {
             // Steps of the clock only while the worker is parked in a wait.
@@ -447,7 +446,7 @@ TEST(CloseAtAnyMoment, TheWorkerEndsAndTheZonesCloseWithoutWaitingForTheClock)
 
         const QDateTime closedAt = clock.now();
         mode.requestStop();
-        mode.Auto_spB_StartClick(false);
+        mode.setRunning(false);
         ASSERT_TRUE(QTest::qWaitFor([&] { return !mode.workerRunning(); }, 10000))
             << "closed " << start.msecsTo(closedAt) << " ms in";
         mode.waitForWorker();
@@ -1020,7 +1019,7 @@ TEST_F(AutomaticModeTest, GivenTheTimetableTheWorkerDecidesAMinuteWhileTheWindow
     scanOnWorker = true;
     table.append(room(3, 8, 0, 90, "000100")); // fifteen minutes left at 09:15
     QSignalSpy finished(&mode(), &AutomaticMode::workerFinished);
-    mode().Auto_spB_StartClick(true);
+    mode().setRunning(true);
     ASSERT_TRUE(mode().workerRunning());
     // The main thread runs no event loop here: a scan handed to it would wait
     // for ever, so the zone code comes only from the worker's own scan.
@@ -1040,7 +1039,7 @@ TEST_F(AutomaticModeTest, TheWorkersCopyFollowsAnEditMadeWhileTheModeRuns)
     table.append(room(1, 9, 16, 60, "010000")); // start at 09:16
     table.append(room(2, 9, 30, 60, "010000")); // keeps the mode on
     QSignalSpy finished(&mode(), &AutomaticMode::workerFinished);
-    mode().Auto_spB_StartClick(true);
+    mode().setRunning(true);
     ASSERT_TRUE(mode().workerRunning());
     // Before the first minute is reached, the operator moves room 1 to 09:15.
     ScheduleRow moved = table.row(0);

@@ -371,7 +371,7 @@ protected:
                         },
                         Qt::QueuedConnection);
                 });
-            mode.Auto_spB_StartClick(true);
+            mode.setRunning(true);
             if (!mode.workerRunning()) {
                 clock.resume();
                 break; // nothing pending and nothing to pick up: the day is over

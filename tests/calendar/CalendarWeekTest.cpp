@@ -149,7 +149,7 @@ public:
                 },
                 Qt::QueuedConnection);
         });
-        mode.Auto_spB_StartClick(true);
+        mode.setRunning(true);
         ASSERT_TRUE(mode.workerRunning());
         QTimer::singleShot(120000, &loop, [&] {
             ADD_FAILURE() << "the week did not end";
@@ -157,7 +157,7 @@ public:
         });
         loop.exec();
         if (reachedEnd)
-            mode.Auto_spB_StartClick(false);
+            mode.setRunning(false);
         clock.resume();
         mode.waitForWorker();
         EXPECT_FALSE(view.offMainThread);

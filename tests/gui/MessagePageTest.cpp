@@ -292,7 +292,7 @@ TEST_F(MessagePageTest, InstantMessageRunsTheLinesTogetherAfterTheBrowserDelay)
 {
     createStore();
     startWithRecordingBrowser();
-    dm->delays().dly_ud_mp3Changing(Delays::BrowserTag, 40);
+    dm->delays().set(Delays::BrowserTag, 40);
     clock.setAutoAdvance(true);
     const QDateTime before = clock.now();
 
@@ -323,7 +323,7 @@ TEST_F(MessagePageTest, RenumberIsRefusedWhileAutomaticModeRuns)
     });
     QAction *renum = control<QAction>("msg1_mnu_Renum");
 
-    dm->automaticMode().Auto_spB_StartClick(true);
+    dm->automaticMode().setRunning(true);
     ASSERT_TRUE(dm->automaticMode().workerRunning());
     EXPECT_FALSE(renum->isEnabled());
     renum->trigger();
@@ -331,7 +331,7 @@ TEST_F(MessagePageTest, RenumberIsRefusedWhileAutomaticModeRuns)
     EXPECT_TRUE(questions.isEmpty());
     EXPECT_EQ(dbRows("id"), "5\n5\n9\n");
 
-    dm->automaticMode().Auto_spB_StartClick(false);
+    dm->automaticMode().setRunning(false);
     dm->automaticMode().waitForWorker();
     EXPECT_TRUE(renum->isEnabled());
     renum->trigger();

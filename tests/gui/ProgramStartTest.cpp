@@ -121,7 +121,7 @@ INSTANTIATE_TEST_SUITE_P(
         CommandLineCase{
             "MissingValue", {QStringLiteral("--data")}, 2, "", "Missing value after '--data'"},
         CommandLineCase{
-            "StrayArgument", {QStringLiteral("extra")}, 2, "", "unexpected argument 'extra'"}),
+            "StrayArgument", {QStringLiteral("extra")}, 2, "", "argumen 'extra' tidak dikenal"}),
     [](const ::testing::TestParamInfo<CommandLineCase> &info) { return info.param.name; });
 
 // The report of a day from the command line, with no display at all: what a

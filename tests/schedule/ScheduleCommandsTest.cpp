@@ -55,7 +55,7 @@ TEST_F(ScheduleCommandsTest, SetTimeAllGivesConsecutiveDurations)
 TEST_F(ScheduleCommandsTest, SetAllWithATime)
 {
     rooms({1, 3});
-    m1_btn_AwlClick(table, "07:30");
+    SetAllStartTimes(table, "07:30");
     EXPECT_EQ(table.row(0).w_awl, TimeOfDay::fromHms(7, 30));
     EXPECT_EQ(table.row(2).w_awl, TimeOfDay::fromHms(7, 30));
     for (int i = 0; i < 8; ++i) {
@@ -70,9 +70,9 @@ TEST_F(ScheduleCommandsTest, SetAllRefusesAnIncompleteOrInvalidTime)
     rooms({1});
     const ScheduleRow before = table.row(0);
     for (const char *text : {"  :  ", " 7:30", "", "7:30"})
-        m1_btn_AwlClick(table, text);
+        SetAllStartTimes(table, text);
     EXPECT_EQ(boxes, QStringList(4, "Isi dulu jam-nya"));
-    EXPECT_THROW(m1_btn_AwlClick(table, "99:99"), Error);
+    EXPECT_THROW(SetAllStartTimes(table, "99:99"), Error);
     EXPECT_EQ(table.row(0), before);
 }
 

@@ -109,7 +109,7 @@ TEST_F(PortManagerTest, StartsClosedWithTheLinksDeviceSelected)
 
 TEST_F(PortManagerTest, SwitchingOnAt19200WarnsRecordsAndEnablesTheCommands)
 {
-    manager->Com1_spB_StartClick(true);
+    manager->setLinkOn(true);
 
     EXPECT_TRUE(link->isOpen());
     EXPECT_EQ(fake->openedDevice, QStringLiteral("/dev/ttyS0"));
@@ -132,7 +132,7 @@ TEST_F(PortManagerTest, SwitchingOnAt19200WarnsRecordsAndEnablesTheCommands)
 TEST_F(PortManagerTest, SwitchingOnAtTheControllersRateShowsNoBox)
 {
     link->setBaudRate(38400);
-    manager->Com1_spB_StartClick(true);
+    manager->setLinkOn(true);
     EXPECT_TRUE(link->isOpen());
     EXPECT_TRUE(boxes.isEmpty());
     EXPECT_EQ(ini(QStringLiteral("ComPort1"), QStringLiteral("BaudRate")), QStringLiteral("38400"));
@@ -140,9 +140,9 @@ TEST_F(PortManagerTest, SwitchingOnAtTheControllersRateShowsNoBox)
 
 TEST_F(PortManagerTest, SwitchingOffClosesAndDisablesTheCommands)
 {
-    manager->Com1_spB_StartClick(true);
+    manager->setLinkOn(true);
     QSignalSpy state(manager.get(), &PortManager::stateChanged);
-    manager->Com1_spB_StartClick(false);
+    manager->setLinkOn(false);
     EXPECT_FALSE(link->isOpen());
     EXPECT_EQ(manager->toggleCaption(), QStringLiteral("Off"));
     EXPECT_TRUE(manager->portListEnabled());
@@ -166,7 +166,7 @@ class NoSelection : public PortManagerTest, public ::testing::WithParamInterface
 TEST_P(NoSelection, OnlyTheBoxAndTheToggleSpringsBack)
 {
     if (GetParam().linkOpen)
-        manager->Com1_spB_StartClick(true);
+        manager->setLinkOn(true);
     const QString captionBefore = manager->toggleCaption();
     const bool commandsBefore = manager->commandsEnabled();
     const bool listBefore = manager->portListEnabled();
@@ -178,7 +178,7 @@ TEST_P(NoSelection, OnlyTheBoxAndTheToggleSpringsBack)
     QFile::remove(dir.path() + QStringLiteral("/Kiv.ini"));
     QSignalSpy box(manager.get(), &PortManager::messageBox);
 
-    manager->Com1_spB_StartClick(GetParam().down);
+    manager->setLinkOn(GetParam().down);
 
     ASSERT_EQ(box.count(), 1);
     EXPECT_EQ(box.at(0).at(0).toString(), QStringLiteral("Posisi Serial Port SALAH"));
@@ -202,7 +202,7 @@ TEST_F(PortManagerTest, AFailedOpenReturnsToOffAndSaysWhy)
     fake->failOpen = true;
     QSignalSpy box(manager.get(), &PortManager::messageBox);
     QSignalSpy problem(manager.get(), &PortManager::linkProblem);
-    manager->Com1_spB_StartClick(true);
+    manager->setLinkOn(true);
 
     EXPECT_FALSE(link->isOpen());
     EXPECT_EQ(box.count(), 0);
@@ -226,7 +226,7 @@ TEST_F(PortManagerTest, AVanishedDeviceIsToldAndReopensWhenItsPathIsBack)
         EXPECT_EQ(device, QStringLiteral("/dev/ttyS0"));
         return present;
     });
-    manager->Com1_spB_StartClick(true);
+    manager->setLinkOn(true);
     ASSERT_TRUE(link->isOpen());
     QSignalSpy problem(manager.get(), &PortManager::linkProblem);
     QSignalSpy notice(manager.get(), &PortManager::linkNotice);
@@ -258,10 +258,10 @@ TEST_F(PortManagerTest, AVanishedDeviceIsToldAndReopensWhenItsPathIsBack)
 TEST_F(PortManagerTest, AClickOnTheToggleEndsTheWatchForAVanishedDevice)
 {
     manager->setDeviceExists([](const QString &) { return true; });
-    manager->Com1_spB_StartClick(true);
+    manager->setLinkOn(true);
     fake->vanish();
     ASSERT_TRUE(manager->waitingForDevice());
-    manager->Com1_spB_StartClick(false); // the operator gives up on it
+    manager->setLinkOn(false); // the operator gives up on it
     EXPECT_FALSE(manager->waitingForDevice());
     manager->checkVanishedDevice();
     EXPECT_FALSE(link->isOpen());
@@ -283,7 +283,7 @@ TEST_P(ToggleTags, TheTagNamesTheRecordedSection)
     link->setBaudRate(38400);
     catalog.present << QStringLiteral("/dev/ttyS1");
     manager->reloadDevices();
-    manager->Com1_spB_StartClick(true, GetParam().tag);
+    manager->setLinkOn(true, GetParam().tag);
     for (const char *section : {"ComPort1", "ComPort2"}) {
         const bool written = GetParam().section && QString::fromLatin1(GetParam().section) ==
                                                        QString::fromLatin1(section);
@@ -306,7 +306,7 @@ TEST_F(PortManagerTest, BlankFactsLeaveTheirRowsOutAndValuesStayUntrimmed)
     link->setBaudRate(38400);
     manager->reloadDevices();
     ASSERT_EQ(manager->selectedIndex(), 1);
-    manager->Com1_spB_StartClick(true);
+    manager->setLinkOn(true);
     QVector<Row> expected = {
         Row{QStringLiteral("DOS"), QStringLiteral("/dev/ttyUSB0    Baud : 38400")},
         Row{QStringLiteral("Description"), QStringLiteral("FT232R USB UART")},
@@ -348,7 +348,7 @@ TEST_F(PortManagerTest, NoRecordForAPortMissingFromTheListLeavesThePropertiesEmp
     catalog.present << QStringLiteral("/dev/ttyS6");
     manager->reloadDevices();
     ASSERT_EQ(manager->selectedIndex(), 2);
-    manager->Com1_spB_StartClick(true);
+    manager->setLinkOn(true);
     EXPECT_TRUE(link->isOpen());
     EXPECT_TRUE(manager->properties()->rows().isEmpty());
 }

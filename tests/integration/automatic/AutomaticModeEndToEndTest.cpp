@@ -244,7 +244,7 @@ TEST_P(AutomaticModeEndToEnd, StartAnnouncementFromToggleToLoudspeaker)
 
     QSignalSpy finished(&mode, &AutomaticMode::workerFinished);
     clock.startAt(QTime(7, 29, 57));
-    mode.Auto_spB_StartClick(true);
+    mode.setRunning(true);
     ASSERT_TRUE(mode.workerRunning());
     ASSERT_TRUE(finished.wait(RunTimeoutMs)) << "automatic mode did not end by itself";
     mode.waitForWorker();

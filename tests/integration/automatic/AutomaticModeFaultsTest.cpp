@@ -249,7 +249,7 @@ TEST_P(AutomaticModeFaults, ZonesCloseTheOperatorIsToldAndTheDayGoesOn)
 
     QSignalSpy finished(&mode, &AutomaticMode::workerFinished);
     clock.startAt(QTime(7, 29, 57));
-    mode.Auto_spB_StartClick(true);
+    mode.setRunning(true);
     ASSERT_TRUE(mode.workerRunning());
 
     if (c.lockStore) {
@@ -262,7 +262,7 @@ TEST_P(AutomaticModeFaults, ZonesCloseTheOperatorIsToldAndTheDayGoesOn)
         ASSERT_TRUE(
             QTest::qWaitFor([&] { return played().contains("begin panjang.mp3"); }, RunTimeoutMs));
         if (c.during == During::PressStop) {
-            mode.Auto_spB_StartClick(false);
+            mode.setRunning(false);
         } else {
             ::kill(pid_t(sim->process().processId()), SIGKILL);
             ASSERT_TRUE(sim->process().waitForFinished(10000));

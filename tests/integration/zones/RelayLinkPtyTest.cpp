@@ -225,7 +225,7 @@ TEST_F(PortPagePty, TheSimulatorIsOfferedOpenedAndDescribed)
     ASSERT_TRUE(page.devices().contains(sim.linkPath()));
     ASSERT_EQ(page.selectedIndex(), page.devices().indexOf(sim.linkPath()));
 
-    page.Com1_spB_StartClick(true);
+    page.setLinkOn(true);
     EXPECT_TRUE(link->isOpen());
     EXPECT_TRUE(page.commandsEnabled());
     EXPECT_TRUE(boxes.isEmpty());
@@ -249,7 +249,7 @@ TEST_F(PortPagePty, APortHeldByAnotherProgramReturnsToOffAndSaysWhy)
     auto link = linkTo(sim.linkPath());
     PortManager page(*link, catalog);
     QSignalSpy problem(&page, &PortManager::linkProblem);
-    page.Com1_spB_StartClick(true);
+    page.setLinkOn(true);
     EXPECT_FALSE(link->isOpen());
     EXPECT_EQ(page.toggleCaption(), QStringLiteral("Off"));
     EXPECT_FALSE(page.toggleDown());
@@ -287,7 +287,7 @@ TEST_P(NotATerminal, TheToggleReturnsToOffAndSaysWhy)
     PortManager page(*link, catalog);
     ASSERT_GE(page.selectedIndex(), 0);
     QSignalSpy problem(&page, &PortManager::linkProblem);
-    page.Com1_spB_StartClick(true);
+    page.setLinkOn(true);
     EXPECT_FALSE(link->isOpen());
     EXPECT_EQ(page.toggleCaption(), QStringLiteral("Off"));
     EXPECT_FALSE(page.commandsEnabled());
