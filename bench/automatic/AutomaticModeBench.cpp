@@ -19,6 +19,7 @@
 // and the link. Needs kiv-relay-sim in KIV_BIN_DIR or beside this program and
 // a sound server. Exits 0 when every target is met.
 
+#include "RelaySimLog.h"
 #include "audio/SoundServer.h"
 #include "automatic/AutomaticMode.h"
 #include "automatic/AutomaticModeView.h"
@@ -134,27 +135,8 @@ qint64 MsUntil(const QDateTime &t)
     return std::max<qint64>(0, QDateTime::currentDateTime().msecsTo(t));
 }
 
-struct Received
-{
-    QDateTime at;
-    int code;
-};
-
-std::vector<Received> ReceivedBytes(const QString &simLog)
-{
-    static const QRegularExpression rx(
-        QStringLiteral("^(\\d{4}-\\d\\d-\\d\\d \\d\\d:\\d\\d:\\d\\d\\.\\d{3}) RX (\\d+) 0x"),
-        QRegularExpression::MultilineOption);
-    std::vector<Received> out;
-    auto it = rx.globalMatch(simLog);
-    while (it.hasNext()) {
-        const auto m = it.next();
-        out.push_back(
-            {QDateTime::fromString(m.captured(1), QStringLiteral("yyyy-MM-dd HH:mm:ss.zzz")),
-             m.captured(2).toInt()});
-    }
-    return out;
-}
+using kiv::bench::Received;
+using kiv::bench::ReceivedBytes;
 
 } // namespace
 

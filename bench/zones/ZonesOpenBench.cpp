@@ -25,6 +25,7 @@
 // program. Exit status 0 when every step met it, 1 when one missed, 2 when the
 // run could not be set up.
 
+#include "RelaySimLog.h"
 #include "announce/GaplessListPlayer.h"
 #include "announce/MediaLength.h"
 #include "base/Error.h"
@@ -175,27 +176,8 @@ private:
     QProcess m_pacat;
 };
 
-struct Received
-{
-    QDateTime at;
-    int code;
-};
-
-std::vector<Received> ReceivedBytes(const QString &simLog)
-{
-    static const QRegularExpression rx(
-        QStringLiteral("^(\\d{4}-\\d\\d-\\d\\d \\d\\d:\\d\\d:\\d\\d\\.\\d{3}) RX (\\d+) 0x"),
-        QRegularExpression::MultilineOption);
-    std::vector<Received> out;
-    auto it = rx.globalMatch(simLog);
-    while (it.hasNext()) {
-        const auto m = it.next();
-        out.push_back(
-            {QDateTime::fromString(m.captured(1), QStringLiteral("yyyy-MM-dd HH:mm:ss.zzz")),
-             m.captured(2).toInt()});
-    }
-    return out;
-}
+using kiv::bench::Received;
+using kiv::bench::ReceivedBytes;
 
 struct Sounds
 {

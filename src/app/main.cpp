@@ -72,10 +72,8 @@ std::optional<int> handleCommandLine(int argc, char **argv, kiv::ProgramOptions 
     QCoreApplication app(argc, argv);
     options = kiv::ParseProgramOptions(QCoreApplication::arguments());
     // Read again in the program's language, so the help and the messages are.
-    if (options.action != kiv::ProgramOptions::Action::Error) {
-        installLanguage(app, options);
-        options = kiv::ParseProgramOptions(QCoreApplication::arguments());
-    }
+    installLanguage(app, options);
+    options = kiv::ParseProgramOptions(QCoreApplication::arguments());
     switch (options.action) {
     case kiv::ProgramOptions::Action::Run:
     case kiv::ProgramOptions::Action::Headless:
