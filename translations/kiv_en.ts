@@ -1158,10 +1158,6 @@ Then on &quot;Konfigurasi&quot; switch the port on, and on &quot;Monitor 1&quot;
         <translation>error</translation>
     </message>
     <message>
-        <source>sedang diumumkan</source>
-        <translation>announcing</translation>
-    </message>
-    <message>
         <source>terlambat %1 dtk</source>
         <translation>late %1 s</translation>
     </message>
@@ -1196,6 +1192,10 @@ Then on &quot;Konfigurasi&quot; switch the port on, and on &quot;Monitor 1&quot;
     <message>
         <source>Gagal</source>
         <translation>Error</translation>
+    </message>
+    <message>
+        <source>mulai diumumkan, belum ada hasil</source>
+        <translation>announcement begun, no result yet</translation>
     </message>
 </context>
 <context>

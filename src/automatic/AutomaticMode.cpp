@@ -192,19 +192,16 @@ void AutomaticMode::setRunning(bool down)
         m_view.setRenumberEnabled(true);
         if (m_journalRunOpen) {
             m_journalRunOpen = false;
-            note(JournalTokens::ModeOff, false); // the toggle already says so
+            note(JournalTokens::ModeOff, true);
         }
         return;
     }
     m_view.setToggle(true, QStringLiteral("Stop"));
     enterDate(m_clock.now().date());
     m_scan.Auto_FindNextTime();
-    m_view.clearLog();
     const QDateTime now = m_clock.now();
     // The day so far stays in sight after a restart.
-    if (m_journal)
-        for (const QString &line : m_journal->lines(now.date()))
-            m_view.appendLog(ShownJournalLine(line, now.date()));
+    showDayJournal(now.date());
     std::shared_ptr<Run> run = planRun(now);
     // With a calendar, a day that has nothing (left) to announce still starts
     // when a later date has: an unattended start on a holiday must be running
@@ -220,7 +217,7 @@ void AutomaticMode::setRunning(bool down)
     m_view.setRenumberEnabled(false);
     if (m_journal && !m_journalRunOpen) {
         m_journalRunOpen = true;
-        note(JournalTokens::ModeOn, false);
+        note(JournalTokens::ModeOn, true);
     }
     if (waitForLaterDate)
         note(JournalTokens::WaitingForLaterDate, true);
@@ -398,7 +395,21 @@ void AutomaticMode::record(const JournalEntry &entry, bool showOnLog)
     if (m_journal)
         m_journal->append(entry);
     if (showOnLog)
-        post([this, line = ShownJournalLine(entry)] { m_view.appendLog(line); });
+        post([this, line = ShownJournalLine(entry, roomNames())] { m_view.appendLog(line); });
+}
+
+RoomNames AutomaticMode::roomNames() const
+{
+    return m_snapshot ? m_snapshot->roomNames() : RoomNames{};
+}
+
+void AutomaticMode::showDayJournal(const QDate &date)
+{
+    m_view.clearLog();
+    if (!m_journal)
+        return;
+    for (const QString &line : ShownJournalDay(m_journal->lines(date), date, roomNames()))
+        m_view.appendReadBack(line);
 }
 
 void AutomaticMode::note(const QString &text, bool showOnLog)
@@ -671,8 +682,6 @@ bool AutomaticMode::minuteWork(const std::shared_ptr<Run> &run, const QDateTime 
 void AutomaticMode::settleResult(JournalEntry &entry, const AnnouncementReport &report, bool late,
                                  qint64 lateMs)
 {
-    // The announcement line already told an ordinary success.
-    bool showOnLog = true;
     const bool confirmed = report.zonesConfirmed == report.zonesAsked;
     if (report.stopped && !report.failed()) {
         entry.kind = JournalEntry::Kind::Error;
@@ -691,9 +700,10 @@ void AutomaticMode::settleResult(JournalEntry &entry, const AnnouncementReport &
         entry.lateSeconds = int(lateMs / 1000);
     } else {
         entry.kind = JournalEntry::Kind::Done;
-        showOnLog = false;
     }
-    record(entry, showOnLog);
+    // Every result, a success too: the announcement line before the sound
+    // names neither the rooms nor the files, and a restart shows this line.
+    record(entry, true);
 
     if (report.announced && !report.stopped) {
         if (!confirmed && !m_unconfirmedTold.exchange(true)) {

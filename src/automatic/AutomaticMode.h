@@ -1,5 +1,6 @@
 #pragma once
 
+#include "automatic/JournalText.h"
 #include "automatic/ZoneSequence.h"
 #include "base/Clock.h"
 
@@ -67,6 +68,9 @@ public:
     // each scan is handed to that thread and waited for. On the main thread,
     // before a start.
     void setTimetable(ScheduleTable *table);
+    // Clears the Log page and shows the date's journal on it, in the form of
+    // the lines that follow. On the main thread.
+    void showDayJournal(const QDate &date);
 
     // "[Auto] LateLimit": how many seconds late a milestone that tells a
     // passing time may still be announced (LateRule).
@@ -116,6 +120,7 @@ private:
     void settleResult(JournalEntry &entry, const AnnouncementReport &report, bool late,
                       qint64 lateMs);
     void record(const JournalEntry &entry, bool showOnLog);
+    RoomNames roomNames() const;
     void note(const QString &text, bool showOnLog);
     void showClock(const QDateTime &now);
     // Runs f on the main thread and waits for it, unless the run is asked to

@@ -15,6 +15,10 @@ public:
     virtual void refreshStatusBar() = 0;                             // Systembar1
     virtual void appendLog(const QString &line) = 0;                 // hist_mm
     virtual void clearLog() = 0;
+    // A line of the day's journal read back for the Log page (at the start
+    // and at each start of automatic mode): shown again like any other, but a
+    // log that keeps what it told must not tell it as a new event.
+    virtual void appendReadBack(const QString &line) { appendLog(line); }
     virtual void setToggle(bool down, const QString &caption) = 0; // Auto_spB_Start
     virtual void setRenumberEnabled(bool enabled) = 0;             // msg1_mnu_Renum
     // A failure the operator must see without a modal box: the worker goes on

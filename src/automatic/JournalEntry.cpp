@@ -44,6 +44,17 @@ bool JournalEntry::handled() const
            kind == Kind::Error || kind == Kind::Unconfirmed;
 }
 
+bool JournalEntry::isResult() const
+{
+    return kind == Kind::Done || kind == Kind::Late || kind == Kind::Error ||
+           kind == Kind::Unconfirmed;
+}
+
+bool JournalEntry::sameStep(const JournalEntry &other) const
+{
+    return due == other.due && code == other.code && rooms == other.rooms;
+}
+
 QString JournalEntry::result() const
 {
     switch (kind) {

@@ -44,6 +44,10 @@ struct JournalEntry
     // The milestone was dealt with: announced, started, or failed while
     // announcing. A restart never announces it again.
     bool handled() const;
+    // How an announcement ended: done, late, failed or unconfirmed.
+    bool isResult() const;
+    // The same milestone of the same rooms in the same minute.
+    bool sameStep(const JournalEntry &other) const;
     // "done", "late 34 s", "error: ...", "skipped: ...",
     // "unconfirmed: asked [--3-----] reported [--------]" (", late 34 s").
     QString result() const;

@@ -1,5 +1,7 @@
 #include "automatic/JournalText.h"
 
+#include "schedule/UpcomingMilestones.h"
+
 #include <QCoreApplication>
 #include <QRegularExpression>
 
@@ -137,7 +139,7 @@ QString ShownJournalResult(const JournalEntry &entry)
     using Kind = JournalEntry::Kind;
     switch (entry.kind) {
     case Kind::Announcing:
-        return Texts::tr("sedang diumumkan");
+        return Texts::tr("mulai diumumkan, belum ada hasil");
     case Kind::Done:
         return ShownDoneWord();
     case Kind::Late:
@@ -161,18 +163,37 @@ QString ShownJournalResult(const JournalEntry &entry)
     return {};
 }
 
-QString ShownJournalLine(const JournalEntry &entry)
+RoomNames RoomNamesOf(const QVector<ScheduleRow> &rows)
+{
+    RoomNames names;
+    for (const ScheduleRow &row : rows) {
+        const int room = row.no.value_or(0);
+        // A room kept twice (an old row switched off beside its new one) is
+        // named by the row that runs.
+        if (room > 0 && (row.sts || !names.contains(room)))
+            names.insert(room, row.ruang);
+    }
+    return names;
+}
+
+QString ShownJournalLine(const JournalEntry &entry, const RoomNames &names)
 {
     const QString time = entry.written.toString(QStringLiteral("HH:mm:ss"));
     if (entry.kind == JournalEntry::Kind::Note)
         return time + Separator + ShownJournalResult(entry);
     QStringList rooms;
-    for (int room : entry.rooms)
-        rooms << QString::number(room);
+    for (int room : entry.rooms) {
+        const QString name = names.value(room).trimmed();
+        rooms << (name.isEmpty() ? QString::number(room)
+                                 : QStringLiteral("%1 %2").arg(room).arg(name));
+    }
+    // The code (99 ... 190) says nothing to the operator; the timetable's
+    // title for the milestone does.
+    const QString milestone = MilestoneCaption(entry.index());
+    const QString due = entry.due.toString(QStringLiteral("HH:mm"));
     const QStringList parts{time,
-                            entry.due.toString(QStringLiteral("HH:mm")),
-                            QString::number(entry.code),
-                            withLabel(Texts::tr("ruang"), rooms.join(QLatin1Char(' '))),
+                            milestone.isEmpty() ? due : due + QLatin1Char(' ') + milestone,
+                            withLabel(Texts::tr("ruang"), rooms.join(QStringLiteral(", "))),
                             withLabel(Texts::tr("diminta"), entry.zonesAsked.trimmed()),
                             withLabel(Texts::tr("dilaporkan"), entry.zonesConfirmed.trimmed()),
                             withLabel(Texts::tr("berkas"), entry.files.join(QStringLiteral(", "))),
@@ -180,10 +201,40 @@ QString ShownJournalLine(const JournalEntry &entry)
     return parts.join(Separator);
 }
 
-QString ShownJournalLine(const QString &line, const QDate &date)
+QString ShownJournalLine(const QString &line, const QDate &date, const RoomNames &names)
 {
     const std::optional<JournalEntry> entry = JournalEntry::parse(line, date);
-    return entry ? ShownJournalLine(*entry) : line;
+    return entry ? ShownJournalLine(*entry, names) : line;
+}
+
+QStringList ShownJournalDay(const QStringList &lines, const QDate &date, const RoomNames &names)
+{
+    QList<std::optional<JournalEntry>> entries;
+    entries.reserve(lines.size());
+    for (const QString &line : lines)
+        entries << JournalEntry::parse(line, date);
+    QStringList shown;
+    for (qsizetype i = 0; i < lines.size(); ++i) {
+        const std::optional<JournalEntry> &entry = entries[i];
+        if (!entry) {
+            shown << lines[i];
+            continue;
+        }
+        if (entry->kind == JournalEntry::Kind::Announcing) {
+            bool answered = false;
+            for (qsizetype j = i + 1; j < entries.size(); ++j) {
+                const std::optional<JournalEntry> &next = entries[j];
+                if (!next || next->kind == JournalEntry::Kind::Note || !entry->sameStep(*next))
+                    continue;
+                answered = next->isResult();
+                break;
+            }
+            if (answered)
+                continue;
+        }
+        shown << ShownJournalLine(*entry, names);
+    }
+    return shown;
 }
 
 } // namespace kiv

@@ -1,8 +1,11 @@
 #pragma once
 
 #include "automatic/JournalEntry.h"
+#include "schedule/ScheduleRow.h"
 
+#include <QHash>
 #include <QString>
+#include <QVector>
 
 namespace kiv {
 
@@ -41,12 +44,23 @@ QString ShownJournalText(const QString &stored);
 // The result of an entry: "selesai", "terlambat 34 dtk", "gagal: ...".
 QString ShownJournalResult(const JournalEntry &entry);
 
-// A whole journal line as the Log page shows it: the file's fields in the
-// same order, with the words of the program's language.
-QString ShownJournalLine(const JournalEntry &entry);
+// The rooms' names by number, from the timetable of the day.
+using RoomNames = QHash<int, QString>;
+RoomNames RoomNamesOf(const QVector<ScheduleRow> &rows);
+
+// A whole journal line as the Log page shows it, in the words of the
+// program's language: when it was written, the milestone's minute and name,
+// the rooms by number and name, the zones asked for and reported, the files
+// and the result. A room the names do not know shows its number alone.
+QString ShownJournalLine(const JournalEntry &entry, const RoomNames &names = {});
 // The same from a line of the file; a line that is not one of the journal's
 // is shown as it stands.
-QString ShownJournalLine(const QString &line, const QDate &date);
+QString ShownJournalLine(const QString &line, const QDate &date, const RoomNames &names = {});
+// A day of the journal as the Log page shows it: each line as above, less
+// the "announcing" lines whose announcement has its result further down
+// (they tell only that it began: the result tells the rest).
+QStringList ShownJournalDay(const QStringList &lines, const QDate &date,
+                            const RoomNames &names = {});
 
 // The first words of a shown result, for colouring the Log page's lines.
 QString ShownDoneWord();  // "selesai"

@@ -21,6 +21,11 @@ TimetableSnapshot::Rows TimetableSnapshot::rows() const
     return m_rows;
 }
 
+RoomNames TimetableSnapshot::roomNames() const
+{
+    return RoomNamesOf(*rows());
+}
+
 void TimetableSnapshot::rereadRows(const QList<int> &indices)
 {
     for (int index : indices)

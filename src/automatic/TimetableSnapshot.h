@@ -1,5 +1,6 @@
 #pragma once
 
+#include "automatic/JournalText.h"
 #include "schedule/ScheduleRow.h"
 
 #include <QObject>
@@ -26,6 +27,8 @@ public:
     using Rows = std::shared_ptr<const QVector<ScheduleRow>>;
     // The rows after the last change. Any thread.
     Rows rows() const;
+    // The rooms' names in these rows. Any thread.
+    RoomNames roomNames() const;
     // Has the table's readers read these rows again (ScheduleTable::touch),
     // as a scan does for the rows it finds due. On the table's thread; an
     // index the table no longer has is passed over.

@@ -88,12 +88,8 @@ TDM::TDM(kiv::Clock &clock, kiv::AutomaticModeView &view,
     // The worker scans its own copy of the timetable at second 0, so the
     // first zone byte waits for no other thread.
     m_automatic->setTimetable(m_table.get());
-    // After a restart the Log page shows what the day's journal holds.
     m_journal = std::make_unique<kiv::AnnouncementJournal>(kiv::JournalFolder());
     m_automatic->setJournal(m_journal.get());
-    const QDate today = clock.now().date();
-    for (const QString &line : m_journal->lines(today))
-        view.appendLog(kiv::ShownJournalLine(line, today));
 }
 
 void TDM::start(const kiv::ProgramSettings &settings)
@@ -101,6 +97,13 @@ void TDM::start(const kiv::ProgramSettings &settings)
     setPaths(kiv::MessageStorePath(), kiv::SoundFolder());
     m_automatic->setLateLimit(settings.lateLimitSeconds());
     m_table->clear();
+    // Today's timetable, from the calendar where it has one; from here on
+    // every posted edit is in its file at once.
+    startDayTimetables();
+    // After a restart the Log page shows what the day's journal holds, its
+    // rooms named by the timetable just read; what the start tells from here
+    // on follows it.
+    m_automatic->showDayJournal(m_clock.now().date());
     setComPort(settings.portNumber(), settings.baudRateValue(), settings.device);
     kiv::VolumeRows &rows = m_volume->volumeRows();
     for (int k = 1; k <= kiv::ZoneCount; ++k) {
@@ -111,9 +114,6 @@ void TDM::start(const kiv::ProgramSettings &settings)
     // it: 0.29 shows as 28.
     m_volume->showOutputLevel();
     m_volume->setAutomaticVolume(settings.autoVolumeOn());
-    // Today's timetable, from the calendar where it has one; from here on
-    // every posted edit is in its file at once.
-    startDayTimetables();
     startStatusPage();
     m_delays->set(kiv::Delays::Mp3Tag, settings.mp3DelaySeconds());
     m_delays->set(kiv::Delays::BrowserTag, settings.browserDelaySeconds());
@@ -143,7 +143,7 @@ void TDM::startDayTimetables()
                 note.text = announces ? source.label
                                       : source.label + tr(" / tidak ada pengumuman hari ini");
                 m_journal->append(note);
-                m_view.appendLog(note.line());
+                m_view.appendLog(kiv::ShownJournalLine(note));
             });
     connect(days, &kiv::DayTimetableSwitch::saveFailed, this,
             [](const QString &message) { kiv::App_ShowException(message); });

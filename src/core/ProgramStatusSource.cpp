@@ -79,8 +79,10 @@ StatusSnapshot ProgramStatusSource::snapshot() const
         s.rooms << room;
     }
     s.journal = m_dm.journal().lines(s.now.date());
+    // Line for line with the journal: the page marks each by its result.
+    const RoomNames names = RoomNamesOf(table.rows());
     for (const QString &line : s.journal)
-        s.journalShown << ShownJournalLine(line, s.now.date());
+        s.journalShown << ShownJournalLine(line, s.now.date(), names);
     s.source = m_source;
     s.lastError = m_lastError;
     return s;

@@ -70,17 +70,27 @@ void ServiceLog::installAsQtMessageHandler(ServiceLog &log)
     qInstallMessageHandler(writeQtMessage);
 }
 
-void ServiceLog::appendLog(const QString &line)
+bool ServiceLog::remember(const QString &line)
 {
     // Lines carry their time to the second: the same text again is the same
     // event read back, not a new one.
     if (m_told.contains(line))
-        return;
+        return false;
     if (m_told.size() >= KeptLines)
         m_told.clear();
     m_told.insert(line);
-    if (m_running)
+    return true;
+}
+
+void ServiceLog::appendLog(const QString &line)
+{
+    if (remember(line) && m_running)
         write(Info, line);
+}
+
+void ServiceLog::appendReadBack(const QString &line)
+{
+    remember(line);
 }
 
 void ServiceLog::showError(const QString &line)

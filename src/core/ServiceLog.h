@@ -24,10 +24,10 @@ public:
     explicit ServiceLog(Sink sink = {});
 
     void write(Priority priority, const QString &text);
-    // The day's earlier lines, which the core reads back for the window's
-    // Log page at its start and at each start of automatic mode, are in the
-    // journal already: the service tells only its own run from here on, and
-    // a line it told once is not told again.
+    // Lines before this (the core's own start) are not told. The day's
+    // earlier lines, which the core reads back for the window's Log page, are
+    // in the journal already and never told; a line told once is not told
+    // again.
     void beginRun() { m_running = true; }
     // Qt's warnings and errors go through the same lines, with their priority.
     static void installAsQtMessageHandler(ServiceLog &log);
@@ -36,6 +36,7 @@ public:
     void showNextTime(const QString &) override {}
     void refreshStatusBar() override {}
     void appendLog(const QString &line) override;
+    void appendReadBack(const QString &line) override;
     void clearLog() override {}
     void setToggle(bool, const QString &) override {}
     void setRenumberEnabled(bool) override {}
@@ -44,6 +45,9 @@ public:
     void clearProblem(Problem problem) override;
 
 private:
+    // False when the line was told already.
+    bool remember(const QString &line);
+
     Sink m_sink;
     bool m_running = false;
     QSet<QString> m_told; // bounded by KeptLines

@@ -24,12 +24,6 @@ MarkKey keyOf(int room, int index, const QTime &due)
     return {room, index, due.hour() * 60 + due.minute()};
 }
 
-bool isResult(Kind kind)
-{
-    return kind == Kind::Done || kind == Kind::Late || kind == Kind::Error ||
-           kind == Kind::Unconfirmed;
-}
-
 Outcome outcomeOf(Kind kind)
 {
     switch (kind) {
@@ -50,11 +44,6 @@ Outcome outcomeOf(Kind kind)
     return Outcome::NoResult;
 }
 
-bool sameStep(const JournalEntry &a, const JournalEntry &b)
-{
-    return a.due == b.due && a.code == b.code && a.rooms == b.rooms;
-}
-
 // The table's rows: an "announcing" line goes into the row of the result
 // line that answers it, the next line of the same step; one that no result
 // answers stays a row of its own.
@@ -69,9 +58,9 @@ QList<ReportRow> rowsOf(const QList<JournalLine> &lines)
         started[i] = announcing->written;
         for (int j = i + 1; j < lines.size(); ++j) {
             const std::optional<JournalEntry> &next = lines[j].entry;
-            if (!next || next->kind == Kind::Note || !sameStep(*announcing, *next))
+            if (!next || next->kind == Kind::Note || !announcing->sameStep(*next))
                 continue;
-            if (isResult(next->kind)) {
+            if (next->isResult()) {
                 answered[i] = true;
                 started[j] = announcing->written;
             }

@@ -3,6 +3,7 @@
 #include "schedule/DerivedFields.h"
 #include "schedule/Milestones.h"
 #include "schedule/ScheduleTable.h"
+#include "schedule/UpcomingMilestones.h"
 
 #include "automatic/AnnouncementJournal.h"
 #include "automatic/JournalText.h"
@@ -118,7 +119,10 @@ TEST_F(AutomaticModeTest, TheRoadOfOneAnnouncement)
     ASSERT_EQ(output.played().size(), 1u);
     EXPECT_EQ(output.played()[0].code, 150);
     EXPECT_EQ(output.played()[0].at.time().toString("HH:mm"), "09:15");
-    EXPECT_EQ(view.log, QStringList{"09:15:00 | 4 | [--3-----] --> [--3-----]  "});
+    // The announcement line before the sound, its result after it.
+    EXPECT_EQ(view.log, (QStringList{"09:15:00 | 4 | [--3-----] --> [--3-----]  ",
+                                     "09:15:05 | 09:15 15\" | ruang 3 | diminta [--3-----] | "
+                                     "dilaporkan [--3-----] | berkas msg150.mp3 | selesai"}));
     EXPECT_EQ(view.nextTimes, (QStringList{"09:15", "23:59"}));
     EXPECT_EQ(view.toggles, (QStringList{"Stop", "Start"}));
     EXPECT_FALSE(view.down);
@@ -749,10 +753,9 @@ TEST_P(RestartTest, WhatTheJournalShowsIsNotAnnouncedAgain)
     ASSERT_GE(view.log.size(), c.journalBefore.size());
     // The Log page shows them in the program's language (the journal keeps
     // its own fixed words).
-    QStringList shownBefore;
-    for (const QString &line : c.journalBefore)
-        shownBefore << ShownJournalLine(line, c.start.date());
-    EXPECT_EQ(view.log.mid(0, c.journalBefore.size()), shownBefore);
+    // An "announcing" line with its result below shows as the result alone.
+    const QStringList shownBefore = ShownJournalDay(c.journalBefore, c.start.date());
+    EXPECT_EQ(view.log.mid(0, shownBefore.size()), shownBefore);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -978,7 +981,8 @@ TEST_P(LateRuleTest, AMilestoneIsHeardLateOnlyWhileItIsStillTrue)
     // Whatever was skipped is on the Log page as well.
     if (!heard) {
         const bool onLog = std::any_of(view.log.begin(), view.log.end(), [&](const QString &line) {
-            return line.contains(QStringLiteral("| %1 | ruang 1 |").arg(code)) &&
+            return line.contains(
+                       QStringLiteral(" %1 | ruang 1 |").arg(MilestoneCaption(c.index))) &&
                    line.contains("dilewati: ");
         });
         EXPECT_TRUE(onLog) << view.log.join('\n').toStdString();

@@ -102,7 +102,7 @@ TEST_F(HeadlessService, PicksUpAfterAPowerCutAnnouncesAndEndsOnSigterm)
                         QStringLiteral(" | 100 | rooms 1 |");
     // The same line as the log tells it, in the program's language.
     const QString dueTold = QStringLiteral("| ") + start.toString(QStringLiteral("HH:mm")) +
-                            QStringLiteral(" | 100 | ruang 1 |");
+                            QStringLiteral(" Mulai | ruang 1 Lab A |");
     const auto announced = [&] {
         for (const QString &line : read(journalFile).split(QLatin1Char('\n')))
             if (line.contains(due) && line.contains(QStringLiteral("mulai.mp3")) &&

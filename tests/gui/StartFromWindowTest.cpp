@@ -75,17 +75,33 @@ TEST(StartFromWindow, NowZeroThenStartAnnouncesThroughTheController)
     ASSERT_TRUE(sim.waitForReceivedCount(3, 30000)) << sim.log().toStdString();
     EXPECT_EQ(sim.receivedBytes(), (QList<int>{17, 1, 17}));
     auto *log = window->findChild<QPlainTextEdit *>("hist_mm");
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !log->toPlainText().isEmpty(); }, 5000));
-    EXPECT_TRUE(log->toPlainText().startsWith(QStringLiteral("10:01:0")));
-    EXPECT_TRUE(log->toPlainText().endsWith(QStringLiteral(" | 2 | [1-------] --> [1-------]  ")))
+    // The mode switched on, the announcement line just before the sound, and
+    // its result with the room and the files once it has played.
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] { return log->toPlainText().split(QLatin1Char('\n')).size() >= 3; }, 5000))
         << log->toPlainText().toStdString();
+    const QStringList lines = log->toPlainText().split(QLatin1Char('\n'));
+    EXPECT_TRUE(lines[0].endsWith(QStringLiteral(" | mode otomatis nyala")))
+        << lines[0].toStdString();
+    EXPECT_TRUE(lines[1].startsWith(QStringLiteral("10:01:0")));
+    EXPECT_TRUE(lines[1].endsWith(QStringLiteral(" | 2 | [1-------] --> [1-------]  ")))
+        << lines[1].toStdString();
+    EXPECT_TRUE(lines[2].contains(QStringLiteral(" | 10:01 Mulai | ruang 1")) &&
+                lines[2].endsWith(QStringLiteral(" | selesai")))
+        << lines[2].toStdString();
     EXPECT_NE(window->findChild<QLabel *>("lbl_jam")->text(), QStringLiteral("--"));
 
     // Closing ends automatic mode and the worker before the link closes.
     EXPECT_TRUE(window->close());
     EXPECT_FALSE(dm->automaticMode().workerRunning());
     EXPECT_FALSE(dm->nrComm1().isOpen());
-    EXPECT_EQ(sim.receivedBytes(), (QList<int>{17, 1, 17})); // all were off already
+    // The one-minute exam's half time falls in the same minute: whether its
+    // step had begun or not, the zones are off when the program has gone.
+    const auto endsAllOff = [&] {
+        const QList<int> bytes = sim.receivedBytes();
+        return bytes.mid(0, 3) == QList<int>{17, 1, 17} && bytes.last() == RelayLink::AllOffCode;
+    };
+    EXPECT_TRUE(QTest::qWaitFor(endsAllOff, 5000)) << sim.log().toStdString();
     EXPECT_TRUE(boxes.isEmpty()) << boxes.join('\n').toStdString();
 
     dm.reset();

@@ -121,13 +121,15 @@ protected:
         return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
     }
     // The journal's lines that say the 10:01 start announcement was made.
-    // done: the result's word, the file's own ("done") or the Log page's
-    // ("selesai").
-    static qsizetype startAnnouncedLines(const QString &text, const char *done = "done")
+    // done and milestone: the result's word and the milestone's fields, the
+    // file's own ("done", "| 10:01 | 100 |") or the Log page's ("selesai",
+    // "| 10:01 Mulai | ruang 1 Lab A |").
+    static qsizetype startAnnouncedLines(const QString &text, const char *done = "done",
+                                         const char *milestone = "| 10:01 | 100 |")
     {
         qsizetype n = 0;
         for (const QString &line : text.split(QLatin1Char('\n')))
-            if (line.contains(QStringLiteral("| 10:01 | 100 |")) &&
+            if (line.contains(QLatin1String(milestone)) &&
                 line.contains(QStringLiteral("mulai.mp3")) && line.trimmed().endsWith(done))
                 ++n;
         return n;
@@ -196,7 +198,8 @@ TEST_F(UnattendedStartWindow, PortOpensAndTheFirstDueMilestoneIsAnnouncedWithout
             << clock.now().toString().toStdString();
         EXPECT_FALSE(sim.receivedBytes().mid(before.size()).contains(1)) << run.log().toStdString();
         // The day so far stays in sight, from the journal.
-        EXPECT_EQ(startAnnouncedLines(run.log(), "selesai"), 1) << run.log().toStdString();
+        EXPECT_EQ(startAnnouncedLines(run.log(), "selesai", "| 10:01 Mulai | ruang 1 Lab A |"), 1)
+            << run.log().toStdString();
     }
     EXPECT_EQ(startAnnouncedLines(journal()), 1) << journal().toStdString();
     EXPECT_TRUE(boxes.isEmpty()) << boxes.join('\n').toStdString();

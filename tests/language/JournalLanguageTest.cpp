@@ -55,36 +55,36 @@ QList<JournalEntry> fixtureDay()
 
 const QStringList IndonesianLines = {
     "07:00:01 | mode otomatis nyala",
-    "07:29:40 | 07:29 | 99 | ruang 3 | diminta [--3-----] | dilaporkan [--3-----] | berkas "
+    "07:29:40 | 07:29 Pra | ruang 3 | diminta [--3-----] | dilaporkan [--3-----] | berkas "
     "150.mp3 | selesai",
-    "07:31:05 | 07:30 | 100 | ruang 3 | diminta [--3-----] | dilaporkan [--3-----] | berkas "
+    "07:31:05 | 07:30 Mulai | ruang 3 | diminta [--3-----] | dilaporkan [--3-----] | berkas "
     "150.mp3 | terlambat 34 dtk",
-    "08:15:09 | 08:15 | 120 | ruang 3 | diminta [--3-----] | dilaporkan [--3-----] | berkas "
+    "08:15:09 | 08:15 1/2 | ruang 3 | diminta [--3-----] | dilaporkan [--3-----] | berkas "
     "150.mp3 | gagal: berkas tidak ada: 120.mp3",
-    "08:30:40 | 08:30 | 150 | ruang 3 | diminta [--3-----] | dilaporkan | berkas 150.mp3 | tidak "
+    "08:30:40 | 08:30 15\" | ruang 3 | diminta [--3-----] | dilaporkan | berkas 150.mp3 | tidak "
     "terkonfirmasi: diminta [--3-----], dilaporkan tidak ada",
-    "08:46:35 | 08:45 | 160 | ruang 3 | diminta [--3-----] | dilaporkan | berkas 150.mp3 | "
+    "08:46:35 | 08:45 04\" | ruang 3 | diminta [--3-----] | dilaporkan | berkas 150.mp3 | "
     "dilewati: sudah terlambat (95 dtk)",
     "08:50:00 | jam komputer mundur 10 mnt 0 dtk",
-    "09:00:20 | 09:00 | 190 | ruang 3 | diminta [--3-----] | dilaporkan [--3-----] | berkas "
+    "09:00:20 | 09:00 Akhir | ruang 3 | diminta [--3-----] | dilaporkan [--3-----] | berkas "
     "150.mp3 | gagal: terpotong karena dihentikan",
     "09:01:00 | mode otomatis mati",
 };
 
 const QStringList EnglishLines = {
     "07:00:01 | automatic mode on",
-    "07:29:40 | 07:29 | 99 | rooms 3 | asked [--3-----] | confirmed [--3-----] | files 150.mp3 "
+    "07:29:40 | 07:29 Pre | rooms 3 | asked [--3-----] | confirmed [--3-----] | files 150.mp3 "
     "| done",
-    "07:31:05 | 07:30 | 100 | rooms 3 | asked [--3-----] | confirmed [--3-----] | files 150.mp3 "
+    "07:31:05 | 07:30 Start | rooms 3 | asked [--3-----] | confirmed [--3-----] | files 150.mp3 "
     "| late 34 s",
-    "08:15:09 | 08:15 | 120 | rooms 3 | asked [--3-----] | confirmed [--3-----] | files 150.mp3 "
+    "08:15:09 | 08:15 1/2 | rooms 3 | asked [--3-----] | confirmed [--3-----] | files 150.mp3 "
     "| error: file not found: 120.mp3",
-    "08:30:40 | 08:30 | 150 | rooms 3 | asked [--3-----] | confirmed | files 150.mp3 | "
+    "08:30:40 | 08:30 15\" | rooms 3 | asked [--3-----] | confirmed | files 150.mp3 | "
     "unconfirmed: asked [--3-----], reported nothing",
-    "08:46:35 | 08:45 | 160 | rooms 3 | asked [--3-----] | confirmed | files 150.mp3 | skipped: "
+    "08:46:35 | 08:45 04\" | rooms 3 | asked [--3-----] | confirmed | files 150.mp3 | skipped: "
     "too late (95 s)",
     "08:50:00 | computer clock went back 10 min 0 s",
-    "09:00:20 | 09:00 | 190 | rooms 3 | asked [--3-----] | confirmed [--3-----] | files 150.mp3 "
+    "09:00:20 | 09:00 End | rooms 3 | asked [--3-----] | confirmed [--3-----] | files 150.mp3 "
     "| error: cut short by a stop",
     "09:01:00 | automatic mode off",
 };

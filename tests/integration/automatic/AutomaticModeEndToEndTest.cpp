@@ -255,18 +255,29 @@ TEST_P(AutomaticModeEndToEnd, StartAnnouncementFromToggleToLoudspeaker)
     EXPECT_EQ(sim.receivedBytes(), c.expectedBytes) << sim.log().toStdString();
     EXPECT_EQ(link.zoneState().text(), c.finalZoneState);
 
-    // The log: retry lines as they are, the announcement line after its time;
-    // an announcement the controller never confirmed says so after it.
+    // The log: the mode switched on, retry lines as they are, the
+    // announcement line after its time, the announcement's result with its
+    // milestone, rooms and files, the mode switched off.
     const bool confirmed = !c.finalZoneState.isEmpty();
     QStringList log = view.log;
-    if (!confirmed) {
-        ASSERT_FALSE(log.isEmpty());
-        const QString told = log.takeLast();
-        EXPECT_TRUE(told.endsWith(
-            QStringLiteral("tidak terkonfirmasi: diminta %1, dilaporkan tidak ada")
-                .arg(c.expectedLog.last().section(QStringLiteral(" | "), 2).section(' ', 0, 0))))
-            << told.toStdString();
-    }
+    ASSERT_GE(log.size(), 3) << log.join('\n').toStdString();
+    EXPECT_TRUE(log.takeFirst().endsWith(QStringLiteral(" | mode otomatis nyala")));
+    EXPECT_TRUE(log.takeLast().endsWith(QStringLiteral(" | mode otomatis mati")));
+    const QString told = log.takeLast();
+    const QString asked = c.expectedLog.last().section(QStringLiteral(" | "), 2).section(' ', 0, 0);
+    QStringList rooms;
+    for (int room : c.rooms)
+        rooms << QString::number(room);
+    EXPECT_TRUE(told.contains(QStringLiteral(" | 07:30 Mulai | ruang %1 | diminta %2 | ")
+                                  .arg(rooms.join(QStringLiteral(", ")), asked)))
+        << told.toStdString();
+    EXPECT_TRUE(told.contains(QStringLiteral("pagi.mp3, ")) && told.contains("mulai.mp3 | "))
+        << told.toStdString();
+    EXPECT_TRUE(told.endsWith(confirmed ? QStringLiteral(" | selesai")
+                                        : QStringLiteral("tidak terkonfirmasi: diminta %1, "
+                                                         "dilaporkan tidak ada")
+                                              .arg(asked)))
+        << told.toStdString();
     ASSERT_EQ(log.size(), c.expectedLog.size()) << log.join('\n').toStdString();
     for (int i = 0; i + 1 < log.size(); ++i)
         EXPECT_EQ(log[i], c.expectedLog[i]);
@@ -295,7 +306,6 @@ TEST_P(AutomaticModeEndToEnd, StartAnnouncementFromToggleToLoudspeaker)
     EXPECT_EQ(done->due, QTime(7, 30));
     EXPECT_EQ(done->code, 100);
     EXPECT_EQ(done->rooms, c.rooms);
-    const QString asked = c.expectedLog.last().section(QStringLiteral(" | "), 2).section(' ', 0, 0);
     EXPECT_EQ(done->zonesAsked, asked);
     EXPECT_EQ(done->zonesConfirmed, c.finalZoneState.isEmpty() ? QString() : asked);
     EXPECT_EQ(done->files.size(), 2) << lines[2].toStdString();
