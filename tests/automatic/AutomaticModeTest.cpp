@@ -570,11 +570,10 @@ TEST_P(CatchUpTest, MissedMinutesAreCaughtUpOldestFirstAndSayTheyAreLate)
     runJournalled();
     EXPECT_EQ(playedMilestones(), c.played);
     EXPECT_EQ(journalSummary(), c.journal);
-    // A late or skipped one says so on the Log page too, as the journal has
-    // it; an ordinary one has its announcement line only.
+    // Every result is on the Log page as the journal has it, an ordinary one
+    // too; the "announcing" line before it is not.
     for (const JournalEntry &e : journal.entries(at(0, 0).date())) {
-        const bool shown =
-            e.kind == JournalEntry::Kind::Late || e.kind == JournalEntry::Kind::Skipped;
+        const bool shown = e.kind != JournalEntry::Kind::Announcing;
         EXPECT_EQ(view.log.contains(ShownJournalLine(e)), shown) << e.line().toStdString();
     }
 }
