@@ -138,6 +138,11 @@ TEST_F(MilestoneScanTest, SixthStepCountsRowByRowWhileNextTimeFalls)
     roomsAt(6, at(8, 0));
     EXPECT_EQ(last.activeRoomCount, 2); // rows 2 and 3: row 1 came before anything was pending
     EXPECT_EQ(last.nextTime, TimeOfDay::fromHms(8, 9));
+    // The other steps leave the next time to the sixth.
+    for (int index = 1; index < MilestoneCount; ++index) {
+        roomsAt(index, at(8, 0));
+        EXPECT_TRUE(last.nothingPending()) << "milestone " << index;
+    }
 }
 
 TEST_F(MilestoneScanTest, MidnightIsNeverPending)
