@@ -193,7 +193,6 @@ int main(int argc, char **argv)
     QuietView view;
     kiv::AutomaticMode mode(
         clock, scan, zones, output, [] { return 300; }, view);
-    mode.setTimetable(&table);
 
     // Announced minutes first, last, and the idle one just before the last.
     const QDateTime now = QDateTime::currentDateTime();

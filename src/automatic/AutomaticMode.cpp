@@ -15,8 +15,8 @@
 #include <QPointer>
 
 #include <atomic>
-#include <condition_variable>
 #include <deque>
+#include <mutex>
 #include <set>
 #include <tuple>
 
@@ -84,40 +84,29 @@ struct AutomaticMode::SkipRange
     QString reason;
 };
 
-// One run of the worker. A run that was asked to stop never starts another
-// step and never waits for the main thread again, so joining it from the main
-// thread cannot deadlock. Everything but the two flags belongs to the worker
-// once it has started.
+// One run of the worker. A run never waits for the main thread, so joining it
+// from the main thread cannot deadlock, and a run that was asked to stop never
+// starts another step. Everything but the two flags belongs to the worker once
+// it has started.
 struct AutomaticMode::Run
 {
     Interrupt stop;
     std::atomic<bool> finished{false};
-    QString failure;  // written by the worker before finished is set
-    QDateTime cursor; // the last minute scanned or reported: never scanned again
+    // Written by the worker before finished is set, read once it has ended.
+    QString failure;
+    bool nothingLeft = false; // the run ended the mode: nothing is pending
+    QDateTime cursor;         // the last minute scanned or reported: never scanned again
     std::deque<SkipRange> skips;
     std::shared_ptr<Settled> settled;
     bool resuming = false; // picks up a run that never ended
+    QDate dateTold;        // the last date the window was asked to show
 };
-
-namespace {
-
-// The state of one hand-over to the main thread, shared so that a call the
-// worker gave up on can still run safely later.
-struct MainCall
-{
-    std::mutex mutex;
-    std::condition_variable done;
-    bool started = false;
-    bool finished = false;
-    std::exception_ptr error;
-};
-
-} // namespace
 
 AutomaticMode::AutomaticMode(Clock &clock, MilestoneScan &scan, ZoneLink &link,
                              AnnouncementOutput &output, ZoneSequence::DelaySource comTxDelay,
                              AutomaticModeView &view, QObject *parent)
     : QObject(parent), m_clock(clock), m_scan(scan), m_link(link), m_output(output), m_view(view),
+      m_snapshot(std::make_unique<TimetableSnapshot>(scan.table())),
       m_settled(std::make_shared<Settled>()),
       m_sequence(clock, link, output, std::move(comTxDelay),
                  [this](const QString &line) { post([this, line] { m_view.appendLog(line); }); })
@@ -130,7 +119,7 @@ AutomaticMode::AutomaticMode(Clock &clock, MilestoneScan &scan, ZoneLink &link,
 
 AutomaticMode::~AutomaticMode()
 {
-    m_scan.Auto_Run = false;
+    m_scan.setAutomaticModeOn(false);
     requestStop();
     waitForWorker();
 }
@@ -163,19 +152,6 @@ void AutomaticMode::setDayTimetables(DayTimetables days)
     m_days = std::move(days);
 }
 
-void AutomaticMode::setTimetable(ScheduleTable *table)
-{
-    m_snapshot = table ? std::make_unique<TimetableSnapshot>(*table) : nullptr;
-}
-
-void AutomaticMode::enterDate(const QDate &date)
-{
-    if (!m_days.enterDate)
-        return;
-    m_days.enterDate(date);
-    m_enteredDay = date.toJulianDay();
-}
-
 void AutomaticMode::setLateLimit(int seconds)
 {
     m_lateLimitSeconds = LateRule(seconds).limitSeconds();
@@ -183,7 +159,7 @@ void AutomaticMode::setLateLimit(int seconds)
 
 void AutomaticMode::setRunning(bool down)
 {
-    m_scan.Auto_Run = down;
+    m_scan.setAutomaticModeOn(down);
     if (!m_link.zoneState().isAllOff())
         m_link.Com_SendTag(1, RelayLink::AllOffCode);
     if (!down) {
@@ -197,8 +173,9 @@ void AutomaticMode::setRunning(bool down)
         return;
     }
     m_view.setToggle(true, QStringLiteral("Stop"));
-    enterDate(m_clock.now().date());
-    m_scan.Auto_FindNextTime();
+    if (m_days.enterDate)
+        m_days.enterDate(m_clock.now().date());
+    m_scan.findNextTime();
     const QDateTime now = m_clock.now();
     // The day so far stays in sight after a restart.
     showDayJournal(now.date());
@@ -210,7 +187,7 @@ void AutomaticMode::setRunning(bool down)
                                   m_days.laterDatePending && m_days.laterDatePending(now.date());
     if (m_scan.nothingPending() && !run->resuming && !waitForLaterDate) {
         m_view.setToggle(false, QStringLiteral("Start"));
-        m_scan.Auto_Run = false;
+        m_scan.setAutomaticModeOn(false);
         return;
     }
     m_view.showNextTime(m_scan.nextTime().hhmm());
@@ -319,7 +296,10 @@ void AutomaticMode::startWorker(std::shared_ptr<Run> run)
 
 void AutomaticMode::onWorkerEnded(const std::shared_ptr<Run> &run)
 {
-    if (run == m_run && m_scan.Auto_Run) {
+    if (run == m_run && m_scan.automaticModeOn() && run->nothingLeft) {
+        // The end of the day: the toggle's own switching-off path.
+        setRunning(false);
+    } else if (run == m_run && m_scan.automaticModeOn()) {
         // Neither the operator nor the end of the day switched off: the toggle
         // must not keep saying "Stop" for a worker that is gone.
         const QString line = TimeOfDay::fromQTime(m_clock.now().time()).longText() +
@@ -337,49 +317,6 @@ void AutomaticMode::onWorkerEnded(const std::shared_ptr<Run> &run)
 void AutomaticMode::post(std::function<void()> f)
 {
     QMetaObject::invokeMethod(this, std::move(f), Qt::QueuedConnection);
-}
-
-bool AutomaticMode::runOnMain(const std::shared_ptr<Run> &run, std::function<void()> f)
-{
-    auto call = std::make_shared<MainCall>();
-    post([call, f = std::move(f), run] {
-        {
-            // Deciding under the lock keeps the worker from walking away
-            // while f still uses its stack.
-            std::lock_guard<std::mutex> lock(call->mutex);
-            if (run->stop.isRaised()) {
-                call->done.notify_all();
-                return;
-            }
-            call->started = true;
-        }
-        std::exception_ptr error;
-        try {
-            f();
-        } catch (...) {
-            error = std::current_exception();
-        }
-        std::lock_guard<std::mutex> lock(call->mutex);
-        call->finished = true;
-        call->error = error;
-        call->done.notify_all();
-    });
-    // The stop request wakes this wait too, so a window that is closing and
-    // waits for the worker is never itself waited for.
-    run->stop.setWaker([call] {
-        std::lock_guard<std::mutex> lock(call->mutex);
-        call->done.notify_all();
-    });
-    std::unique_lock<std::mutex> lock(call->mutex);
-    call->done.wait(lock,
-                    [&] { return call->finished || (run->stop.isRaised() && !call->started); });
-    lock.unlock();
-    run->stop.setWaker(nullptr);
-    if (!call->finished)
-        return false;
-    if (call->error)
-        std::rethrow_exception(call->error);
-    return true;
 }
 
 void AutomaticMode::showClock(const QDateTime &now)
@@ -400,7 +337,7 @@ void AutomaticMode::record(const JournalEntry &entry, bool showOnLog)
 
 RoomNames AutomaticMode::roomNames() const
 {
-    return m_snapshot ? m_snapshot->roomNames() : RoomNames{};
+    return m_snapshot->roomNames();
 }
 
 void AutomaticMode::showDayJournal(const QDate &date)
@@ -429,7 +366,7 @@ void AutomaticMode::Auto_Thread1Execute(const std::shared_ptr<Run> &run)
         QDateTime lastWall = m_clock.now();
         qint64 lastElapsed = m_clock.elapsedMs();
         QDateTime lastShown;
-        while (m_scan.Auto_Run && !run->stop.isRaised()) {
+        while (m_scan.automaticModeOn() && !run->stop.isRaised()) {
             const QDateTime now = m_clock.now();
             const qint64 elapsed = m_clock.elapsedMs();
             // How far the wall clock moved beyond the time that passed.
@@ -500,62 +437,39 @@ bool AutomaticMode::clockStepped(const std::shared_ptr<Run> &run, qint64 driftMs
     return true;
 }
 
-bool AutomaticMode::scanSnapshot(int index, const QDateTime &scanTime, PerZone<GateSlot> &gateSlots)
+QVector<ScheduleRow> AutomaticMode::rowsOf(const QDate &date) const
 {
-    if (!m_snapshot)
-        return false;
-    // Another date's timetable is loaded on the main thread first. The
-    // calendar also follows the clock's date by itself, so a minute of a date
-    // the clock has left (caught up after midnight) goes there too.
-    const qint64 day = scanTime.date().toJulianDay();
-    if (m_days.enterDate && (m_enteredDay != day || m_clock.now().date().toJulianDay() != day))
-        return false;
-    const TimetableSnapshot::Rows rows = m_snapshot->rows();
-    // The worker's own table over the copy: the same scan, the same derived
-    // fields on the same clock, and nothing the main thread touches.
+    if (m_days.rowsOf)
+        return m_days.rowsOf(date);
+    return *m_snapshot->rows();
+}
+
+ScanResult AutomaticMode::scanStep(int index, const QDateTime &scanTime)
+{
+    // The worker's own table over a copy of the date's rows: the same scan,
+    // the same derived fields on the same clock, and nothing the main thread
+    // touches, so a minute of any date is decided here and now.
     ScheduleTable table(m_clock);
-    for (const ScheduleRow &row : *rows)
+    for (const ScheduleRow &row : rowsOf(scanTime.date()))
         table.append(row);
     MilestoneScan scan(table);
-    scan.Auto_Run = m_scan.Auto_Run.load();
-    scan.setNextTime(m_scan.nextTime());
-    scan.ScanIndex = index;
-    scan.ScanTime = scanTime;
-    scan.SynchroEvent1();
-    gateSlots = scan.GateSlots;
-    m_scan.ActiveRoomCount = scan.ActiveRoomCount;
-    m_scan.setNextTime(scan.nextTime());
+    scan.setAutomaticModeOn(m_scan.automaticModeOn());
+    const ScanResult found = scan.scanMilestone(index, scanTime);
 
     // The rows whose rooms reach the milestone are read again by the window
-    // (the grid's derived cells), as after a scan on the main thread.
+    // (the grid's derived cells), as a scan of its own table would have them.
     QList<int> due;
     for (int r = 0; r < table.rowCount(); ++r) {
         const int room = table.row(r).no.value_or(0);
         for (int j = 1; j <= ZoneCount; ++j)
-            if (room > 0 && gateSlots[size_t(j)].room == room) {
+            if (room > 0 && found.gateSlots[size_t(j)].room == room) {
                 due << r;
                 break;
             }
     }
     if (!due.isEmpty())
         post([this, due] { m_snapshot->rereadRows(due); });
-    return true;
-}
-
-bool AutomaticMode::scanStep(const std::shared_ptr<Run> &run, int index, const QDateTime &scanTime,
-                             PerZone<GateSlot> &gateSlots)
-{
-    if (scanSnapshot(index, scanTime, gateSlots))
-        return true;
-    return runOnMain(run, [&, index] {
-        // A minute of another date (midnight, a late minute caught up after
-        // it, a clock set back) is scanned in that date's timetable.
-        enterDate(scanTime.date());
-        m_scan.ScanIndex = index;
-        m_scan.ScanTime = scanTime;
-        m_scan.SynchroEvent1();
-        gateSlots = m_scan.GateSlots;
-    });
+    return found;
 }
 
 bool AutomaticMode::reportSkipped(const std::shared_ptr<Run> &run, const SkipRange &range)
@@ -563,11 +477,9 @@ bool AutomaticMode::reportSkipped(const std::shared_ptr<Run> &run, const SkipRan
     for (QDateTime minute = range.from.addSecs(60); minute <= range.to;
          minute = minute.addSecs(60)) {
         for (int index = 1; index <= MilestoneCount; ++index) {
-            if (!m_scan.Auto_Run || run->stop.isRaised())
+            if (!m_scan.automaticModeOn() || run->stop.isRaised())
                 return false;
-            PerZone<GateSlot> gateSlots;
-            if (!scanStep(run, index, minute, gateSlots))
-                return false;
+            const PerZone<GateSlot> gateSlots = scanStep(index, minute).gateSlots;
             JournalEntry entry;
             for (int j = 1; j <= ZoneCount; ++j) {
                 const int room = gateSlots[size_t(j)].room;
@@ -601,12 +513,24 @@ bool AutomaticMode::minuteWork(const std::shared_ptr<Run> &run, const QDateTime 
     const qint64 lateAtStart = minute.msecsTo(now);
     const qint64 elapsedAtStart = m_clock.elapsedMs();
     m_scan.setNextTime(MilestoneScan::noNextTime());
-    for (int index = 1; index <= 6; ++index) {
-        if (!m_scan.Auto_Run || run->stop.isRaised())
+    // The window shows the new date's timetable once its thread is free; the
+    // worker has its own copy and does not wait for that. The date is read
+    // when the call runs: a window busy for long must not go back to a date
+    // the clock has left.
+    if (m_days.enterDate && minute.date() == now.date() && run->dateTold != minute.date()) {
+        run->dateTold = minute.date();
+        post([this] { m_days.enterDate(m_clock.now().date()); });
+    }
+    int activeRoomCount = 0;
+    for (int index = 1; index <= MilestoneCount; ++index) {
+        if (!m_scan.automaticModeOn() || run->stop.isRaised())
             return false;
-        PerZone<GateSlot> gateSlots;
-        if (!scanStep(run, index, scanTime, gateSlots))
-            return false;
+        const ScanResult found = scanStep(index, scanTime);
+        const PerZone<GateSlot> &gateSlots = found.gateSlots;
+        // Automatic mode switched off since: no room, and the loop ends.
+        activeRoomCount = std::max(found.activeRoomCount, 0);
+        if (index == MilestoneCount)
+            m_scan.setNextTime(found.nextTime);
 
         // Lateness is taken when the step starts, on the clock that is never
         // stepped.
@@ -666,14 +590,15 @@ bool AutomaticMode::minuteWork(const std::shared_ptr<Run> &run, const QDateTime 
     }
     const QString next = m_scan.nextTime().hhmm();
     post([this, next] { m_view.showNextTime(next); });
-    if (m_scan.ActiveRoomCount == 0 || m_scan.nothingPending()) {
-        bool laterDate = false;
-        if (m_days.laterDatePending &&
-            !runOnMain(run, [&] { laterDate = m_days.laterDatePending(minute.date()); }))
+    if (activeRoomCount == 0 || m_scan.nothingPending()) {
+        // Switched off meanwhile: the switch has done all there is to do.
+        if (!m_scan.automaticModeOn() || run->stop.isRaised())
             return false;
-        if (laterDate)
+        if (m_days.laterDatePending && m_days.laterDatePending(minute.date()))
             return true; // the calendar goes on: the next day's timetable at midnight
-        runOnMain(run, [this] { setRunning(false); });
+        // The main thread switches the mode off once this worker has ended
+        // (onWorkerEnded), as the toggle would.
+        run->nothingLeft = true;
         return false;
     }
     return true;

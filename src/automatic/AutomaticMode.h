@@ -3,8 +3,10 @@
 #include "automatic/JournalText.h"
 #include "automatic/ZoneSequence.h"
 #include "base/Clock.h"
+#include "schedule/ScheduleRow.h"
 
 #include <QObject>
+#include <QVector>
 
 #include <atomic>
 #include <functional>
@@ -17,13 +19,14 @@ class AnnouncementJournal;
 struct JournalEntry;
 class AutomaticModeView;
 class MilestoneScan;
-class ScheduleTable;
+struct ScanResult;
 class TimetableSnapshot;
 
 // Automatic mode: the Start/Stop toggle and the worker Auto_Thread1 that wakes
 // at every second, does each minute's six scan-and-announce steps and ends the
-// mode when nothing is left. Lives on the main thread; the worker hands
-// everything that touches the timetable or the window back to it.
+// mode when nothing is left. Lives on the main thread. The worker scans its own
+// copy of the timetable and posts what the window shows; it never waits for
+// the main thread, so a busy window cannot make an announcement late.
 class AutomaticMode : public QObject
 {
     Q_OBJECT
@@ -48,26 +51,26 @@ public:
     // Without one the worker keeps account only in memory.
     void setJournal(AnnouncementJournal *journal);
 
-    // An exam calendar, a timetable per date. enterDate(date) makes the
-    // running timetable the date's; it runs on the main thread before every
-    // scan, with the date of the minute scanned. laterDatePending(date) tells
-    // whether a date after it has milestones: then the end of a day's last
-    // milestone does not end the mode, which goes on into the next day.
-    // Without them, the mode ends with the day's last milestone as always.
+    // An exam calendar, a timetable per date. Without one, every minute is
+    // scanned in a copy of the scan's table taken after each change of it
+    // (TimetableSnapshot), and the mode ends with the day's last milestone.
     struct DayTimetables
     {
+        // The rooms of a date's timetable. Called on the worker, for the
+        // date of each minute it scans.
+        std::function<QVector<ScheduleRow>(const QDate &date)> rowsOf;
+        // Makes the running (shown) timetable the date's. On the main
+        // thread: at a start, and posted by the worker, never waited for,
+        // when its minutes reach a new date of the clock (with the clock's
+        // date as the call runs).
         std::function<void(const QDate &date)> enterDate;
+        // Whether a date after `date` has milestones: then the end of a
+        // day's last milestone does not end the mode, which goes on into the
+        // next day. Called on either thread.
         std::function<bool(const QDate &date)> laterDatePending;
     };
     void setDayTimetables(DayTimetables days);
 
-    // The timetable the scan reads. Given, the worker scans a copy of it
-    // taken after every change (TimetableSnapshot) and decides a minute's
-    // steps without waiting for the user-interface thread; without it, or
-    // for a minute of another date than the calendar's running timetable,
-    // each scan is handed to that thread and waited for. On the main thread,
-    // before a start.
-    void setTimetable(ScheduleTable *table);
     // Clears the Log page and shows the date's journal on it, in the form of
     // the lines that follow. On the main thread.
     void showDayJournal(const QDate &date);
@@ -109,12 +112,9 @@ private:
     // Scans the minutes of a range without announcing; what was due there is
     // written down as skipped, with the reason.
     bool reportSkipped(const std::shared_ptr<Run> &run, const SkipRange &range);
-    bool scanStep(const std::shared_ptr<Run> &run, int index, const QDateTime &scanTime,
-                  PerZone<GateSlot> &gateSlots);
-    // The same scan on the worker, over the snapshot; false when the
-    // snapshot cannot answer for that minute.
-    bool scanSnapshot(int index, const QDateTime &scanTime, PerZone<GateSlot> &gateSlots);
-    void enterDate(const QDate &date);
+    // One step's scan, on the worker, over its own copy of the date's rows.
+    ScanResult scanStep(int index, const QDateTime &scanTime);
+    QVector<ScheduleRow> rowsOf(const QDate &date) const;
     // The result of an announced step as the journal keeps it; tells the
     // window of a controller that stopped or started confirming again.
     void settleResult(JournalEntry &entry, const AnnouncementReport &report, bool late,
@@ -123,9 +123,7 @@ private:
     RoomNames roomNames() const;
     void note(const QString &text, bool showOnLog);
     void showClock(const QDateTime &now);
-    // Runs f on the main thread and waits for it, unless the run is asked to
-    // stop first; rethrows what f threw. Returns false when skipped.
-    bool runOnMain(const std::shared_ptr<Run> &run, std::function<void()> f);
+    // Runs f on the main thread later; the worker never waits for it.
     void post(std::function<void()> f);
 
     Clock &m_clock;
@@ -134,10 +132,8 @@ private:
     AnnouncementOutput &m_output;
     AutomaticModeView &m_view;
     AnnouncementJournal *m_journal = nullptr;
-    DayTimetables m_days; // main thread
+    DayTimetables m_days; // set before a start, then only read
     std::unique_ptr<TimetableSnapshot> m_snapshot;
-    // The date whose timetable the calendar runs (Julian day), 0 before any.
-    std::atomic<qint64> m_enteredDay{0};
     bool m_journalRunOpen = false; // an "on" line waits for its "off" line
     std::atomic<int> m_lateLimitSeconds{60};
     // Worker side: the window was told that the controller did not confirm.

@@ -5,9 +5,6 @@
 #include "base/MinuteTicker.h"
 #include "schedule/ScheduleTable.h"
 
-#include <QDir>
-#include <QFileInfo>
-
 namespace kiv {
 
 namespace {
@@ -19,7 +16,7 @@ constexpr int StepCheckMs = 60 * 1000;
 DayTimetableSwitch::DayTimetableSwitch(TimetableCalendar calendar, ScheduleTable &table,
                                        Clock &clock, QObject *parent)
     : QObject(parent), m_calendar(std::move(calendar)), m_table(table), m_clock(clock),
-      m_ticker(new MinuteTicker(clock, this))
+      m_ticker(new MinuteTicker(clock, this)), m_reader(m_calendar)
 {
     connect(m_ticker, &MinuteTicker::minuteStarted, this,
             [this](const QDateTime &now) { followDate(now.date()); });
@@ -59,23 +56,7 @@ void DayTimetableSwitch::reloadIfRunning(const QDate &date)
 
 bool DayTimetableSwitch::hasAnnouncementsAfter(const QDate &date)
 {
-    const QString fingerprint = filesFingerprint();
-    if (m_lookAhead.date != date || m_lookAhead.fingerprint != fingerprint)
-        m_lookAhead = {date, fingerprint, m_calendar.hasAnnouncementsAfter(date)};
-    return m_lookAhead.announces;
-}
-
-QString DayTimetableSwitch::filesFingerprint() const
-{
-    // A save replaces a file, which gives it a new time; a folder that
-    // appears or goes changes the listing.
-    QString text;
-    QFileInfoList files = QDir(m_calendar.folder()).entryInfoList(QDir::Files, QDir::Name);
-    files << QFileInfo(m_calendar.settingsPath());
-    for (const QFileInfo &f : files)
-        text += f.fileName() + QLatin1Char('/') + QString::number(f.size()) + QLatin1Char('/') +
-                QString::number(f.lastModified().toMSecsSinceEpoch()) + QLatin1Char('\n');
-    return text;
+    return m_reader.hasAnnouncementsAfter(date);
 }
 
 void DayTimetableSwitch::load(const QDate &date)
@@ -91,6 +72,9 @@ void DayTimetableSwitch::load(const QDate &date)
         throw;
     }
     m_saved = m_table.rows();
+    // Only a whole table is handed to the worker: while a date loads, it
+    // reads that date's file itself.
+    m_reader.hold(m_date, m_saved);
     m_loading = false;
     emit timetableSwitched(m_date, m_source, HasAnnouncements(m_table));
 }
@@ -100,6 +84,8 @@ void DayTimetableSwitch::tableChanged()
     if (m_loading || !m_date.isValid())
         return;
     const QVector<ScheduleRow> rows = m_table.rows();
+    // What runs is the table, also when its file refuses the edit.
+    m_reader.hold(m_date, rows);
     if (rows == m_saved)
         return;
     try {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "calendar/DayTimetableReader.h"
 #include "calendar/TimetableCalendar.h"
 #include "calendar/TimetableSource.h"
 #include "schedule/ScheduleRow.h"
@@ -20,7 +21,8 @@ class ScheduleTable;
 // after the clock was set to another date, and says each time where it came
 // from. Every posted edit of the running timetable is written at once into
 // the file it came from (the settings' "Ruang" for the general timetable, as
-// before the calendar). Main thread only.
+// before the calendar). Main thread only; automatic mode's worker reads the
+// calendar through reader().
 class DayTimetableSwitch : public QObject
 {
     Q_OBJECT
@@ -33,8 +35,8 @@ public:
     void start();
 
     // The running timetable holds `date`'s from here on; nothing happens when
-    // it does already. Automatic mode calls it before each scan, so a scan
-    // always reads the timetable of its own minute's date.
+    // it does already. Automatic mode's worker asks for it (without waiting)
+    // when it scans a minute of a date the window does not show yet.
     void followDate(const QDate &date);
     // Loads the running date again when the calendar page changed its file.
     void reloadIfRunning(const QDate &date);
@@ -45,10 +47,11 @@ public:
     QDate date() const { return m_date; }
     TimetableSource source() const { return m_source; }
     const TimetableCalendar &calendar() const { return m_calendar; }
-    // Whether a later date than `date` has anything to announce. Asked once
-    // a minute while a day has nothing left: the files are read again only
-    // when the folder or the settings file changed.
+    // Whether a later date than `date` has anything to announce (reader()'s).
     bool hasAnnouncementsAfter(const QDate &date);
+    // What the worker of automatic mode reads from its own thread; it holds
+    // the running timetable's rows as this switch loads and edits them.
+    DayTimetableReader &reader() { return m_reader; }
 
 signals:
     // After the running timetable was replaced by `date`'s; announces is
@@ -61,7 +64,6 @@ signals:
 private:
     void load(const QDate &date);
     void tableChanged();
-    QString filesFingerprint() const;
 
     TimetableCalendar m_calendar;
     ScheduleTable &m_table;
@@ -73,13 +75,7 @@ private:
     QDate m_date;
     TimetableSource m_source;
     QVector<ScheduleRow> m_saved; // what the source's file holds
-    struct LookAhead
-    {
-        QDate date;
-        QString fingerprint;
-        bool announces = false;
-    };
-    LookAhead m_lookAhead;
+    DayTimetableReader m_reader;
     bool m_loading = false;
     bool m_failing = false;
 };

@@ -155,6 +155,22 @@ void TimetableCalendar::load(const TimetableSource &source, ScheduleTable &table
     Data_Load(table, 0, file);
 }
 
+void TimetableCalendar::readQuietly(const TimetableSource &source, ScheduleTable &table)
+{
+    const IniFileEdit file = openEdit(source.path);
+    table.clear();
+    Data_Load(table, 0, file, [](const QString &) {});
+}
+
+QVector<ScheduleRow> TimetableCalendar::readRows(const QDate &date) const
+{
+    // The stored fields only: no derived field is read, so no real clock.
+    SimulatedClock noClock(QDateTime(date, QTime(0, 0)));
+    ScheduleTable scratch(noClock);
+    readQuietly(sourceFor(date), scratch);
+    return scratch.rows();
+}
+
 void TimetableCalendar::save(const TimetableSource &source, const ScheduleTable &table) const
 {
     if (source.kind != TimetableSource::Kind::General && !QDir().mkpath(m_folder))
@@ -206,7 +222,7 @@ bool TimetableCalendar::hasAnnouncementsAfter(const QDate &date) const
         const TimetableSource source = sourceFor(d);
         auto known = announcesByPath.find(source.path);
         if (known == announcesByPath.end()) {
-            load(source, scratch);
+            readQuietly(source, scratch);
             known = announcesByPath.emplace(source.path, HasAnnouncements(scratch)).first;
         }
         if (known->second)

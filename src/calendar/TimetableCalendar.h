@@ -1,10 +1,12 @@
 #pragma once
 
 #include "calendar/TimetableSource.h"
+#include "schedule/ScheduleRow.h"
 
 #include <QDate>
 #include <QList>
 #include <QString>
+#include <QVector>
 
 namespace kiv {
 
@@ -42,6 +44,9 @@ public:
     // Replaces the table's rows with the eight rooms of the date's timetable.
     TimetableSource load(const QDate &date, ScheduleTable &table) const;
     static void load(const TimetableSource &source, ScheduleTable &table);
+    // The rooms of the date's timetable, from any thread and without a box:
+    // a bad value stays empty here and is shown when the date is loaded.
+    QVector<ScheduleRow> readRows(const QDate &date) const;
     // Writes the table into the file of the source, in one atomic replace that
     // keeps the file's other lines. Throws Error when it cannot be written.
     void save(const TimetableSource &source, const ScheduleTable &table) const;
@@ -55,9 +60,12 @@ public:
 
     // Whether any date after `date` will announce something: every date file
     // ahead, and the coming week of weekday files or the settings' timetable.
+    // Any thread; reads quietly as readRows does.
     bool hasAnnouncementsAfter(const QDate &date) const;
 
 private:
+    static void readQuietly(const TimetableSource &source, ScheduleTable &table);
+
     QString m_folder;
     QString m_settingsPath;
 };

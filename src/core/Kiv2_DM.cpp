@@ -85,9 +85,6 @@ TDM::TDM(kiv::Clock &clock, kiv::AutomaticModeView &view,
     m_automatic = std::make_unique<kiv::AutomaticMode>(
         clock, *m_scan, *m_zoneLink, *m_announcements,
         [delays = m_delays.get()] { return delays->ComTxDelay(); }, view);
-    // The worker scans its own copy of the timetable at second 0, so the
-    // first zone byte waits for no other thread.
-    m_automatic->setTimetable(m_table.get());
     m_journal = std::make_unique<kiv::AnnouncementJournal>(kiv::JournalFolder());
     m_automatic->setJournal(m_journal.get());
 }
@@ -127,9 +124,13 @@ void TDM::startDayTimetables()
     m_dayTimetables = std::make_unique<kiv::DayTimetableSwitch>(kiv::TimetableCalendar::InUse(),
                                                                 *m_table, m_clock);
     kiv::DayTimetableSwitch *days = m_dayTimetables.get();
+    // The worker reads each minute's date from its own thread; the window's
+    // timetable follows it there when it is told to.
+    kiv::DayTimetableReader *reader = &days->reader();
     m_automatic->setDayTimetables(
-        {[days](const QDate &date) { days->followDate(date); },
-         [days](const QDate &date) { return days->hasAnnouncementsAfter(date); }});
+        {[reader](const QDate &date) { return reader->rowsOf(date); },
+         [days](const QDate &date) { days->followDate(date); },
+         [reader](const QDate &date) { return reader->hasAnnouncementsAfter(date); }});
     connect(days, &kiv::DayTimetableSwitch::timetableSwitched, this,
             [this, days](const QDate &date, const kiv::TimetableSource &source, bool announces) {
                 emit timetableSourceChanged(source.label);

@@ -48,7 +48,7 @@ StatusSnapshot ProgramStatusSource::snapshot() const
 {
     StatusSnapshot s;
     s.now = m_dm.clock().now();
-    s.automatic = m_dm.scan().Auto_Run.load();
+    s.automatic = m_dm.scan().automaticModeOn();
     const RelayLink &link = m_dm.nrComm1();
     s.port = {link.isOpen(), link.device(), m_portError};
     const ZoneStatus zones = link.zoneState();

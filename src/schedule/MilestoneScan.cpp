@@ -8,7 +8,7 @@ namespace kiv {
 
 MilestoneScan::MilestoneScan(ScheduleTable &table) : m_table(table) {}
 
-int MilestoneScan::Auto_FindNextTime()
+TimeOfDay MilestoneScan::findNextTime()
 {
     const TimeOfDay now = TimeOfDay::fromQTime(m_table.clock().now().time());
     TimeOfDay next = noNextTime();
@@ -25,7 +25,7 @@ int MilestoneScan::Auto_FindNextTime()
         }
     }
     setNextTime(next);
-    return 0;
+    return next;
 }
 
 TimeOfDay MilestoneScan::nextMilestoneOf(int row, int index) const
@@ -41,21 +41,18 @@ TimeOfDay MilestoneScan::nextMilestoneOf(int row, int index) const
     return {};
 }
 
-void MilestoneScan::SynchroEvent1()
+ScanResult MilestoneScan::scanMilestone(int index, const QDateTime &time)
 {
-    for (GateSlot &slot : GateSlots)
-        slot.room = 0;
-    Auto_ScanMilestone(ScanIndex, ScanTime);
-}
-
-int MilestoneScan::Auto_ScanMilestone(int index, const QDateTime &scanTime)
-{
-    if (!Auto_Run)
-        return -1;
-    const TimeOfDay t = TimeOfDay::fromHms(scanTime.time().hour(), scanTime.time().minute());
+    // The next time starts at "nothing pending" as the minute's work begins
+    // and only the sixth step lowers it, so no scan needs the one before.
+    ScanResult found;
+    if (!m_automaticModeOn) {
+        found.activeRoomCount = -1;
+        return found;
+    }
+    const TimeOfDay t = TimeOfDay::fromHms(time.time().hour(), time.time().minute());
     const rec_kiv &milestone = Milestones()[index];
     int filled = 0;
-    ActiveRoomCount = 0;
 
     for (int r = 0; r < m_table.rowCount(); ++r) {
         const ScheduleRow &row = m_table.row(r);
@@ -68,14 +65,14 @@ int MilestoneScan::Auto_ScanMilestone(int index, const QDateTime &scanTime)
                     continue;
                 const TimeOfDay v = m_table.timeField(r, m.f_wkt);
                 if (v.isSet() && CompareTimeOfDay(v, t) == TimeOrder::Later &&
-                    CompareTimeOfDay(nextTime(), v) == TimeOrder::Later)
-                    setNextTime(v);
+                    CompareTimeOfDay(found.nextTime, v) == TimeOrder::Later)
+                    found.nextTime = v;
             }
         }
         // Counted row by row while NextTime is being lowered, so a finished
         // room counts once some room up to it still has something pending.
-        if (m_table.derived(r).w_nn.value_or(0) > 0 || !nothingPending())
-            ++ActiveRoomCount;
+        if (m_table.derived(r).w_nn.value_or(0) > 0 || !found.nothingPending())
+            ++found.activeRoomCount;
 
         // A milestone the room does not have reads as 00:00: it must not
         // be heard when a run goes on across midnight.
@@ -86,10 +83,10 @@ int MilestoneScan::Auto_ScanMilestone(int index, const QDateTime &scanTime)
             // Only zones 1 to 8 exist, and there are only eight filled.
             const int room = row.no.value_or(0);
             if (room >= 1 && room <= ZoneCount && filled < ZoneCount)
-                GateSlots[size_t(++filled)] = {room, index, nextMilestoneOf(r, index)};
+                found.gateSlots[size_t(++filled)] = {room, index, nextMilestoneOf(r, index)};
         }
     }
-    return ActiveRoomCount;
+    return found;
 }
 
 } // namespace kiv

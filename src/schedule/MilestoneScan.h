@@ -13,6 +13,13 @@ namespace kiv {
 
 class ScheduleTable;
 
+// NextTime when nothing is pending: no milestone at or after 23:59 is ever
+// looked for.
+inline TimeOfDay NothingPendingTime()
+{
+    return TimeOfDay::fromHms(23, 59);
+}
+
 // One room handed from a scan to the zone sequence. Slot k's gate wheel is
 // always zone k's (the window maps it by number), so the wheel is not kept here.
 struct GateSlot
@@ -25,38 +32,59 @@ struct GateSlot
     TimeOfDay nextDue;
 };
 
+// What one scan of one milestone in one minute found.
+struct ScanResult
+{
+    // Entries 1 to 8 in table order, room 0 where nothing more was found.
+    PerZone<GateSlot> gateSlots{};
+    // The active rooms; -1 when automatic mode was off and nothing was read.
+    int activeRoomCount = 0;
+    // The earliest enabled milestone after the minute. Only the sixth step
+    // looks for it; the others leave it at "nothing pending".
+    TimeOfDay nextTime = NothingPendingTime();
+
+    bool automaticModeOff() const { return activeRoomCount < 0; }
+    bool nothingPending() const { return nextTime == NothingPendingTime(); }
+};
+
 // The decision half of automatic mode: which active rooms reach a milestone in
-// a given minute, and when the next milestone is due. The scan itself runs on
-// the main thread (it reads the timetable); the worker hands it ScanTime and
-// ScanIndex and reads GateSlots and ActiveRoomCount after it returned.
+// a given minute, and when the next milestone is due. A scan reads only the
+// table it was given, so the worker runs it over its own copy of the
+// timetable and never waits for the thread that owns the shown one.
 class MilestoneScan
 {
 public:
     explicit MilestoneScan(ScheduleTable &table);
 
+    ScheduleTable &table() const { return m_table; }
+
     // "Nothing pending".
-    static TimeOfDay noNextTime() { return TimeOfDay::fromHms(23, 59); }
+    static TimeOfDay noNextTime() { return NothingPendingTime(); }
 
-    int Auto_FindNextTime();
-    void SynchroEvent1();
-    int Auto_ScanMilestone(int index, const QDateTime &scanTime);
+    // The first pending milestone when automatic mode is switched on, on the
+    // table's clock; it becomes NextTime.
+    TimeOfDay findNextTime();
+    // The rooms whose milestone `index` (1 to 6) falls on the hour and minute
+    // of `time`. Touches the rows it finds, so their readers see fresh
+    // derived fields.
+    ScanResult scanMilestone(int index, const QDateTime &time);
 
-    std::atomic<bool> Auto_Run{false};
+    // Auto_Run: automatic mode is on. Written by the Start/Stop toggle, read
+    // by the scan and the worker from any thread.
+    bool automaticModeOn() const { return m_automaticModeOn; }
+    void setAutomaticModeOn(bool on) { m_automaticModeOn = on; }
 
+    // NextTime as the window shows and marks it; read whole from any thread.
     TimeOfDay nextTime() const { return TimeOfDay::fromMs(m_nextTime.load()); }
     void setNextTime(TimeOfDay t) { m_nextTime = t.ms(); }
     bool nothingPending() const { return nextTime() == noNextTime(); }
-
-    QDateTime ScanTime;
-    int ScanIndex = 1;
-    int ActiveRoomCount = 0;
-    PerZone<GateSlot> GateSlots{};
 
 private:
     TimeOfDay nextMilestoneOf(int row, int index) const;
 
     ScheduleTable &m_table;
-    std::atomic<int> m_nextTime{noNextTime().ms()};
+    std::atomic<bool> m_automaticModeOn{false};
+    std::atomic<int> m_nextTime{NothingPendingTime().ms()};
 };
 
 } // namespace kiv

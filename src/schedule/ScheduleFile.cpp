@@ -29,12 +29,14 @@ int durationFrom(const QString &text)
 
 // One bad value costs only that value: the error is shown with its file, section
 // and key, and the rest of the timetable still loads.
-template <typename Load> void loadValue(const IniFileEdit &settings, const QString &key, Load load)
+template <typename Load>
+void loadValue(const IniFileEdit &settings, const QString &key, const MessageHandler &badValue,
+               Load load)
 {
     try {
         load();
     } catch (const Error &e) {
-        App_ErrorBox(IniValueErrorText(settings.path(), Section, key, e.message()));
+        badValue(IniValueErrorText(settings.path(), Section, key, e.message()));
     }
 }
 
@@ -91,6 +93,12 @@ int Data_Load(ScheduleTable &dts, int test)
 
 void Data_Load(ScheduleTable &dts, int test, const IniFileEdit &settings)
 {
+    Data_Load(dts, test, settings, App_ErrorBox);
+}
+
+void Data_Load(ScheduleTable &dts, int test, const IniFileEdit &settings,
+               const MessageHandler &badValue)
+{
     for (int n = 1; n <= ZoneCount; ++n) {
         const QString number = QString::number(n);
         auto read = [&](const QString &key) { return settings.read(Section, key + number, {}); };
@@ -103,10 +111,10 @@ void Data_Load(ScheduleTable &dts, int test, const IniFileEdit &settings)
         row.ruang = name;
         if (!name.isEmpty()) {
             if (!drs.isEmpty())
-                loadValue(settings, QStringLiteral("Drs") + number,
+                loadValue(settings, QStringLiteral("Drs") + number, badValue,
                           [&] { row.drs = durationFrom(drs); });
             if (!awl.isEmpty() && awl != QLatin1String("00:00:00"))
-                loadValue(settings, QStringLiteral("Awl") + number,
+                loadValue(settings, QStringLiteral("Awl") + number, badValue,
                           [&] { row.w_awl = ParseTimeOfDay(awl); });
             ApplyStatusText(status, row);
         }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "base/ErrorBox.h"
 #include "base/ZoneCount.h"
 
 #include <QString>
@@ -17,6 +18,10 @@ struct ScheduleRow;
 // once (file, section, key) and only that value stays empty.
 int Data_Load(ScheduleTable &dts, int test);
 void Data_Load(ScheduleTable &dts, int test, const IniFileEdit &settings);
+// The same reading, each bad value handed to `badValue` instead of the box:
+// for a reader off the window's thread.
+void Data_Load(ScheduleTable &dts, int test, const IniFileEdit &settings,
+               const MessageHandler &badValue);
 
 // Rooms are saved by their number, which is their zone: a deleted room saves
 // as an empty room of its number, and every other room keeps its zone. Rows

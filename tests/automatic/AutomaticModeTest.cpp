@@ -1,6 +1,7 @@
 #include "automatic/AutomaticMode.h"
 #include "Fakes.h"
 #include "schedule/DerivedFields.h"
+#include "schedule/MilestoneScan.h"
 #include "schedule/Milestones.h"
 #include "schedule/ScheduleTable.h"
 #include "schedule/UpcomingMilestones.h"
@@ -57,8 +58,6 @@ protected:
         if (!m_mode) {
             m_mode = std::make_unique<AutomaticMode>(
                 clock, scan, controller, output, [] { return 300; }, view);
-            if (scanOnWorker)
-                m_mode->setTimetable(&table);
         }
         return *m_mode;
     }
@@ -71,6 +70,11 @@ protected:
         ASSERT_TRUE(finished.wait(60000)) << "automatic mode did not end";
         mode().waitForWorker();
         EXPECT_FALSE(view.offMainThread);
+    }
+    bool workerEndsWhileTheWindowIsBusy(int guardMs)
+    {
+        return WorkerEndsWhileTheWindowIsBusy([this] { mode().waitForWorker(); },
+                                              [this] { mode().requestStop(); }, guardMs);
     }
     // The zones switched on for each announcement, in order.
     std::vector<std::pair<QDateTime, std::set<int>>> announcements() const
@@ -101,9 +105,6 @@ protected:
     FakeController controller{clock, QStringLiteral("[--------]")};
     FakeOutput output{clock};
     RecordingView view;
-    // The worker scans its copy of the timetable instead of the main thread
-    // scanning the table.
-    bool scanOnWorker = false;
     std::unique_ptr<AutomaticMode> m_mode;
 };
 
@@ -127,7 +128,7 @@ TEST_F(AutomaticModeTest, TheRoadOfOneAnnouncement)
     EXPECT_EQ(view.toggles, (QStringList{"Stop", "Start"}));
     EXPECT_FALSE(view.down);
     EXPECT_TRUE(view.renumberEnabled);
-    EXPECT_FALSE(scan.Auto_Run);
+    EXPECT_FALSE(scan.automaticModeOn());
     EXPECT_GE(view.clockUpdates, 10);
     EXPECT_EQ(view.statusRefreshes, 1);
 }
@@ -138,7 +139,7 @@ TEST_F(AutomaticModeTest, NothingPendingSpringsBack)
     table.append(room(1, 7, 30, 60, "010000"));
     mode().setRunning(true);
     EXPECT_FALSE(mode().workerRunning());
-    EXPECT_FALSE(scan.Auto_Run);
+    EXPECT_FALSE(scan.automaticModeOn());
     EXPECT_EQ(view.toggles, (QStringList{"Stop", "Start"}));
     EXPECT_TRUE(view.nextTimes.isEmpty());
     EXPECT_TRUE(controller.codes().isEmpty()); // "[--------]": nothing to switch off
@@ -283,7 +284,7 @@ TEST(AutomaticModeEnd, AWorkerThatEndsByAnErrorGivesTheToggleBack)
     EXPECT_EQ(view.toggles, (QStringList{"Stop", "Start"}));
     EXPECT_FALSE(view.down);
     EXPECT_TRUE(view.renumberEnabled);
-    EXPECT_FALSE(scan.Auto_Run);
+    EXPECT_FALSE(scan.automaticModeOn());
     ASSERT_EQ(view.errors.size(), 1);
     EXPECT_TRUE(view.errors[0].endsWith("Gagal: mode otomatis berhenti: the clock failed"))
         << view.errors[0].toStdString();
@@ -322,19 +323,20 @@ TEST_F(AutomaticModeTest, ARestartWaitsForTheWorkerStillFinishingItsStep)
 
 namespace {
 
-// false: each scan on the main thread; true: on the worker, over its copy.
+// false: the window's thread runs its event loop all day; true: it is busy
+// from the start until the worker has ended, so the day's announcements and
+// the mode's own end must come without it.
 class WholeDayTest : public AutomaticModeTest, public ::testing::WithParamInterface<bool>
 {
 protected:
-    WholeDayTest() : AutomaticModeTest(at(6, 58, 30)) { scanOnWorker = GetParam(); }
+    WholeDayTest() : AutomaticModeTest(at(6, 58, 30)) {}
 };
 
 } // namespace
 
-INSTANTIATE_TEST_SUITE_P(ScanThread, WholeDayTest, ::testing::Values(false, true),
+INSTANTIATE_TEST_SUITE_P(WindowThread, WholeDayTest, ::testing::Values(false, true),
                          [](const ::testing::TestParamInfo<bool> &info) {
-                             return info.param ? std::string("OnTheWorker")
-                                               : std::string("OnTheMainThread");
+                             return info.param ? std::string("BusyAllDay") : std::string("Free");
                          });
 
 TEST_P(WholeDayTest, EveryEnabledMilestoneIsAnnouncedOnceInItsMinuteToExactlyItsRooms)
@@ -370,7 +372,19 @@ TEST_P(WholeDayTest, EveryEnabledMilestoneIsAnnouncedOnceInItsMinuteToExactlyIts
                 expected[marks[i].second][i + 1].insert(*row.no);
     }
 
-    runUntilTheModeEnds();
+    if (GetParam()) {
+        QSignalSpy finished(&mode(), &AutomaticMode::workerFinished);
+        mode().setRunning(true);
+        ASSERT_TRUE(mode().workerRunning());
+        ASSERT_TRUE(workerEndsWhileTheWindowIsBusy(60000))
+            << "the worker waited for the window's thread";
+        // What the worker posted meanwhile, the mode's own end among it.
+        ASSERT_TRUE(finished.wait(60000));
+        EXPECT_FALSE(view.offMainThread);
+        EXPECT_EQ(view.toggles, (QStringList{"Stop", "Start"}));
+    } else {
+        runUntilTheModeEnds();
+    }
 
     std::map<int, std::map<int, std::set<int>>> seen;
     const auto played = output.played();
@@ -402,7 +416,7 @@ TEST_P(WholeDayTest, EveryEnabledMilestoneIsAnnouncedOnceInItsMinuteToExactlyIts
     // not last: room 6 ends 09:25, room 5 at 09:31, room 8 at 10:04).
     EXPECT_EQ(expected.rbegin()->first, 10 * 60 + 4);
     EXPECT_EQ(clock.now().toString("HH:mm"), "10:04");
-    EXPECT_FALSE(scan.Auto_Run);
+    EXPECT_FALSE(scan.automaticModeOn());
 }
 
 // The close of the window at any moment of an announcement, with or without an
@@ -466,7 +480,7 @@ TEST(CloseAtAnyMoment, TheWorkerEndsAndTheZonesCloseWithoutWaitingForTheClock)
                 open.insert(code);
         }
         EXPECT_TRUE(open.empty()) << "closed " << start.msecsTo(closedAt) << " ms in";
-        EXPECT_FALSE(scan.Auto_Run);
+        EXPECT_FALSE(scan.automaticModeOn());
         EXPECT_EQ(view.toggles.last(), QStringLiteral("Start"));
         EXPECT_FALSE(output.overlapped);
     }
@@ -1017,9 +1031,8 @@ TEST_F(JournalledModeTest, ALateStartIsNotHeardOnceTheRoomsNextMilestoneHasCome)
         EXPECT_FALSE(code == 100 && zones.count(1)) << "the start was heard after the end";
 }
 
-TEST_F(AutomaticModeTest, GivenTheTimetableTheWorkerDecidesAMinuteWhileTheWindowIsBusy)
+TEST_F(AutomaticModeTest, TheWorkerDecidesAMinuteWhileTheWindowIsBusy)
 {
-    scanOnWorker = true;
     table.append(room(3, 8, 0, 90, "000100")); // fifteen minutes left at 09:15
     QSignalSpy finished(&mode(), &AutomaticMode::workerFinished);
     mode().setRunning(true);
@@ -1038,7 +1051,6 @@ TEST_F(AutomaticModeTest, GivenTheTimetableTheWorkerDecidesAMinuteWhileTheWindow
 
 TEST_F(AutomaticModeTest, TheWorkersCopyFollowsAnEditMadeWhileTheModeRuns)
 {
-    scanOnWorker = true;
     table.append(room(1, 9, 16, 60, "010000")); // start at 09:16
     table.append(room(2, 9, 30, 60, "010000")); // keeps the mode on
     QSignalSpy finished(&mode(), &AutomaticMode::workerFinished);

@@ -16,6 +16,8 @@
 #include <chrono>
 #include <condition_variable>
 #include <functional>
+#include <mutex>
+#include <thread>
 
 namespace kiv::test {
 
@@ -314,5 +316,32 @@ private:
             offMainThread = true;
     }
 };
+
+// Blocks the calling (the window's) thread, without running its event loop,
+// until `waitForWorker` has returned, as a window busy for the whole run
+// would. False when it had not within guardMs of real time: the worker waited
+// for this thread; `requestStop` is then called so the test goes on.
+inline bool WorkerEndsWhileTheWindowIsBusy(const std::function<void()> &waitForWorker,
+                                           const std::function<void()> &requestStop, int guardMs)
+{
+    std::mutex mutex;
+    std::condition_variable change;
+    bool ended = false;
+    std::thread joiner([&] {
+        waitForWorker();
+        std::lock_guard<std::mutex> lock(mutex);
+        ended = true;
+        change.notify_all();
+    });
+    bool inTime = false;
+    {
+        std::unique_lock<std::mutex> lock(mutex);
+        inTime = change.wait_for(lock, std::chrono::milliseconds(guardMs), [&] { return ended; });
+    }
+    if (!inTime)
+        requestStop();
+    joiner.join();
+    return inTime;
+}
 
 } // namespace kiv::test

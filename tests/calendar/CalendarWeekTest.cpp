@@ -6,7 +6,9 @@
 
 #include "Fakes.h"
 #include "TimetableFiles.h"
+#include "automatic/AnnouncementJournal.h"
 #include "automatic/AutomaticMode.h"
+#include "automatic/JournalEntry.h"
 #include "calendar/DayTimetableSwitch.h"
 #include "calendar/TimetableImport.h"
 #include "schedule/MilestoneScan.h"
@@ -92,6 +94,15 @@ public:
 
     QString datePath(int day) const { return calendar.datePath(Monday.addDays(day)); }
 
+    // As the data module wires the calendar to automatic mode.
+    static AutomaticMode::DayTimetables wiring(DayTimetableSwitch &days)
+    {
+        DayTimetableReader *reader = &days.reader();
+        return {[reader](const QDate &d) { return reader->rowsOf(d); },
+                [&days](const QDate &d) { days.followDate(d); },
+                [reader](const QDate &d) { return reader->hasAnnouncementsAfter(d); }};
+    }
+
     // Every announcement, with the zones the controller had switched on.
     std::vector<Heard> heard() const
     {
@@ -136,8 +147,7 @@ public:
         days.start();
         AutomaticMode mode(
             clock, scan, controller, output, [] { return 300; }, view);
-        mode.setDayTimetables({[&](const QDate &d) { days.followDate(d); },
-                               [&](const QDate &d) { return days.hasAnnouncementsAfter(d); }});
+        mode.setDayTimetables(wiring(days));
         QEventLoop loop;
         QObject::connect(&mode, &AutomaticMode::workerFinished, &loop, &QEventLoop::quit);
         clock.pauseAt(clock.elapsedMs() + start.msecsTo(until), [&] {
@@ -294,6 +304,59 @@ TEST_F(CalendarWeek, AStartOnAHolidayWaitsForTheNextDateWithExamsAndSaysSoOnce)
         << view.log.join("\n").toStdString();
     EXPECT_EQ(silentDays, std::set<QDate>{thursday});
     EXPECT_EQ(sources.at(thursday.addDays(1)), "Jadwal: 2026-12-18");
+}
+
+// Midnight comes while the window's thread is busy (a box, a long load): the
+// worker reads the new date's timetable itself, announces and journals its
+// first minutes and ends the mode after its last; the window follows to the
+// new date once its thread is free again.
+TEST_F(CalendarWeek, TheNewDateIsAnnouncedWhileTheWindowIsBusyAtMidnight)
+{
+    output.playMs = 2000;
+    const QDate tuesday = Monday.addDays(1);
+    const std::vector<RoomText> monday = {{1, "Aula", QTime(22, 0), 110, "1000001"}};
+    const std::vector<RoomText> early = {{3, "R3", QTime(0, 2), 30, "1110001"}};
+    WriteFile(datePath(0), RuangSection(monday));
+    WriteFile(datePath(1), RuangSection(early));
+    std::map<std::pair<QDateTime, int>, std::set<int>> due;
+    addMilestones(Monday, monday[0], due);
+    addMilestones(tuesday, early[0], due);
+    ASSERT_EQ(due.size(), 4u); // 23:50 on Monday; 00:01, 00:02 and 00:32 on Tuesday
+
+    clock.setNow(QDateTime(Monday, QTime(23, 45)));
+    DayTimetableSwitch days(calendar, table, clock);
+    QSignalSpy switched(&days, &DayTimetableSwitch::timetableSwitched);
+    days.start();
+    AnnouncementJournal journal(dir.filePath(QStringLiteral("Journal")));
+    AutomaticMode mode(
+        clock, scan, controller, output, [] { return 300; }, view);
+    mode.setJournal(&journal);
+    mode.setDayTimetables(wiring(days));
+    QSignalSpy finished(&mode, &AutomaticMode::workerFinished);
+    mode.setRunning(true);
+    ASSERT_TRUE(mode.workerRunning());
+
+    ASSERT_TRUE(WorkerEndsWhileTheWindowIsBusy([&] { mode.waitForWorker(); },
+                                               [&] { mode.requestStop(); }, 60000))
+        << "the worker waited for the window's thread";
+    EXPECT_EQ(heard(), expected(due));
+    EXPECT_EQ(switched.size(), 1); // Monday's, at the start: the window was busy since
+    std::set<std::pair<QTime, int>> journalled;
+    for (const JournalEntry &e : journal.entries(tuesday))
+        if (e.kind == JournalEntry::Kind::Done && e.rooms == QList<int>{3})
+            journalled.insert({e.due, e.code});
+    EXPECT_EQ(journalled, (std::set<std::pair<QTime, int>>{
+                              {QTime(0, 1), 99}, {QTime(0, 2), 100}, {QTime(0, 32), 190}}));
+
+    // What the worker posted meanwhile runs now: the window shows Tuesday's
+    // timetable, and the mode's own end releases the toggle.
+    ASSERT_TRUE(finished.wait(60000));
+    ASSERT_EQ(switched.size(), 2);
+    EXPECT_EQ(switched[1][0].toDate(), tuesday);
+    EXPECT_EQ(days.date(), tuesday);
+    EXPECT_EQ(view.toggles, (QStringList{"Stop", "Start"}));
+    EXPECT_FALSE(scan.automaticModeOn());
+    EXPECT_FALSE(view.offMainThread);
 }
 
 namespace {

@@ -10,6 +10,8 @@
 
 #include <gtest/gtest.h>
 
+#include <thread>
+
 using namespace kiv;
 using namespace kiv::test;
 
@@ -217,4 +219,50 @@ TEST_F(TimetableCalendarTest, AnEditThatCannotBeSavedIsToldOnce)
     ASSERT_EQ(failed.size(), 1);
     EXPECT_TRUE(failed[0][0].toString().contains("2026-12-17.ini"))
         << failed[0][0].toString().toStdString();
+}
+
+// What automatic mode's worker reads from its own thread: the running
+// timetable as it is (an edit its file refused included) for the date it
+// holds, any other date's file as it is, and a bad value there without a box,
+// which comes when the window loads that date.
+TEST_F(TimetableCalendarTest, TheWorkersReaderGivesTheRunningTableForItsDateAndFilesForOthers)
+{
+    QStringList boxes;
+    struct Restore
+    {
+        MessageHandler previous;
+        ~Restore() { SetErrorBoxHandler(previous); }
+    } restore{SetErrorBoxHandler([&](const QString &t) { boxes << t; })};
+    WriteFile(calendar.datePath(Thursday),
+              RuangSection({{1, "Kamis", QTime(8, 0), 90, "1111111"}}));
+    WriteFile(calendar.datePath(Thursday.addDays(1)),
+              RuangSection({{1, "Jumat", QTime(9, 0), 99999, "1111111"}})); // no valid duration
+    DayTimetableSwitch days(calendar, table, clock);
+    days.start();
+    // The date file's place is taken by a folder: the edit stays in the table only.
+    QFile::remove(calendar.datePath(Thursday));
+    QDir().mkpath(calendar.datePath(Thursday));
+    ScheduleRow edited = table.row(0);
+    edited.drs = 80;
+    table.post(0, edited);
+
+    QVector<ScheduleRow> thursday, friday;
+    std::thread worker([&] {
+        thursday = days.reader().rowsOf(Thursday);
+        friday = days.reader().rowsOf(Thursday.addDays(1));
+    });
+    worker.join();
+    ASSERT_EQ(thursday.size(), 8);
+    EXPECT_EQ(thursday[0].ruang, "Kamis");
+    EXPECT_EQ(thursday[0].drs, 80);
+    ASSERT_EQ(friday.size(), 8);
+    EXPECT_EQ(friday[0].ruang, "Jumat");
+    EXPECT_EQ(friday[0].w_awl, TimeOfDay::fromHms(9, 0));
+    EXPECT_FALSE(friday[0].drs.has_value());
+    EXPECT_TRUE(boxes.isEmpty()) << boxes.join('\n').toStdString();
+
+    clock.stepBy(24 * 3600 * 1000);
+    days.checkDate();
+    EXPECT_EQ(table.row(0).ruang, "Jumat");
+    EXPECT_EQ(boxes.size(), 1);
 }

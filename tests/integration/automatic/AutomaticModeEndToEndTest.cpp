@@ -314,7 +314,7 @@ TEST_P(AutomaticModeEndToEnd, StartAnnouncementFromToggleToLoudspeaker)
 
     EXPECT_EQ(view.nextTimes, (QStringList{"07:30", "23:59"}));
     EXPECT_EQ(view.toggles, (QStringList{"Stop", "Start"}));
-    EXPECT_FALSE(scan.Auto_Run);
+    EXPECT_FALSE(scan.automaticModeOn());
     EXPECT_FALSE(view.offMainThread);
 }
 

@@ -307,7 +307,7 @@ TEST_P(AutomaticModeFaults, ZonesCloseTheOperatorIsToldAndTheDayGoesOn)
     // The toggle tells the truth: the worker is gone, so "Start".
     EXPECT_EQ(view.toggles.last(), QStringLiteral("Start"));
     EXPECT_TRUE(view.renumberEnabled);
-    EXPECT_FALSE(scan.Auto_Run);
+    EXPECT_FALSE(scan.automaticModeOn());
     EXPECT_FALSE(mode.workerRunning());
 
     if (!c.results.isEmpty()) {
