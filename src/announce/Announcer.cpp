@@ -33,6 +33,9 @@ struct Announcer::Request
     Finished finished;
     std::shared_ptr<ContextLink> context;
     Interrupt cancel;
+    // Set under the announcer's mutex by a cancel that found the request
+    // not queued (yet): it is then never queued, or never started.
+    bool cancelled = false;
     AnnouncementResult result;
 };
 
@@ -90,7 +93,8 @@ void Announcer::enqueue(const std::shared_ptr<Request> &request)
         std::lock_guard<std::mutex> guard(m_mutex);
         // A step that only closes idle zones must not wait behind a file
         // that plays into the zones the operator opened: it is refused.
-        refused = m_closing || (request->admission == Admission::OnlyWhenIdle && busyLocked());
+        refused = m_closing || request->cancelled ||
+                  (request->admission == Admission::OnlyWhenIdle && busyLocked());
         if (!refused)
             m_queue.push_back(request);
     }
@@ -100,6 +104,12 @@ void Announcer::enqueue(const std::shared_ptr<Request> &request)
     } else {
         m_wake.notify_all();
     }
+}
+
+int Announcer::queued() const
+{
+    std::lock_guard<std::mutex> guard(m_mutex);
+    return int(m_queue.size());
 }
 
 Announcer::RequestId Announcer::submit(Origin origin, Work work, Finished finished,
@@ -142,7 +152,7 @@ AnnouncementResult Announcer::runAndWait(Origin origin, Work work, Interrupt *st
     if (stop) {
         stop->setWaker([this, request] { cancelRequest(request); });
         if (stop->isRaised())
-            request->cancel.raise();
+            cancelRequest(request);
     }
     enqueue(request);
     std::unique_lock<std::mutex> guard(answer->mutex);
@@ -162,6 +172,8 @@ void Announcer::cancelRequest(const std::shared_ptr<Request> &request)
         if (it != m_queue.end()) {
             m_queue.erase(it);
             waiting = true;
+        } else {
+            request->cancelled = true;
         }
     }
     if (waiting) {
@@ -243,6 +255,7 @@ void Announcer::runRequests()
 {
     for (;;) {
         std::shared_ptr<Request> request;
+        bool cancelled = false;
         {
             std::unique_lock<std::mutex> guard(m_mutex);
             m_wake.wait(guard, [this] { return m_closing || !m_queue.empty(); });
@@ -251,8 +264,12 @@ void Announcer::runRequests()
             request = m_queue.front();
             m_queue.pop_front();
             m_running = request;
+            cancelled = request->cancelled;
         }
-        execute(*request);
+        if (cancelled)
+            request->result.outcome = AnnouncementResult::Outcome::Cancelled;
+        else
+            execute(*request);
         {
             std::lock_guard<std::mutex> guard(m_mutex);
             m_running.reset();

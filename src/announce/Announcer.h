@@ -93,6 +93,8 @@ public:
 
     // Nothing runs and nothing waits.
     bool isIdle() const;
+    // Requests waiting for their turn (tests wait for one to queue).
+    int queued() const;
     // The thread that runs the requests (tests check where finished came).
     std::thread::id threadId() const { return m_thread.get_id(); }
 
