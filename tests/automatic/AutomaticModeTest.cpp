@@ -1046,12 +1046,16 @@ TEST_F(AutomaticModeTest, TheWorkersCopyFollowsAnEditMadeWhileTheModeRuns)
     table.append(room(1, 9, 16, 60, "010000")); // start at 09:16
     table.append(room(2, 9, 30, 60, "010000")); // keeps the mode on
     QSignalSpy finished(&mode(), &AutomaticMode::workerFinished);
+    // The worker is held at 09:14:55, so the edit below surely comes before
+    // its first minute, however the threads are scheduled.
+    clock.pauseAt(5000);
     mode().setRunning(true);
     ASSERT_TRUE(mode().workerRunning());
     // Before the first minute is reached, the operator moves room 1 to 09:15.
     ScheduleRow moved = table.row(0);
     moved.w_awl = TimeOfDay::fromHms(9, 15);
     table.post(0, moved);
+    clock.resume();
     ASSERT_TRUE(finished.wait(60000));
     mode().waitForWorker();
     ASSERT_EQ(output.played().size(), 2u);
