@@ -17,7 +17,6 @@
 
 #include "SinkRecording.h"
 
-#include "announce/AnnouncementLock.h"
 #include "announce/SoundList.h"
 #include "announce/SoundPlayback.h"
 #include "base/Error.h"
@@ -100,8 +99,7 @@ ListResult PlayList(const QString &sink, const QString &dir, const QStringList &
     }
 
     kiv::SoundList list;
-    kiv::AnnouncementLock lock;
-    kiv::SoundPlayback playback(list, lock, [] {});
+    kiv::SoundPlayback playback(list, [] {});
     playback.setSoundDir(dir);
     list.setLines(lines);
     QElapsedTimer wall;
@@ -149,8 +147,7 @@ bool MeasureStop(const QString &sink, const QString &dir, double *returnMs, doub
         return false;
     const double recordingStartMs = double(clock.nsecsElapsed()) / 1e6;
     kiv::SoundList list;
-    kiv::AnnouncementLock lock;
-    kiv::SoundPlayback playback(list, lock, [] {});
+    kiv::SoundPlayback playback(list, [] {});
     playback.setSoundDir(dir);
     list.setLines({"stop.wav", "stop.wav"});
 
@@ -204,8 +201,7 @@ int main(int argc, char **argv)
     if (givenSink.isEmpty()) {
         privateSink = std::make_unique<PrivateNullSink>();
         if (!privateSink->isLoaded()) {
-            std::fprintf(stderr, "cannot load a null sink: %s\n",
-                         qPrintable(privateSink->error()));
+            std::fprintf(stderr, "cannot load a null sink: %s\n", qPrintable(privateSink->error()));
             return 2;
         }
         qputenv("PULSE_SINK", privateSink->name().toUtf8());
@@ -247,11 +243,12 @@ int main(int argc, char **argv)
                 const bool met = r.ok && gapWorst <= gapTarget && heardWorst <= HeardTargetMs &&
                                  over <= WallOverheadTargetMs;
                 allMet = allMet && met;
-                std::printf("%-6.1f %-4s %-7s %5d %6d %9.1f %9.1f %9.1f %9.1f %9.1f %9.1f  %s%s%s\n",
-                            seconds, qPrintable(format), running ? "running" : "idle", files,
-                            r.heardTones, Median(r.gapsMs), gapWorst, gapTarget, heardWorst, first,
-                            over, met ? "met" : "MISSED",
-                            r.error.isEmpty() ? "" : "  error: ", qPrintable(r.error));
+                std::printf(
+                    "%-6.1f %-4s %-7s %5d %6d %9.1f %9.1f %9.1f %9.1f %9.1f %9.1f  %s%s%s\n",
+                    seconds, qPrintable(format), running ? "running" : "idle", files, r.heardTones,
+                    Median(r.gapsMs), gapWorst, gapTarget, heardWorst, first, over,
+                    met ? "met" : "MISSED",
+                    r.error.isEmpty() ? "" : "  error: ", qPrintable(r.error));
                 std::fflush(stdout);
             }
         }

@@ -1,11 +1,8 @@
 #include "announce/SoundListBuilder.h"
 
-#include "announce/AnnouncementLock.h"
 #include "announce/MessageSql.h"
 #include "announce/SoundList.h"
 #include "base/Clock.h"
-
-#include <mutex>
 
 namespace kiv {
 
@@ -56,14 +53,13 @@ QString NormaliseToken(const QString &stx)
 } // namespace
 
 SoundListBuilder::SoundListBuilder(MessageDatabase &database, SoundList &soundList,
-                                   const Clock &clock, AnnouncementLock &lock)
-    : m_database(database), m_soundList(soundList), m_clock(clock), m_lock(lock)
+                                   const Clock &clock)
+    : m_database(database), m_soundList(soundList), m_clock(clock)
 {
 }
 
 void SoundListBuilder::Msg_OpenQuery(const QString &sql)
 {
-    std::lock_guard<AnnouncementLock> guard(m_lock);
     m_myZQ.setSql(sql);
     m_myZQ.open(m_database);
 }
@@ -84,7 +80,6 @@ int SoundListBuilder::GreetingCode(TimeOfDay t)
 
 void SoundListBuilder::Msg_SoundGetList(int WktKd, int id)
 {
-    std::lock_guard<AnnouncementLock> guard(m_lock);
     m_soundList.clear();
     Msg_OpenQuery(Msg_BuildSql(WktKd, id));
 
@@ -105,7 +100,6 @@ void SoundListBuilder::Msg_SoundGetList(int WktKd, int id)
 
 void SoundListBuilder::Msg_SoundScript(const QString &stx)
 {
-    std::lock_guard<AnnouncementLock> guard(m_lock);
     const QString s = NormaliseToken(stx);
     if (!s.startsWith(QLatin1Char('<')))
         return;

@@ -9,15 +9,14 @@
 
 namespace kiv {
 
-class AnnouncementLock;
 class Clock;
 class MessageDatabase;
 class SoundList;
 
 // Builds the sound list from the message store: the sound entries of every
 // message of one code, with script tokens such as "<SAPA_WAKTU>" expanded into
-// the greeting for the time of day. Runs on whichever thread calls it, under
-// the announcement lock.
+// the greeting for the time of day. Runs on the announcer's thread (Announcer),
+// one request at a time, so no two lists are built into the one SoundList.
 class SoundListBuilder
 {
 public:
@@ -25,8 +24,7 @@ public:
     // thread: the window's hook passes it on to the user-interface thread.
     using BusyCursor = std::function<void(bool busy)>;
 
-    SoundListBuilder(MessageDatabase &database, SoundList &soundList, const Clock &clock,
-                     AnnouncementLock &lock);
+    SoundListBuilder(MessageDatabase &database, SoundList &soundList, const Clock &clock);
 
     void setBusyCursor(BusyCursor busyCursor) { m_busyCursor = std::move(busyCursor); }
 
@@ -51,7 +49,6 @@ private:
     MessageDatabase &m_database;
     SoundList &m_soundList;
     const Clock &m_clock;
-    AnnouncementLock &m_lock;
     BusyCursor m_busyCursor;
     MessageQuery m_myZQ;
     MessageQuery m_myZQ2;

@@ -1,6 +1,5 @@
 #include "announce/SoundPlayback.h"
 
-#include "announce/AnnouncementLock.h"
 #include "announce/GaplessListPlayer.h"
 #include "announce/SoundFileResolver.h"
 #include "announce/SoundList.h"
@@ -33,10 +32,9 @@ void ReleaseFreedHeap()
 
 } // namespace
 
-SoundPlayback::SoundPlayback(SoundList &soundList, AnnouncementLock &lock,
-                             VolumeAdjust volAutoAjust, PlayerFactory makePlayer,
-                             MemoryRelease releaseMemory)
-    : m_soundList(soundList), m_lock(lock), m_volAutoAjust(std::move(volAutoAjust)),
+SoundPlayback::SoundPlayback(SoundList &soundList, VolumeAdjust volAutoAjust,
+                             PlayerFactory makePlayer, MemoryRelease releaseMemory)
+    : m_soundList(soundList), m_volAutoAjust(std::move(volAutoAjust)),
       m_makePlayer(std::move(makePlayer)), m_releaseMemory(std::move(releaseMemory)),
       m_soundDir(SoundFolder())
 {
@@ -79,7 +77,6 @@ void SoundPlayback::stop()
 
 bool SoundPlayback::Msg_SoundPlayList(Interrupt *interrupt)
 {
-    std::lock_guard<AnnouncementLock> guard(m_lock);
     if (interrupt && interrupt->isRaised())
         return false;
     const QStringList lines = m_soundList.lines();

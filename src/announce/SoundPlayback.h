@@ -11,7 +11,6 @@
 
 namespace kiv {
 
-class AnnouncementLock;
 class Interrupt;
 class SoundList;
 
@@ -29,7 +28,7 @@ public:
     // C library's heap trim.
     using MemoryRelease = std::function<void()>;
 
-    SoundPlayback(SoundList &soundList, AnnouncementLock &lock, VolumeAdjust volAutoAjust,
+    SoundPlayback(SoundList &soundList, VolumeAdjust volAutoAjust,
                   PlayerFactory makePlayer = PlayerFactory(),
                   MemoryRelease releaseMemory = MemoryRelease());
 
@@ -60,7 +59,6 @@ public:
 
 private:
     SoundList &m_soundList;
-    AnnouncementLock &m_lock;
     VolumeAdjust m_volAutoAjust;
     PlayerFactory m_makePlayer;
     MemoryRelease m_releaseMemory;

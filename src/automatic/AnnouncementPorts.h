@@ -1,13 +1,14 @@
 #pragma once
 
+#include "base/Clock.h"
 #include "zones/ZoneStatus.h"
 
 #include <QString>
 #include <QStringList>
 
-namespace kiv {
+#include <functional>
 
-class Interrupt;
+namespace kiv {
 
 // The relay controller as the zone sequence sees it. Both calls are made from
 // the worker thread: the link must take a send without the main thread.
@@ -21,24 +22,33 @@ public:
 };
 
 // The recorded announcements of one message code, as the worker plays them.
-// It is BasicLockable: the lock is held from building the sound list to the
-// end of its playback, so an operator's announcement never plays over an
-// automatic one.
+// An announcement takes its turn: everything from building the sound list to
+// the all-off after it runs as one turn, after the announcements asked before
+// it (an operator's file that plays, say) and before those asked after it, so
+// an operator's announcement never plays over an automatic one.
 class AnnouncementOutput
 {
 public:
+    // One turn's work; cancel is raised when the turn is to end early.
+    using Turn = std::function<void(Interrupt *cancel)>;
+
     virtual ~AnnouncementOutput() = default;
-    virtual void lock() = 0;
-    virtual void unlock() = 0;
-    // Takes the lock only when it is free at once.
-    virtual bool try_lock() = 0;
-    // Takes the lock unless stop is raised first; true when it is held.
-    virtual bool lockUnlessStopped(Interrupt *stop)
+    // Runs turn in its order among the announcements and returns when it has
+    // ended. False, and turn never ran, when stop was raised before its turn
+    // came; stop raised while it runs raises its cancel. Throws when the turn
+    // could not be run. By default it runs at once on the calling thread, for
+    // an output that nothing else plays on.
+    virtual bool announce(const Turn &turn, Interrupt *stop)
     {
-        lock();
-        (void)stop;
+        if (stop && stop->isRaised())
+            return false;
+        turn(stop);
         return true;
     }
+    // As announce(), but only when no other announcement plays or waits:
+    // false at once otherwise (nothing must close the zones an operator
+    // opened for the file that plays).
+    virtual bool announceIfIdle(const Turn &turn, Interrupt *stop) { return announce(turn, stop); }
     virtual QStringList Msg_SoundGetList(int code) = 0;
     // Returns when the last file has stopped; throws when playback fails.
     virtual void Msg_SoundPlayList(const QStringList &list) = 0;

@@ -1,6 +1,6 @@
 #include "automatic/RecordedAnnouncements.h"
 
-#include "announce/AnnouncementLock.h"
+#include "announce/Announcer.h"
 #include "announce/MessageDatabase.h"
 #include "announce/SoundList.h"
 #include "announce/SoundListBuilder.h"
@@ -10,30 +10,42 @@ namespace kiv {
 
 RecordedAnnouncements::RecordedAnnouncements(MessageDatabase &database, SoundList &soundList,
                                              SoundListBuilder &builder, SoundPlayback &playback,
-                                             AnnouncementLock &lock)
+                                             Announcer &announcer)
     : m_database(database), m_soundList(soundList), m_builder(builder), m_playback(playback),
-      m_lock(lock)
+      m_announcer(announcer)
 {
 }
 
-void RecordedAnnouncements::lock()
+namespace {
+
+bool RunTurn(Announcer &announcer, MessageDatabase &database, const AnnouncementOutput::Turn &turn,
+             Interrupt *stop, Announcer::Admission admission)
 {
-    m_lock.lock();
+    const AnnouncementResult result = announcer.runAndWait(
+        Announcer::Origin::Automatic,
+        [&database, &turn](Interrupt &cancel) {
+            // The list is read on the announcer's thread, through its own
+            // connection, closed again when the turn ends.
+            MessageDatabase::ThreadScope connection(database);
+            turn(&cancel);
+            return !cancel.isRaised();
+        },
+        stop, admission);
+    if (result.failed())
+        std::rethrow_exception(result.exception);
+    return result.started;
 }
 
-void RecordedAnnouncements::unlock()
+} // namespace
+
+bool RecordedAnnouncements::announce(const Turn &turn, Interrupt *stop)
 {
-    m_lock.unlock();
+    return RunTurn(m_announcer, m_database, turn, stop, Announcer::Admission::Queue);
 }
 
-bool RecordedAnnouncements::try_lock()
+bool RecordedAnnouncements::announceIfIdle(const Turn &turn, Interrupt *stop)
 {
-    return m_lock.try_lock();
-}
-
-bool RecordedAnnouncements::lockUnlessStopped(Interrupt *stop)
-{
-    return m_lock.lockUnlessStopped(stop);
+    return RunTurn(m_announcer, m_database, turn, stop, Announcer::Admission::OnlyWhenIdle);
 }
 
 QString RecordedAnnouncements::outputProblem() const
@@ -82,8 +94,8 @@ QStringList RecordedAnnouncements::Msg_SoundGetList(int code)
 
 void RecordedAnnouncements::Msg_SoundPlayList(const QStringList &list)
 {
-    // The list was built under the lock we still hold, so the shared list is
-    // still exactly this one.
+    // The list was built in this same turn of the announcer, so the shared
+    // list is still exactly this one.
     Q_UNUSED(list);
     m_playback.Msg_SoundPlayList();
 }

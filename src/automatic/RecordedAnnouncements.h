@@ -6,25 +6,23 @@
 
 namespace kiv {
 
-class AnnouncementLock;
+class Announcer;
 class MessageDatabase;
 class SoundList;
 class SoundListBuilder;
 class SoundPlayback;
 
 // The message store and the player as automatic mode uses them: the sound list
-// of one message code, played under the one announcement lock that the
-// operator's commands take too.
+// of one message code, built and played as an automatic request of the one
+// Announcer that the operator's commands go through too.
 class RecordedAnnouncements : public AnnouncementOutput
 {
 public:
     RecordedAnnouncements(MessageDatabase &database, SoundList &soundList,
-                          SoundListBuilder &builder, SoundPlayback &playback,
-                          AnnouncementLock &lock);
-    void lock() override;
-    void unlock() override;
-    bool try_lock() override;
-    bool lockUnlessStopped(Interrupt *stop) override;
+                          SoundListBuilder &builder, SoundPlayback &playback, Announcer &announcer);
+    // The turn runs on the announcer's thread; the worker waits for it.
+    bool announce(const Turn &turn, Interrupt *stop) override;
+    bool announceIfIdle(const Turn &turn, Interrupt *stop) override;
     QStringList Msg_SoundGetList(int code) override;
     void Msg_SoundPlayList(const QStringList &list) override;
     void stopPlayback() override;
@@ -42,7 +40,7 @@ private:
     SoundList &m_soundList;
     SoundListBuilder &m_builder;
     SoundPlayback &m_playback;
-    AnnouncementLock &m_lock;
+    Announcer &m_announcer;
     std::function<QString()> m_outputCheck;
 };
 

@@ -140,26 +140,36 @@ AnnouncementReport ZoneSequence::runStep(int index, const PerZone<GateSlot> &gat
 
     if (rooms.isEmpty()) {
         // Nothing to announce: close what is open, unless the operator's own
-        // announcement plays right now into the zones they opened.
+        // announcement plays (or waits to play) into the zones they opened.
         if (!m_link.zoneState().isAllOff()) {
-            std::unique_lock<AnnouncementOutput> idle(m_output, std::try_to_lock);
-            if (idle.owns_lock()) {
-                send(RelayLink::AllOffCode);
-                wait(300);
-            }
+            m_output.announceIfIdle(
+                [this](Interrupt *cancel) {
+                    const StopScope scope(*this, cancel);
+                    send(RelayLink::AllOffCode);
+                    wait(300);
+                },
+                stop);
         }
         report.stopped = stopped();
         return report;
     }
 
-    // The lock comes before any zone opens: an operator's file never plays
+    // The turn comes before any zone opens: an operator's file never plays
     // into rooms that sit an exam, and ours waits for theirs to end.
-    if (!m_output.lockUnlessStopped(stop)) {
+    const bool ran = m_output.announce(
+        [&](Interrupt *cancel) {
+            const StopScope scope(*this, cancel);
+            announceInTurn(report, index, rooms, expected, expectedState);
+        },
+        stop);
+    if (!ran)
         report.stopped = true;
-        return report;
-    }
-    std::unique_lock<AnnouncementOutput> announcing(m_output, std::adopt_lock);
+    return report;
+}
 
+void ZoneSequence::announceInTurn(AnnouncementReport &report, int index, const QList<int> &rooms,
+                                  const QString &expected, const ZoneStatus &expectedState)
+{
     // The list is read and the sound server asked before the zones open, so a
     // store that cannot be read or a missing server leaves every room closed.
     QStringList list;
@@ -175,7 +185,7 @@ AnnouncementReport ZoneSequence::runStep(int index, const PerZone<GateSlot> &gat
         fail(report, problem);
         if (!m_link.zoneState().isAllOff())
             closeZones();
-        return report;
+        return;
     }
 
     if (!m_link.zoneState().isAllOff()) {
@@ -234,11 +244,9 @@ AnnouncementReport ZoneSequence::runStep(int index, const PerZone<GateSlot> &gat
 
     if (!report.announced)
         report.stopped = stopped();
-    // All-off goes out while we still hold the lock, so an operator's file
-    // that waited for us does not start into rooms that are still open.
+    // All-off goes out inside our turn, so an operator's file queued behind
+    // us does not start into rooms that are still open.
     closeZones();
-    announcing.unlock();
-    return report;
 }
 
 } // namespace kiv

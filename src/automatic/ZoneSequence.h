@@ -4,6 +4,8 @@
 #include "automatic/AnnouncementReport.h"
 #include "schedule/MilestoneScan.h"
 
+#include <QList>
+
 #include <functional>
 
 namespace kiv {
@@ -32,13 +34,31 @@ public:
     // gets the same line as the log.
     void setErrorSink(LogSink errors) { m_errors = std::move(errors); }
 
-    // stop cuts every wait short, the wait for the announcement lock and the
+    // stop cuts every wait short, the wait for the step's turn and the
     // playback included; the step then closes the zones and returns.
     AnnouncementReport Auto_ZoneSequence(int index, const PerZone<GateSlot> &gateSlots,
                                          Interrupt *stop = nullptr);
 
 private:
     AnnouncementReport runStep(int index, const PerZone<GateSlot> &gateSlots);
+    // From the list to the all-off, as one turn of the output.
+    void announceInTurn(AnnouncementReport &report, int index, const QList<int> &rooms,
+                        const QString &expected, const ZoneStatus &expectedState);
+    // During a turn the waits answer to the turn's cancel, which may be
+    // another interrupt than the worker's stop (the announcer's own).
+    struct StopScope
+    {
+        StopScope(ZoneSequence &sequence, Interrupt *cancel)
+            : sequence(sequence), saved(sequence.m_stop)
+        {
+            sequence.m_stop = cancel;
+        }
+        ~StopScope() { sequence.m_stop = saved; }
+        StopScope(const StopScope &) = delete;
+        StopScope &operator=(const StopScope &) = delete;
+        ZoneSequence &sequence;
+        Interrupt *saved;
+    };
     void send(int code);
     // false when the stop request cut the wait short.
     bool wait(qint64 ms);

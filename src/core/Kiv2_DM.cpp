@@ -1,11 +1,13 @@
 #include "core/Kiv2_DM.h"
 
 #include "announce/AnnouncementLock.h"
+#include "announce/Announcer.h"
 #include "announce/BrowserLauncher.h"
 #include "announce/Delays.h"
 #include "announce/LocalTtsService.h"
 #include "announce/MessageDatabase.h"
 #include "announce/MessageTableModel.h"
+#include "announce/OperatorAnnouncement.h"
 #include "announce/SoundList.h"
 #include "announce/SoundListBuilder.h"
 #include "announce/SoundPlayback.h"
@@ -61,8 +63,7 @@ TDM::TDM(kiv::Clock &clock, kiv::AutomaticModeView &view,
     m_database = std::make_unique<kiv::MessageDatabase>();
     m_soundList = std::make_unique<kiv::SoundList>();
     m_announcementLock = std::make_unique<kiv::AnnouncementLock>();
-    m_builder = std::make_unique<kiv::SoundListBuilder>(*m_database, *m_soundList, clock,
-                                                        *m_announcementLock);
+    m_builder = std::make_unique<kiv::SoundListBuilder>(*m_database, *m_soundList, clock);
     m_delays = std::make_unique<kiv::Delays>();
     m_messages = new kiv::MessageTableModel(*m_database, this);
     m_messages->setObjectName(QStringLiteral("msg_zq_"));
@@ -77,9 +78,14 @@ TDM::TDM(kiv::Clock &clock, kiv::AutomaticModeView &view,
 
     DataModuleCreate();
 
+    m_announcer = std::make_unique<kiv::Announcer>();
+    m_announcer->shareLockWith(m_announcementLock.get());
+    m_operatorAnnouncement = std::make_unique<kiv::OperatorAnnouncement>(*m_database, *m_soundList,
+                                                                         *m_builder, *m_playback);
+
     m_zoneLink = std::make_unique<kiv::RelayZoneLink>(*m_link);
     m_announcements = std::make_unique<kiv::RecordedAnnouncements>(
-        *m_database, *m_soundList, *m_builder, *m_playback, *m_announcementLock);
+        *m_database, *m_soundList, *m_builder, *m_playback, *m_announcer);
     m_announcements->setOutputCheck(kiv::SoundServerProblem);
 
     m_automatic = std::make_unique<kiv::AutomaticMode>(
@@ -216,6 +222,9 @@ TDM::~TDM()
     m_statusServer.reset();
     m_statusSource.reset();
     m_automatic.reset();
+    // What is still queued is answered cancelled, what plays is stopped; the
+    // player and the store go only once the announcer's thread has ended.
+    m_announcer->close();
     delete m_messages;
     m_messages = nullptr;
     delete m_model;
@@ -231,7 +240,7 @@ void TDM::DataModuleCreate()
     m_volume = std::make_unique<kiv::VolumeControl>(
         *m_endpoint, [link = m_link.get()] { return link->zoneState().openCount(); });
     m_playback = std::make_unique<kiv::SoundPlayback>(
-        *m_soundList, *m_announcementLock, [volume = m_volume.get()] { volume->Vol_AutoAjust(); });
+        *m_soundList, [volume = m_volume.get()] { volume->Vol_AutoAjust(); });
 
     m_browser = std::make_unique<kiv::DesktopBrowserLauncher>();
     const kiv::TtsSettings tts = kiv::TtsSettings::read(kiv::SettingsPath());

@@ -13,6 +13,8 @@ class DayTimetableSwitch;
 class ProgramStatusSource;
 class StatusServer;
 class AnnouncementLock;
+class Announcer;
+class OperatorAnnouncement;
 class AutomaticMode;
 class BrowserLauncher;
 class Clock;
@@ -71,7 +73,13 @@ public:
     kiv::MessageDatabase &zConn() const { return *m_database; }
     kiv::MessageTableModel &msg_zq_() const { return *m_messages; }
     kiv::SoundList &soundList() const { return *m_soundList; }
+    // Until the window's playback goes through the announcer: the lock its
+    // playback thread takes, which the announcer holds around each request.
     kiv::AnnouncementLock &announcementLock() const { return *m_announcementLock; }
+    // Every announcement, automatic or the operator's, is a request here.
+    kiv::Announcer &announcer() const { return *m_announcer; }
+    // The operator's "Play Sound File" and "Play Sound Files (M)" requests.
+    kiv::OperatorAnnouncement &operatorAnnouncement() const { return *m_operatorAnnouncement; }
     kiv::SoundListBuilder &soundListBuilder() const { return *m_builder; }
     kiv::SoundPlayback &soundPlayback() const { return *m_playback; }
     kiv::Delays &delays() const { return *m_delays; }
@@ -160,6 +168,8 @@ private:
     std::unique_ptr<kiv::AnnouncementLock> m_announcementLock;
     std::unique_ptr<kiv::SoundListBuilder> m_builder;
     std::unique_ptr<kiv::SoundPlayback> m_playback;
+    std::unique_ptr<kiv::Announcer> m_announcer;
+    std::unique_ptr<kiv::OperatorAnnouncement> m_operatorAnnouncement;
     std::unique_ptr<kiv::Delays> m_delays;
     kiv::MessageTableModel *m_messages = nullptr;
     QString m_storeProblem; // the last failure to open the store, already shown

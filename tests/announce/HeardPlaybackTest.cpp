@@ -6,7 +6,6 @@
 #include "PulseAudioServer.h"
 #include "SinkRecording.h"
 
-#include "announce/AnnouncementLock.h"
 #include "announce/GaplessListPlayer.h"
 #include "announce/SoundList.h"
 #include "announce/SoundPlayback.h"
@@ -89,10 +88,9 @@ protected:
         EXPECT_TRUE(recorder.start(&why)) << why.toStdString();
 
         kiv::SoundList list;
-        kiv::AnnouncementLock lock;
         const QString sinkName = sink.name();
         kiv::SoundPlayback playback(
-            list, lock, [] {},
+            list, [] {},
             [sinkName] {
                 return std::make_unique<kiv::GaplessListPlayer>(
                     kiv::PlaybackLimits(), kiv::PlaybackOutput{sinkName, {}, {}});

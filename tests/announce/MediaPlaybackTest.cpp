@@ -2,7 +2,6 @@
 #include "OffTheWindowThread.h"
 #include "PulseAudioServer.h"
 
-#include "announce/AnnouncementLock.h"
 #include "announce/GaplessListPlayer.h"
 #include "announce/SoundList.h"
 #include "announce/SoundPlayback.h"
@@ -54,7 +53,7 @@ protected:
         broken.write(QByteArray(4096, 'x'));
         broken.close();
         playback = std::make_unique<kiv::SoundPlayback>(
-            list, lock, [this] { ++volumeCalls; },
+            list, [this] { ++volumeCalls; },
             [this] { return std::make_unique<WitnessPlayer>(events, limits); });
         playback->setSoundDir(soundDir);
     }
@@ -62,7 +61,6 @@ protected:
     QTemporaryDir root;
     QString soundDir;
     kiv::SoundList list;
-    kiv::AnnouncementLock lock;
     QStringList events;
     kiv::PlaybackLimits limits;
     int volumeCalls = 0;

@@ -1,6 +1,5 @@
 #include "AnnounceFixtures.h"
 
-#include "announce/AnnouncementLock.h"
 #include "announce/MessageDatabase.h"
 #include "announce/SoundList.h"
 #include "announce/SoundListBuilder.h"
@@ -44,7 +43,7 @@ protected:
         ASSERT_TRUE(dir.isValid());
         file = kiv::test::CreateMessageStore(dir.path(), Store);
         database = std::make_unique<kiv::MessageDatabase>(file);
-        builder = std::make_unique<SoundListBuilder>(*database, list, clock, lock);
+        builder = std::make_unique<SoundListBuilder>(*database, list, clock);
     }
 
     void setTime(int h, int m, int s = 0, int ms = 0)
@@ -56,7 +55,6 @@ protected:
     QTemporaryDir dir;
     QString file;
     kiv::SimulatedClock clock{QDateTime(QDate(2024, 5, 6), QTime(8, 15))};
-    kiv::AnnouncementLock lock;
     kiv::SoundList list;
     std::unique_ptr<kiv::MessageDatabase> database;
     std::unique_ptr<SoundListBuilder> builder;
@@ -131,7 +129,7 @@ TEST_F(SoundListBuilderTest, BusyCursorIsRestoredAlsoWhenTheScriptQueryFails)
 TEST_F(SoundListBuilderTest, MissingStoreIsReportedAndTheListStaysEmpty)
 {
     kiv::MessageDatabase missing(dir.path() + "/nothing/Kiv.db3");
-    SoundListBuilder b(missing, list, clock, lock);
+    SoundListBuilder b(missing, list, clock);
     list.append("stale.mp3");
     EXPECT_THROW(b.Msg_SoundGetList(150, 0), kiv::Error);
     EXPECT_TRUE(list.lines().isEmpty());

@@ -1,5 +1,4 @@
 #include "announce/SoundPlayback.h"
-#include "announce/AnnouncementLock.h"
 #include "announce/SoundList.h"
 #include "base/Clock.h"
 #include "base/Error.h"
@@ -81,10 +80,9 @@ protected:
     QTemporaryDir root;
     QString soundDir;
     kiv::SoundList list;
-    kiv::AnnouncementLock lock;
     PlayLog log;
     int volumeCalls = 0;
-    SoundPlayback playback{list, lock,
+    SoundPlayback playback{list,
                            [this] {
                                ++volumeCalls;
                                log.events << "volume";
@@ -124,8 +122,8 @@ TEST_F(SoundPlaybackTest, NamesInAnotherCaseArePlayedAndLinksOutOfTheFolderAreNo
     list.setLines({"A.MP3", "escape.mp3", "SUB/D.Mp3", "alias.mp3", "Escape.MP3"});
     playback.Msg_SoundPlayList();
     // The link inside the folder plays under its real name.
-    EXPECT_EQ(log.events,
-              (QStringList{"volume", "play a.mp3", "play d.mp3", "play c.mp3", "free", "release memory"}));
+    EXPECT_EQ(log.events, (QStringList{"volume", "play a.mp3", "play d.mp3", "play c.mp3", "free",
+                                       "release memory"}));
 }
 
 // A pipe, a device or a folder under a sound file's name would be read
@@ -163,7 +161,6 @@ TEST_F(SoundPlaybackTest, AnErrorStopsTheRestFreesThePlayerAndReachesTheCaller)
         EXPECT_EQ(e.message(), "Could not determine type of stream.");
     }
     EXPECT_EQ(log.events, (QStringList{"volume", "play a.mp3", "free", "release memory"}));
-    EXPECT_FALSE(lock.isHeldByThisThread());
 }
 
 TEST_F(SoundPlaybackTest, StopDuringAFileStopsThePlayerAndStartsNoFurtherFile)
@@ -172,7 +169,8 @@ TEST_F(SoundPlaybackTest, StopDuringAFileStopsThePlayerAndStartsNoFurtherFile)
     log.duringFile = "b.mp3";
     log.during = [this] { playback.stop(); };
     EXPECT_FALSE(playback.Msg_SoundPlayList());
-    EXPECT_EQ(log.events, (QStringList{"volume", "play a.mp3", "play b.mp3", "stop", "free", "release memory"}));
+    EXPECT_EQ(log.events, (QStringList{"volume", "play a.mp3", "play b.mp3", "stop", "free",
+                                       "release memory"}));
 }
 
 TEST_F(SoundPlaybackTest, AStopWhileNothingPlaysIsForgotten)

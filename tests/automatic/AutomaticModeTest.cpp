@@ -420,10 +420,9 @@ TEST_P(WholeDayTest, EveryEnabledMilestoneIsAnnouncedOnceInItsMinuteToExactlyIts
 }
 
 // The close of the window at any moment of an announcement, with or without an
-// operator's playback holding the announcement lock (the close then runs
-// inside that playback, as the window's close does): the stop request, the
-// toggle released, the worker waited for. The clock stands still during the
-// close, so nothing of it waits for the clock; the zones end closed.
+// operator's file asked for on the announcer (playing, or queued behind the
+// step): the stop request, the toggle released, the worker waited for. The clock stands still
+// during the close, so nothing of it waits for the clock; the zones end closed.
 TEST(CloseAtAnyMoment, TheWorkerEndsAndTheZonesCloseWithoutWaitingForTheClock)
 {
     std::mt19937 random(20261215);
@@ -447,18 +446,23 @@ TEST(CloseAtAnyMoment, TheWorkerEndsAndTheZonesCloseWithoutWaitingForTheClock)
         // with a silent controller).
         const QDateTime closeAt = start.addMSecs(qint64(random() % 8000));
         const qint64 operatorFrom = k % 2 ? qint64(random() % 8000) : -1;
-        bool operatorPlaying = false;
+        bool operatorAsked = false;
         mode.setRunning(true);
         ASSERT_TRUE(mode.workerRunning());
         while (clock.now() < closeAt) {
             // Steps of the clock only while the worker is parked in a wait.
             ASSERT_TRUE(QTest::qWaitFor(
-                [&] { return clock.waiters() >= 1 || (operatorPlaying && output.lockWaiters > 0); },
+                [&] {
+                    return clock.waiters() >= 1 ||
+                           (output.operatorFilePlaying() && output.turnWaiters > 0);
+                },
                 10000));
-            // The operator's command waits while an announcement holds
-            // the lock; it plays once the lock is free.
-            if (operatorFrom >= 0 && !operatorPlaying && start.msecsTo(clock.now()) >= operatorFrom)
-                operatorPlaying = output.try_lock();
+            // The operator's file waits its turn behind an announcement
+            // that plays; a step asked for meanwhile waits behind the file.
+            if (operatorFrom >= 0 && !operatorAsked && start.msecsTo(clock.now()) >= operatorFrom) {
+                output.submitOperatorFile();
+                operatorAsked = true;
+            }
             clock.advanceTo(std::min(closeAt, clock.now().addMSecs(50)));
         }
 
@@ -469,8 +473,11 @@ TEST(CloseAtAnyMoment, TheWorkerEndsAndTheZonesCloseWithoutWaitingForTheClock)
             << "closed " << start.msecsTo(closedAt) << " ms in";
         mode.waitForWorker();
         EXPECT_EQ(clock.now(), closedAt);
-        if (operatorPlaying)
-            output.unlock();
+        if (operatorAsked) {
+            // The close of automatic mode did not cut the operator's file.
+            ASSERT_TRUE(QTest::qWaitFor([&] { return output.operatorFilePlaying(); }, 10000));
+            output.endOperatorFile();
+        }
 
         std::set<int> open;
         for (const int code : controller.codes()) {
@@ -1054,12 +1061,16 @@ TEST_F(AutomaticModeTest, TheWorkersCopyFollowsAnEditMadeWhileTheModeRuns)
     table.append(room(1, 9, 16, 60, "010000")); // start at 09:16
     table.append(room(2, 9, 30, 60, "010000")); // keeps the mode on
     QSignalSpy finished(&mode(), &AutomaticMode::workerFinished);
+    // The worker is held at 09:14:55, so the edit below surely comes before
+    // its first minute, however the threads are scheduled.
+    clock.pauseAt(5000);
     mode().setRunning(true);
     ASSERT_TRUE(mode().workerRunning());
     // Before the first minute is reached, the operator moves room 1 to 09:15.
     ScheduleRow moved = table.row(0);
     moved.w_awl = TimeOfDay::fromHms(9, 15);
     table.post(0, moved);
+    clock.resume();
     ASSERT_TRUE(finished.wait(60000));
     mode().waitForWorker();
     ASSERT_EQ(output.played().size(), 2u);

@@ -128,9 +128,6 @@ public:
         : m_clock(clock), m_witness(witness), m_rng(seed)
     {
     }
-    void lock() override {}
-    void unlock() override {}
-    bool try_lock() override { return true; }
     QStringList Msg_SoundGetList(int code) override
     {
         m_code = code;

@@ -3,7 +3,7 @@
 #include <map>
 
 #include "QtPrinters.h"
-#include "announce/AnnouncementLock.h"
+#include "announce/Announcer.h"
 #include "automatic/AnnouncementPorts.h"
 #include "automatic/AutomaticModeView.h"
 #include "base/Clock.h"
@@ -144,29 +144,83 @@ public:
     };
     explicit FakeOutput(Clock &clock) : m_clock(clock) {}
 
-    void lock() override { m_lock.lock(); }
-    void unlock() override { m_lock.unlock(); }
-    bool try_lock() override { return m_lock.try_lock(); }
-    bool lockUnlessStopped(Interrupt *stop) override
+    // Every turn goes through a real Announcer, as the program's do.
+    bool announce(const Turn &turn, Interrupt *stop) override
+    {
+        return takeTurn(turn, stop, Announcer::Admission::Queue);
+    }
+    bool announceIfIdle(const Turn &turn, Interrupt *stop) override
+    {
+        return takeTurn(turn, stop, Announcer::Admission::OnlyWhenIdle);
+    }
+    // Blocks until some thread asked for a queued turn (at most a few
+    // seconds, as a test's bounded wait).
+    bool awaitTurnWanted()
+    {
+        std::unique_lock<std::mutex> lock(m_mutex);
+        return m_turnWantedChange.wait_for(lock, std::chrono::seconds(10),
+                                           [this] { return m_turnWanted; });
+    }
+
+    // An operator's file: a request of the operator that plays until
+    // endOperatorFile() or its cancel. Returns once it plays.
+    void startOperatorFile()
     {
         {
             std::lock_guard<std::mutex> lock(m_mutex);
-            m_lockWanted = true;
+            m_operator = OperatorFile::Queued;
         }
-        m_lockWantedChange.notify_all();
-        ++lockWaiters;
-        const bool held = m_lock.lockUnlessStopped(stop);
-        --lockWaiters;
-        return held;
+        submitOperatorFile();
+        std::unique_lock<std::mutex> lock(m_mutex);
+        m_operatorChange.wait_for(lock, std::chrono::seconds(10),
+                                  [this] { return m_operator != OperatorFile::Queued; });
     }
-    // Blocks until some thread asked for the lock with lockUnlessStopped (at
-    // most a few seconds, as a test's bounded wait).
-    bool awaitLockWanted()
+    // Asks for an operator's file and returns at once: it plays when its
+    // turn comes.
+    void submitOperatorFile()
+    {
+        m_announcer.submit(
+            Announcer::Origin::Operator,
+            [this](Interrupt &cancel) {
+                cancel.setWaker([this] {
+                    std::lock_guard<std::mutex> lock(m_mutex);
+                    m_operatorChange.notify_all();
+                });
+                if (++m_playing > 1)
+                    overlapped = true;
+                std::unique_lock<std::mutex> lock(m_mutex);
+                m_operator = OperatorFile::Playing;
+                m_operatorChange.notify_all();
+                m_operatorChange.wait(
+                    lock, [&] { return m_operator == OperatorFile::Ending || cancel.isRaised(); });
+                --m_playing;
+                return m_operator == OperatorFile::Ending;
+            },
+            [this](const AnnouncementResult &result) {
+                std::lock_guard<std::mutex> lock(m_mutex);
+                m_operator = OperatorFile::Ended;
+                operatorResults.push_back(result);
+                m_operatorChange.notify_all();
+            });
+    }
+    bool operatorFilePlaying() const
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        return m_operator == OperatorFile::Playing;
+    }
+    // Lets the operator's file end and waits until the announcer has
+    // answered it (so it is idle again unless something else waits).
+    void endOperatorFile()
     {
         std::unique_lock<std::mutex> lock(m_mutex);
-        return m_lockWantedChange.wait_for(lock, std::chrono::seconds(10),
-                                           [this] { return m_lockWanted; });
+        if (m_operator == OperatorFile::Playing)
+            m_operator = OperatorFile::Ending;
+        m_operatorChange.notify_all();
+        m_operatorChange.wait_for(lock, std::chrono::seconds(10),
+                                  [this] { return m_operator == OperatorFile::Ended; });
     }
+    Announcer &announcer() { return m_announcer; }
+
     QStringList Msg_SoundGetList(int code) override
     {
         m_lastCode = code;
@@ -216,20 +270,49 @@ public:
     QStringList missing;
     QString noOutput; // what outputProblem says
     std::atomic<int> stopRequests{0};
-    std::atomic<int> lockWaiters{0}; // threads inside lockUnlessStopped
+    std::atomic<int> turnWaiters{0};                 // threads waiting for a queued turn to end
+    std::vector<AnnouncementResult> operatorResults; // under m_mutex
     std::atomic<bool> overlapped{false};
     std::function<void()> onPlay;
 
 private:
     Clock &m_clock;
-    AnnouncementLock m_lock;
+    bool takeTurn(const Turn &turn, Interrupt *stop, Announcer::Admission admission)
+    {
+        if (admission == Announcer::Admission::Queue) {
+            {
+                std::lock_guard<std::mutex> lock(m_mutex);
+                m_turnWanted = true;
+            }
+            m_turnWantedChange.notify_all();
+        }
+        ++turnWaiters;
+        const AnnouncementResult result = m_announcer.runAndWait(
+            Announcer::Origin::Automatic,
+            [&turn](Interrupt &cancel) {
+                turn(&cancel);
+                return !cancel.isRaised();
+            },
+            stop, admission);
+        --turnWaiters;
+        if (result.failed())
+            std::rethrow_exception(result.exception);
+        return result.started;
+    }
+
+    enum class OperatorFile { None, Queued, Playing, Ending, Ended };
+
     Interrupt m_stopPlaying;
-    bool m_lockWanted = false;
-    std::condition_variable m_lockWantedChange;
+    bool m_turnWanted = false;
+    std::condition_variable m_turnWantedChange;
+    OperatorFile m_operator = OperatorFile::None;
+    std::condition_variable m_operatorChange;
     mutable std::mutex m_mutex;
     std::vector<Played> m_played;
     std::atomic<int> m_lastCode{0};
     std::atomic<int> m_playing{0};
+    // Last, so it ends (and nothing of it runs) before the rest goes.
+    Announcer m_announcer;
 };
 
 // The window's side of automatic mode, checking that every call comes on the

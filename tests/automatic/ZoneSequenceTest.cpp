@@ -190,9 +190,11 @@ TEST_P(ZoneSequenceFaults, ZonesCloseAndTheCauseIsTold)
     EXPECT_TRUE(errors[0].endsWith(told)) << errors[0].toStdString();
     EXPECT_TRUE(log.contains(errors[0])) << log.join('\n').toStdString();
     EXPECT_EQ(output.played().size(), c.played ? 1u : 0u);
-    // The announcement lock is free again: an operator's command can take it.
-    EXPECT_TRUE(output.try_lock());
-    output.unlock();
+    // The announcer is free again: an operator's file plays at once.
+    EXPECT_TRUE(output.announcer().isIdle());
+    output.startOperatorFile();
+    EXPECT_TRUE(output.operatorFilePlaying());
+    output.endOperatorFile();
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -276,9 +278,9 @@ TEST_F(ZoneSequenceTest, AStopDuringVerificationSendsNoMoreZonesAndClosesThem)
     EXPECT_TRUE(output.played().empty());
 }
 
-// An operator's file plays (the test thread holds the announcement lock): the
-// worker's step waits for it before any zone byte, and a stop ends that wait.
-class ZoneSequenceLockOrder : public ZoneSequenceTest
+// An operator's file plays (a request of the operator on the announcer): the
+// worker's step waits its turn before any zone byte, and a stop ends that wait.
+class ZoneSequenceTurnOrder : public ZoneSequenceTest
 {
 protected:
     void startStep()
@@ -291,7 +293,7 @@ protected:
             report = sequence.Auto_ZoneSequence(2, gateSlots, &stop);
         });
     }
-    ~ZoneSequenceLockOrder() override
+    ~ZoneSequenceTurnOrder() override
     {
         if (worker.joinable())
             worker.join();
@@ -303,27 +305,29 @@ protected:
     std::thread worker;
 };
 
-TEST_F(ZoneSequenceLockOrder, NoZoneByteWhileTheOperatorsFilePlays)
+TEST_F(ZoneSequenceTurnOrder, NoZoneByteWhileTheOperatorsFilePlays)
 {
     controller.setState("[1-------]"); // the operator opened zone 1 for their file
-    output.lock();
+    output.startOperatorFile();
     startStep();
-    ASSERT_TRUE(output.awaitLockWanted());
+    ASSERT_TRUE(output.awaitTurnWanted());
     EXPECT_TRUE(controller.codes().isEmpty());
-    output.unlock();
+    output.endOperatorFile();
     worker.join();
     EXPECT_EQ(controller.codes(), (QList<int>{17, 3, 17}));
     EXPECT_TRUE(report.announced);
 }
 
-TEST_F(ZoneSequenceLockOrder, AStopEndsTheWaitForTheLockWithoutAByte)
+TEST_F(ZoneSequenceTurnOrder, AStopEndsTheWaitForTheTurnWithoutAByte)
 {
-    output.lock();
+    output.startOperatorFile();
     startStep();
-    ASSERT_TRUE(output.awaitLockWanted());
+    ASSERT_TRUE(output.awaitTurnWanted());
     stop.raise();
     worker.join();
-    output.unlock();
+    // The stop of automatic mode never cuts the operator's file.
+    EXPECT_TRUE(output.operatorFilePlaying());
+    output.endOperatorFile();
     EXPECT_TRUE(report.stopped);
     EXPECT_FALSE(report.announced);
     EXPECT_TRUE(controller.codes().isEmpty());
@@ -333,10 +337,9 @@ TEST_F(ZoneSequenceLockOrder, AStopEndsTheWaitForTheLockWithoutAByte)
 TEST_F(ZoneSequenceTest, NoRoomDueLeavesTheOperatorsZonesAloneWhileTheirFilePlays)
 {
     controller.setState("[1-------]");
-    output.lock(); // this thread plays a file; the step runs on this thread too
-    std::thread worker([this] { run(1, {}); });
-    worker.join();
-    output.unlock();
+    output.startOperatorFile();
+    run(1, {});
+    output.endOperatorFile();
     EXPECT_TRUE(controller.codes().isEmpty());
     run(1, {}); // once the file has ended, the idle step closes the zone
     EXPECT_EQ(controller.codes(), QList<int>{17});

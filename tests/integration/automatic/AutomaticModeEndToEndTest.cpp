@@ -8,7 +8,7 @@
 #include "RelaySimProcess.h"
 #include "ShiftedClock.h"
 
-#include "announce/AnnouncementLock.h"
+#include "announce/Announcer.h"
 #include "announce/GaplessListPlayer.h"
 #include "announce/MessageDatabase.h"
 #include "announce/SoundList.h"
@@ -200,12 +200,13 @@ protected:
     ShiftedClock clock;
     std::unique_ptr<MessageDatabase> database;
     SoundList soundList;
-    AnnouncementLock announcementLock;
     std::mutex eventsMutex;
     QStringList events;
     int volumeSettings = 0;
-    SoundPlayback playback{soundList, announcementLock, [this] { ++volumeSettings; },
+    SoundPlayback playback{soundList, [this] { ++volumeSettings; },
                            [this] { return std::make_unique<WitnessPlayer>(eventsMutex, events); }};
+    // After the player: it goes first, with nothing left playing.
+    Announcer announcer;
 };
 
 TEST_P(AutomaticModeEndToEnd, StartAnnouncementFromToggleToLoudspeaker)
@@ -221,8 +222,8 @@ TEST_P(AutomaticModeEndToEnd, StartAnnouncementFromToggleToLoudspeaker)
     ASSERT_TRUE(link.isOpen());
     RelayZoneLink zoneLink(link);
 
-    SoundListBuilder builder(*database, soundList, clock, announcementLock);
-    RecordedAnnouncements output(*database, soundList, builder, playback, announcementLock);
+    SoundListBuilder builder(*database, soundList, clock);
+    RecordedAnnouncements output(*database, soundList, builder, playback, announcer);
 
     ScheduleTable table(clock);
     for (const int no : c.rooms) {

@@ -11,7 +11,7 @@
 #include "RelaySimProcess.h"
 #include "ShiftedClock.h"
 
-#include "announce/AnnouncementLock.h"
+#include "announce/Announcer.h"
 #include "announce/GaplessListPlayer.h"
 #include "announce/MessageDatabase.h"
 #include "announce/SoundList.h"
@@ -184,11 +184,12 @@ protected:
     ShiftedClock clock;
     std::unique_ptr<MessageDatabase> database;
     SoundList soundList;
-    AnnouncementLock announcementLock;
     std::mutex eventsMutex;
     QStringList events;
-    SoundPlayback playback{soundList, announcementLock, [] {},
+    SoundPlayback playback{soundList, [] {},
                            [this] { return std::make_unique<WitnessPlayer>(eventsMutex, events); }};
+    // After the player: it goes first, with nothing left playing.
+    Announcer announcer;
 };
 
 TEST_P(AutomaticModeFaults, ZonesCloseTheOperatorIsToldAndTheDayGoesOn)
@@ -208,8 +209,8 @@ TEST_P(AutomaticModeFaults, ZonesCloseTheOperatorIsToldAndTheDayGoesOn)
     ASSERT_TRUE(link.isOpen());
     RelayZoneLink zoneLink(link);
 
-    SoundListBuilder builder(*database, soundList, clock, announcementLock);
-    RecordedAnnouncements output(*database, soundList, builder, playback, announcementLock);
+    SoundListBuilder builder(*database, soundList, clock);
+    RecordedAnnouncements output(*database, soundList, builder, playback, announcer);
     output.setOutputCheck(SoundServerProblem);
 
     ScheduleTable table(clock);
