@@ -60,17 +60,11 @@ class NoPlayback : public kiv::AnnouncementOutput
 public:
     QString outputProblem() const override { return kiv::SoundServerProblem(); }
     void prepare() override { (void)outputProblem(); }
-    void lock() override { m_mutex.lock(); }
-    void unlock() override { m_mutex.unlock(); }
-    bool try_lock() override { return m_mutex.try_lock(); }
     QStringList Msg_SoundGetList(int code) override
     {
         return {QStringLiteral("msg%1.mp3").arg(code)};
     }
     void Msg_SoundPlayList(const QStringList &) override {}
-
-private:
-    std::mutex m_mutex;
 };
 
 // Notes when the worker handed each minute's first zone code to the link.

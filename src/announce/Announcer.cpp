@@ -1,7 +1,5 @@
 #include "announce/Announcer.h"
 
-#include "announce/AnnouncementLock.h"
-
 #include <QMetaObject>
 #include <QObject>
 
@@ -44,12 +42,6 @@ Announcer::Announcer() : m_thread([this] { runRequests(); }) {}
 Announcer::~Announcer()
 {
     close();
-}
-
-void Announcer::shareLockWith(AnnouncementLock *lock)
-{
-    std::lock_guard<std::mutex> guard(m_mutex);
-    m_sharedLock = lock;
 }
 
 bool Announcer::busyLocked() const
@@ -281,23 +273,7 @@ void Announcer::runRequests()
 void Announcer::execute(Request &request)
 {
     AnnouncementResult &result = request.result;
-    AnnouncementLock *shared = nullptr;
-    {
-        std::lock_guard<std::mutex> guard(m_mutex);
-        shared = m_sharedLock;
-    }
-    if (shared) {
-        const bool held = request.admission == Admission::OnlyWhenIdle
-                              ? shared->try_lock()
-                              : shared->lockUnlessStopped(&request.cancel);
-        if (!held) {
-            result.outcome = AnnouncementResult::Outcome::Cancelled;
-            return;
-        }
-    }
     if (request.cancel.isRaised()) {
-        if (shared)
-            shared->unlock();
         result.outcome = AnnouncementResult::Outcome::Cancelled;
         return;
     }
@@ -315,8 +291,6 @@ void Announcer::execute(Request &request)
         result.exception = std::current_exception();
     }
     request.cancel.setWaker(nullptr);
-    if (shared)
-        shared->unlock();
 }
 
 void Announcer::deliver(const std::shared_ptr<Request> &request)

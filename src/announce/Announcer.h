@@ -16,8 +16,6 @@ class QObject;
 
 namespace kiv {
 
-class AnnouncementLock;
-
 // How one announcement request ended.
 struct AnnouncementResult
 {
@@ -98,12 +96,6 @@ public:
     // The thread that runs the requests (tests check where finished came).
     std::thread::id threadId() const { return m_thread.get_id(); }
 
-    // The window's own playback still takes this lock on a thread of its
-    // own; until it submits here, each request holds it too, so the two
-    // paths still never mix. An OnlyWhenIdle request is refused while
-    // someone else holds it.
-    void shareLockWith(AnnouncementLock *lock);
-
 private:
     struct Request;
     std::shared_ptr<Request> makeRequest(Origin origin, Work work, Finished finished,
@@ -121,7 +113,6 @@ private:
     std::shared_ptr<Request> m_running;
     RequestId m_nextId = 1;
     bool m_closing = false;
-    AnnouncementLock *m_sharedLock = nullptr;
     std::thread m_thread;
 };
 

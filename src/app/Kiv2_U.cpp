@@ -1,7 +1,6 @@
 #include "app/Kiv2_U.h"
 #include "app/WebSettingsPanel.h"
 
-#include "announce/AnnouncementLock.h"
 #include "announce/Delays.h"
 #include "announce/MessageTableModel.h"
 #include "announce/SoundList.h"
@@ -403,13 +402,11 @@ void TFKiv::bindPages(TDM &dm)
     Info_DbGrid->setModel(&dm.Info_mTbl_());
     new kiv::InfoPage(dm.Info_mTbl_(), *Info_DbGrid, &dm);
 
-    auto *messages =
-        new kiv::MessagePage(dm.msg_zq_(),
-                             {dm.announcementLock(), dm.soundList(), dm.soundListBuilder(),
-                              dm.soundPlayback(), dm.spokenText(), dm.delays(), dm.zConn()},
-                             {*this, *msg_dbg, *msg_dbNav, *Brw_rg_Browser,
-                              [this] { return m_renumberEnabled; }, msg_btn_Stop},
-                             &dm);
+    auto *messages = new kiv::MessagePage(
+        dm.msg_zq_(), {dm.announcer(), dm.operatorAnnouncement(), dm.spokenText(), dm.delays()},
+        {*this, *msg_dbg, *msg_dbNav, *Brw_rg_Browser, [this] { return m_renumberEnabled; },
+         msg_btn_Stop},
+        &dm);
     m_messagePage = messages;
 
     // The exam calendar: another date is edited in its own file, never in the
@@ -632,10 +629,11 @@ bool TFKiv::FormClose()
     if (!m_dm)
         return true;
     m_dm->Com_Close();
-    // The operator's file ends too; its thread may have been queued behind
-    // the automatic announcement that just ended.
+    // The operator's file ends too, playing or still waiting its turn behind
+    // the automatic announcement that just ended; the announcer's own close
+    // (with the data module) answers what is left.
     if (m_messagePage)
-        m_messagePage->operatorPlayback().stopAndWait();
+        m_messagePage->operatorPlayback().endForClose();
     // An edit still open in the message grid is kept, as a database grid
     // posts it when the form closes; a store that refuses it is told, and the
     // close goes on.

@@ -1,12 +1,8 @@
 #include "app/MessagePage.h"
 
-#include "announce/AnnouncementLock.h"
 #include "announce/Delays.h"
-#include "announce/MessageDatabase.h"
 #include "announce/MessageTableModel.h"
-#include "announce/SoundList.h"
-#include "announce/SoundListBuilder.h"
-#include "announce/SoundPlayback.h"
+#include "announce/OperatorAnnouncement.h"
 #include "announce/SpokenText.h"
 #include "app/MessageNavDataSet.h"
 #include "app/OperatorPlayback.h"
@@ -123,9 +119,7 @@ MessagePage::MessagePage(MessageTableModel &messages, const Announcing &announci
         [this](const QString &text, const QString &caption) { return m_confirm(text, caption); },
         [this](const QString &suffix) { return m_chooseFile(suffix); });
 
-    SoundPlayback &playback = m_announcing.playback;
-    m_operatorPlayback = new OperatorPlayback(
-        m_controls.stopButton, [&playback] { playback.stop(); }, this);
+    m_operatorPlayback = new OperatorPlayback(m_controls.stopButton, m_announcing.announcer, this);
 
     buildMenu();
 }
@@ -198,37 +192,15 @@ void reportPlaybackError(std::exception_ptr error)
 
 void MessagePage::playCurrentSoundEntry()
 {
-    const QString sfile = currentField("sfile").toString();
-    Announcing &a = m_announcing;
     m_operatorPlayback->start(
-        [&a, sfile] {
-            MessageDatabase::ThreadScope connection(a.database);
-            // Held across clearing, building and playing, so an automatic
-            // announcement neither loses its list nor plays over this one.
-            std::lock_guard<AnnouncementLock> guard(a.lock);
-            a.soundList.clear();
-            if (!sfile.isEmpty()) {
-                if (sfile.contains(QLatin1Char('<')))
-                    a.builder.Msg_SoundScript(sfile);
-                else
-                    a.soundList.append(sfile);
-            }
-            a.playback.Msg_SoundPlayList();
-        },
+        m_announcing.operatorAnnouncement.soundEntry(currentField("sfile").toString()),
         reportPlaybackError);
 }
 
 void MessagePage::playCurrentCode()
 {
-    const int wkt = currentField("wkt").toInt();
-    Announcing &a = m_announcing;
     m_operatorPlayback->start(
-        [&a, wkt] {
-            MessageDatabase::ThreadScope connection(a.database);
-            std::lock_guard<AnnouncementLock> guard(a.lock);
-            a.builder.Msg_SoundGetList(wkt, 0);
-            a.playback.Msg_SoundPlayList();
-        },
+        m_announcing.operatorAnnouncement.messageCode(currentField("wkt").toInt()),
         reportPlaybackError);
 }
 

@@ -18,15 +18,12 @@ class Tqor_DBNavigator;
 
 namespace kiv {
 
-class AnnouncementLock;
-class MessageDatabase;
+class Announcer;
+class OperatorAnnouncement;
 class OperatorPlayback;
 class Delays;
 class MessageNavDataSet;
 class MessageTableModel;
-class SoundList;
-class SoundListBuilder;
-class SoundPlayback;
 class SpokenText;
 
 // The "Pesan" page at work: the message grid msg_dbg over msg_zq_ with its
@@ -58,13 +55,10 @@ public:
     // The objects that announce, all owned by the data module.
     struct Announcing
     {
-        AnnouncementLock &lock;
-        SoundList &soundList;
-        SoundListBuilder &builder;
-        SoundPlayback &playback;
+        Announcer &announcer;
+        const OperatorAnnouncement &operatorAnnouncement;
         SpokenText &spokenText;
         const Delays &delays;
-        MessageDatabase &database; // the playing thread opens and closes its own connection
     };
     // The window's controls the page works on. owner parents the dialogs and
     // msg1_pmnu; renumberEnabled says whether "Renum Message" may run now.

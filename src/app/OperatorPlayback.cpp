@@ -4,7 +4,6 @@
 #include <QCoreApplication>
 #include <QKeyEvent>
 
-#include <chrono>
 #include <utility>
 
 namespace kiv {
@@ -34,9 +33,9 @@ bool isUserInput(QEvent::Type type)
 
 } // namespace
 
-OperatorPlayback::OperatorPlayback(QAbstractButton *stopButton, std::function<void()> stop,
+OperatorPlayback::OperatorPlayback(QAbstractButton *stopButton, Announcer &announcer,
                                    QObject *parent)
-    : QObject(parent), m_stopButton(stopButton), m_stop(std::move(stop))
+    : QObject(parent), m_stopButton(stopButton), m_announcer(announcer)
 {
     if (m_stopButton) {
         m_stopButton->setEnabled(false);
@@ -46,8 +45,9 @@ OperatorPlayback::OperatorPlayback(QAbstractButton *stopButton, std::function<vo
 
 void OperatorPlayback::requestStop()
 {
-    if (m_playing && m_stop)
-        m_stop();
+    // Only the operator's requests: an automatic step that plays goes on.
+    if (m_playing)
+        m_announcer.cancel(Announcer::Origin::Operator);
 }
 
 bool OperatorPlayback::isStopButton(QObject *object) const
@@ -75,69 +75,48 @@ bool OperatorPlayback::eventFilter(QObject *watched, QEvent *event)
 
 OperatorPlayback::~OperatorPlayback()
 {
-    stopAndWait();
+    endForClose();
 }
 
-bool OperatorPlayback::start(std::function<void()> play, Finished finished)
+bool OperatorPlayback::start(Announcer::Work work, Finished finished)
 {
     if (m_playing)
         return false;
     m_playing = true;
     m_finished = std::move(finished);
-    m_error = nullptr;
-    {
-        std::lock_guard<std::mutex> lock(m_mutex);
-        m_ended = false;
-    }
     if (m_stopButton)
         m_stopButton->setEnabled(true);
     qApp->installEventFilter(this);
     emit playingChanged(true);
-
-    m_player = std::thread([this, play = std::move(play)] {
-        try {
-            play();
-        } catch (...) {
-            m_error = std::current_exception();
-        }
-        {
-            std::lock_guard<std::mutex> lock(m_mutex);
-            m_ended = true;
-        }
-        m_endedChanged.notify_all();
-        QMetaObject::invokeMethod(this, &OperatorPlayback::finish, Qt::QueuedConnection);
-    });
+    const quint64 turn = ++m_turn;
+    m_announcer.submit(
+        Announcer::Origin::Operator, std::move(work),
+        [this, turn](const AnnouncementResult &result) {
+            if (turn == m_turn && m_playing)
+                finish(result.failed() ? result.exception : nullptr);
+        },
+        this);
     return true;
 }
 
-void OperatorPlayback::finish()
+void OperatorPlayback::finish(std::exception_ptr error)
 {
-    if (!m_playing)
-        return; // stopAndWait has finished it already
-    if (m_player.joinable())
-        m_player.join();
     qApp->removeEventFilter(this);
     if (m_stopButton)
         m_stopButton->setEnabled(false);
     m_playing = false;
     emit playingChanged(false);
     if (Finished finished = std::exchange(m_finished, {}))
-        finished(std::exchange(m_error, nullptr));
+        finished(error);
 }
 
-void OperatorPlayback::stopAndWait()
+void OperatorPlayback::endForClose()
 {
     if (!m_playing)
         return;
-    std::unique_lock<std::mutex> lock(m_mutex);
-    while (!m_ended) {
-        lock.unlock();
-        requestStop();
-        lock.lock();
-        m_endedChanged.wait_for(lock, std::chrono::milliseconds(50), [this] { return m_ended; });
-    }
-    lock.unlock();
-    finish();
+    requestStop();
+    ++m_turn;
+    finish(nullptr);
 }
 
 } // namespace kiv

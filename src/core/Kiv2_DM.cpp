@@ -1,6 +1,5 @@
 #include "core/Kiv2_DM.h"
 
-#include "announce/AnnouncementLock.h"
 #include "announce/Announcer.h"
 #include "announce/BrowserLauncher.h"
 #include "announce/Delays.h"
@@ -62,7 +61,6 @@ TDM::TDM(kiv::Clock &clock, kiv::AutomaticModeView &view,
 
     m_database = std::make_unique<kiv::MessageDatabase>();
     m_soundList = std::make_unique<kiv::SoundList>();
-    m_announcementLock = std::make_unique<kiv::AnnouncementLock>();
     m_builder = std::make_unique<kiv::SoundListBuilder>(*m_database, *m_soundList, clock);
     m_delays = std::make_unique<kiv::Delays>();
     m_messages = new kiv::MessageTableModel(*m_database, this);
@@ -79,7 +77,6 @@ TDM::TDM(kiv::Clock &clock, kiv::AutomaticModeView &view,
     DataModuleCreate();
 
     m_announcer = std::make_unique<kiv::Announcer>();
-    m_announcer->shareLockWith(m_announcementLock.get());
     m_operatorAnnouncement = std::make_unique<kiv::OperatorAnnouncement>(*m_database, *m_soundList,
                                                                          *m_builder, *m_playback);
 

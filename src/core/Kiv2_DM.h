@@ -12,7 +12,6 @@ class AnnouncementJournal;
 class DayTimetableSwitch;
 class ProgramStatusSource;
 class StatusServer;
-class AnnouncementLock;
 class Announcer;
 class OperatorAnnouncement;
 class AutomaticMode;
@@ -75,7 +74,6 @@ public:
     kiv::SoundList &soundList() const { return *m_soundList; }
     // Until the window's playback goes through the announcer: the lock its
     // playback thread takes, which the announcer holds around each request.
-    kiv::AnnouncementLock &announcementLock() const { return *m_announcementLock; }
     // Every announcement, automatic or the operator's, is a request here.
     kiv::Announcer &announcer() const { return *m_announcer; }
     // The operator's "Play Sound File" and "Play Sound Files (M)" requests.
@@ -165,7 +163,6 @@ private:
 
     std::unique_ptr<kiv::MessageDatabase> m_database;
     std::unique_ptr<kiv::SoundList> m_soundList;
-    std::unique_ptr<kiv::AnnouncementLock> m_announcementLock;
     std::unique_ptr<kiv::SoundListBuilder> m_builder;
     std::unique_ptr<kiv::SoundPlayback> m_playback;
     std::unique_ptr<kiv::Announcer> m_announcer;

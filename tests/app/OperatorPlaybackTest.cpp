@@ -13,16 +13,18 @@
 
 namespace {
 
-// A playback that lasts until it is stopped, as a long file does.
+// A playback that lasts until it is cancelled, as a long file does.
 class EndlessSound
 {
 public:
-    void play()
+    bool play(kiv::Interrupt &cancel)
     {
+        cancel.setWaker([this] { stop(); });
         std::unique_lock<std::mutex> lock(m_mutex);
         m_started = true;
         m_condition.notify_all();
         m_condition.wait(lock, [this] { return m_stopped; });
+        return false;
     }
     void stop()
     {
@@ -61,10 +63,14 @@ protected:
     // the playback's end to be told.
     void runWith(const std::function<void()> &during)
     {
-        ASSERT_TRUE(playback.start([this] { sound.play(); }, finishedHandler()));
+        ASSERT_TRUE(playback.start(endless(), finishedHandler()));
         ASSERT_TRUE(QTest::qWaitFor([this] { return sound.started(); }, 5000));
         during();
         ASSERT_TRUE(QTest::qWaitFor([this] { return finishedCalls > 0; }, 5000));
+    }
+    kiv::Announcer::Work endless()
+    {
+        return [this](kiv::Interrupt &cancel) { return sound.play(cancel); };
     }
     kiv::OperatorPlayback::Finished finishedHandler()
     {
@@ -80,7 +86,8 @@ protected:
     QPushButton *other = new QPushButton(QStringLiteral("Next"), &window);
     QPushButton *stopButton = new QPushButton(QStringLiteral("Stop"), &window);
     EndlessSound sound;
-    kiv::OperatorPlayback playback{stopButton, [this] { sound.stop(); }};
+    kiv::Announcer announcer;
+    kiv::OperatorPlayback playback{stopButton, announcer};
 };
 
 } // namespace
@@ -117,8 +124,9 @@ TEST_F(OperatorPlaybackTest, TheStopButtonEndsThePlayback)
 
 TEST_F(OperatorPlaybackTest, AnErrorOfThePlaybackReachesTheCaller)
 {
-    ASSERT_TRUE(playback.start([] { throw std::runtime_error("no such file"); },
-                               finishedHandler()));
+    ASSERT_TRUE(
+        playback.start([](kiv::Interrupt &) -> bool { throw std::runtime_error("no such file"); },
+                       finishedHandler()));
     ASSERT_TRUE(QTest::qWaitFor([this] { return finishedCalls > 0; }, 5000));
     EXPECT_EQ(finishedCalls, 1);
     ASSERT_TRUE(finishedError);
@@ -128,24 +136,25 @@ TEST_F(OperatorPlaybackTest, AnErrorOfThePlaybackReachesTheCaller)
 }
 
 // The window's loop is never held: start returns while the sound plays, a
-// second command is refused meanwhile, and the close's stopAndWait ends the
-// sound and tells the end before it returns, once.
+// second command is refused meanwhile, and the close's endForClose tells the
+// end at once, once, and has the announcer end the sound.
 TEST_F(OperatorPlaybackTest, StartReturnsAtOnceAndTheCloseEndsThePlayback)
 {
     QSignalSpy playing(&playback, &kiv::OperatorPlayback::playingChanged);
-    ASSERT_TRUE(playback.start([this] { sound.play(); }, finishedHandler()));
+    ASSERT_TRUE(playback.start(endless(), finishedHandler()));
     EXPECT_TRUE(playback.isPlaying());
     ASSERT_TRUE(QTest::qWaitFor([this] { return sound.started(); }, 5000));
     bool secondRan = false;
-    EXPECT_FALSE(playback.start([&secondRan] { secondRan = true; }));
+    EXPECT_FALSE(playback.start([&secondRan](kiv::Interrupt &) { return secondRan = true; }));
 
-    playback.stopAndWait();
-    EXPECT_EQ(sound.stops, 1);
+    playback.endForClose();
     EXPECT_EQ(finishedCalls, 1);
     EXPECT_FALSE(finishedError);
     EXPECT_FALSE(playback.isPlaying());
     EXPECT_FALSE(stopButton->isEnabled());
-    // The end the helper posted arrives later and tells nothing twice.
+    ASSERT_TRUE(QTest::qWaitFor([this] { return announcer.isIdle(); }, 5000));
+    EXPECT_EQ(sound.stops, 1);
+    // The answer the announcer posted arrives later and tells nothing twice.
     QCoreApplication::processEvents();
     EXPECT_EQ(finishedCalls, 1);
     EXPECT_FALSE(secondRan);

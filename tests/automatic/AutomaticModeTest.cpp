@@ -122,7 +122,7 @@ TEST_F(AutomaticModeTest, TheRoadOfOneAnnouncement)
     EXPECT_EQ(output.played()[0].at.time().toString("HH:mm"), "09:15");
     // The announcement line before the sound, its result after it.
     EXPECT_EQ(view.log, (QStringList{"09:15:00 | 4 | [--3-----] --> [--3-----]  ",
-                                     "09:15:05 | 09:15 15\" | ruang 3 | diminta [--3-----] | "
+                                     "09:15:05 | 09:15 15\" | ruang 3 R3 | diminta [--3-----] | "
                                      "dilaporkan [--3-----] | berkas msg150.mp3 | selesai"}));
     EXPECT_EQ(view.nextTimes, (QStringList{"09:15", "23:59"}));
     EXPECT_EQ(view.toggles, (QStringList{"Stop", "Start"}));

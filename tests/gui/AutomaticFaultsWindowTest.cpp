@@ -8,7 +8,7 @@
 #include "PulseAudioServer.h"
 #include "QtPrinters.h"
 #include "ShiftedClock.h"
-#include "announce/AnnouncementLock.h"
+#include "announce/Announcer.h"
 #include "announce/MessageTableModel.h"
 #include "app/Kiv2_U.h"
 #include "audio/AudioEndpoint.h"
@@ -140,14 +140,14 @@ TEST_F(AutomaticFaultsWindow, CloseDuringAnOperatorsFileWithAnAnnouncementWaitin
     const int bytesBefore = int(sim.receivedBytes().size());
     selectMessage(2);
 
-    // While the operator's file plays: once the worker queues for the
-    // announcement lock, close the window.
+    // While the operator's file plays: once the worker's step waits its
+    // turn behind it, close the window.
     bool closeTried = false;
     bool closed = false;
     qint64 closeMs = -1;
     QTimer watch;
     QObject::connect(&watch, &QTimer::timeout, [&] {
-        if (closeTried || dm->announcementLock().waiters() < 1)
+        if (closeTried || dm->announcer().queued() < 1)
             return;
         closeTried = true;
         QElapsedTimer took;

@@ -3,7 +3,7 @@
 #include "MonitorWindowFixture.h"
 #include "PulseAudioServer.h"
 
-#include "announce/AnnouncementLock.h"
+#include "announce/Announcer.h"
 #include "announce/Delays.h"
 #include "announce/MessageTableModel.h"
 #include "announce/SoundList.h"
@@ -249,17 +249,17 @@ TEST_F(MessagePageTest, OperatorPlaybackWaitsForAnAutomaticAnnouncement)
     start();
     selectMessage(1);
 
-    // The worker of automatic mode holds the lock with its list until the
-    // window, waiting, lets it finish.
+    // An automatic announcement plays its list until the window, waiting,
+    // lets it finish.
     std::promise<void> mayFinish;
     std::promise<void> holding;
     QStringList listWhenReleasing;
-    std::thread automatic([&] {
-        std::lock_guard<AnnouncementLock> guard(dm->announcementLock());
+    dm->announcer().submit(Announcer::Origin::Automatic, [&](Interrupt &) {
         dm->soundList().setLines({"otomatis.mp3"});
         holding.set_value();
         mayFinish.get_future().wait();
         listWhenReleasing = dm->soundList().lines();
+        return true;
     });
     holding.get_future().wait();
     bool timerRan = false;
@@ -268,7 +268,6 @@ TEST_F(MessagePageTest, OperatorPlaybackWaitsForAnAutomaticAnnouncement)
         mayFinish.set_value();
     });
     playAndWait("msg1_mnu_Play");
-    automatic.join();
 
     EXPECT_TRUE(timerRan);
     EXPECT_EQ(listWhenReleasing, QStringList{"otomatis.mp3"}); // not cleared under it
