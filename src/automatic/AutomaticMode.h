@@ -20,9 +20,9 @@ class ScheduleTable;
 class TimetableSnapshot;
 
 // Automatic mode: the Start/Stop toggle and the worker Auto_Thread1 that wakes
-// at every second, does each minute's six scan-and-announce steps and ends the
-// mode when nothing is left. Lives on the main thread; the worker hands
-// everything that touches the timetable or the window back to it.
+// at each minute's second 0 (and when the wall clock is set), does the minute's
+// six scan-and-announce steps and ends the mode when nothing is left. Lives on the main thread; the
+// worker hands everything that touches the timetable or the window back to it.
 class AutomaticMode : public QObject
 {
     Q_OBJECT
@@ -117,7 +117,6 @@ private:
                       qint64 lateMs);
     void record(const JournalEntry &entry, bool showOnLog);
     void note(const QString &text, bool showOnLog);
-    void showClock(const QDateTime &now);
     // Runs f on the main thread and waits for it, unless the run is asked to
     // stop first; rethrows what f threw. Returns false when skipped.
     bool runOnMain(const std::shared_ptr<Run> &run, std::function<void()> f);
