@@ -95,9 +95,20 @@ struct PulseAudioEndpoint::Connection
 };
 
 PulseAudioEndpoint::PulseAudioEndpoint(const QString &server)
-    : m_connection(std::make_unique<Connection>())
+    : m_server(server), m_connection(std::make_unique<Connection>())
 {
-    Connection &c = *m_connection;
+}
+
+PulseAudioEndpoint::Connection &PulseAudioEndpoint::connection() const
+{
+    // Made at the first call rather than with the endpoint: the window is on
+    // the screen before the program waits for the sound server.
+    std::call_once(m_connectOnce, [this] { connect(*m_connection, m_server); });
+    return *m_connection;
+}
+
+void PulseAudioEndpoint::connect(Connection &c, const QString &server)
+{
     c.loop = pa_threaded_mainloop_new();
     if (!c.loop)
         return;
@@ -125,12 +136,12 @@ PulseAudioEndpoint::~PulseAudioEndpoint() = default;
 
 bool PulseAudioEndpoint::isPresent() const
 {
-    return m_connection->ready;
+    return connection().ready;
 }
 
 bool PulseAudioEndpoint::isConnected() const
 {
-    const Connection &c = *m_connection;
+    const Connection &c = connection();
     if (!c.ready)
         return false;
     pa_threaded_mainloop_lock(c.loop);
@@ -141,7 +152,7 @@ bool PulseAudioEndpoint::isConnected() const
 
 void PulseAudioEndpoint::setMasterLevel(float level)
 {
-    Connection &c = *m_connection;
+    Connection &c = connection();
     // Like the endpoint the system was designed for, a level outside the scalar
     // range is refused, silently.
     if (!c.ready || !(level >= 0.0f && level <= 1.0f))
@@ -164,7 +175,7 @@ void PulseAudioEndpoint::setMasterLevel(float level)
 
 float PulseAudioEndpoint::masterLevel() const
 {
-    Connection &c = *m_connection;
+    Connection &c = connection();
     if (!c.ready)
         return 0.0f;
     pa_threaded_mainloop_lock(c.loop);

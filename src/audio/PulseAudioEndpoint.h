@@ -5,12 +5,14 @@
 #include <QString>
 
 #include <memory>
+#include <mutex>
 
 namespace kiv {
 
 // The default sink of the PulseAudio server (pipewire-pulse answers the same
-// protocol). The connection is made once, at construction; when no server
-// answers, the endpoint is absent for its whole life. Every call blocks until
+// protocol). The connection is made once, at the first call (whichever it is,
+// on whichever thread); when no server answers then, the endpoint is absent
+// for its whole life. Every call blocks until
 // the server has answered, and calls from several threads are serialised by
 // the client library's main-loop lock. Setting the level moves the loudest
 // channel to it and keeps the others' ratio (ChannelBalance); a level written
@@ -27,15 +29,20 @@ public:
     PulseAudioEndpoint &operator=(const PulseAudioEndpoint &) = delete;
 
     bool isPresent() const override;
-    // Whether the connection made at construction still stands now: the
-    // client library notices at once when the server goes away. Never blocks
-    // on the server.
+    // Whether the connection (made now if not yet) still stands: the client
+    // library notices at once when the server goes away. Once connected, it
+    // never blocks on the server.
     bool isConnected() const;
     void setMasterLevel(float level) override;
     float masterLevel() const override;
 
 private:
     struct Connection;
+    Connection &connection() const;
+    static void connect(Connection &c, const QString &server);
+
+    const QString m_server;
+    mutable std::once_flag m_connectOnce;
     std::unique_ptr<Connection> m_connection;
 };
 

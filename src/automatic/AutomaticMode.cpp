@@ -44,11 +44,6 @@ QDateTime inZoneOf(const QDateTime &clock, const QDate &date, const QTime &time)
     return QDateTime(date, time, clock.timeSpec(), clock.offsetFromUtc());
 }
 
-QDateTime secondOf(const QDateTime &t)
-{
-    return t.addMSecs(-t.time().msec());
-}
-
 } // namespace
 
 // The milestones of rooms that this process or the journal has the last word
@@ -319,14 +314,6 @@ void AutomaticMode::post(std::function<void()> f)
     QMetaObject::invokeMethod(this, std::move(f), Qt::QueuedConnection);
 }
 
-void AutomaticMode::showClock(const QDateTime &now)
-{
-    const QTime t = now.time();
-    post([this, text = TimeOfDay::fromQTime(t).longText(), second = t.second()] {
-        m_view.showClock(text, second);
-    });
-}
-
 void AutomaticMode::record(const JournalEntry &entry, bool showOnLog)
 {
     if (m_journal)
@@ -365,7 +352,6 @@ void AutomaticMode::Auto_Thread1Execute(const std::shared_ptr<Run> &run)
     try {
         QDateTime lastWall = m_clock.now();
         qint64 lastElapsed = m_clock.elapsedMs();
-        QDateTime lastShown;
         while (m_scan.automaticModeOn() && !run->stop.isRaised()) {
             const QDateTime now = m_clock.now();
             const qint64 elapsed = m_clock.elapsedMs();
@@ -377,11 +363,6 @@ void AutomaticMode::Auto_Thread1Execute(const std::shared_ptr<Run> &run)
             if (std::abs(drift) >= StepThresholdMs && !clockStepped(run, drift, expected, now))
                 return;
 
-            const QDateTime second = secondOf(now);
-            if (second != lastShown) {
-                lastShown = second;
-                showClock(now);
-            }
             // Every minute whose second 0 has come is dealt with once, the
             // oldest first, however long the work before it took.
             const QDateTime due = run->cursor.addSecs(60);
@@ -399,9 +380,11 @@ void AutomaticMode::Auto_Thread1Execute(const std::shared_ptr<Run> &run)
                     return;
                 continue;
             }
-            // The next second boundary, on the wall clock: no drift from
-            // second to second, one wake-up each.
-            m_clock.waitUntil(second.addSecs(1), &run->stop);
+            // Asleep until the next minute's second 0, on the wall clock. The
+            // clock's wait ends early when the wall clock is set, so a step is
+            // looked at the moment it happens; the window's own ticker shows
+            // the seconds, so nothing else needs this thread in between.
+            m_clock.waitUntil(due, &run->stop);
         }
     } catch (const std::exception &e) {
         // The window is told once the worker has ended (onWorkerEnded).

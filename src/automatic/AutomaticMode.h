@@ -23,10 +23,11 @@ struct ScanResult;
 class TimetableSnapshot;
 
 // Automatic mode: the Start/Stop toggle and the worker Auto_Thread1 that wakes
-// at every second, does each minute's six scan-and-announce steps and ends the
-// mode when nothing is left. Lives on the main thread. The worker scans its own
-// copy of the timetable and posts what the window shows; it never waits for
-// the main thread, so a busy window cannot make an announcement late.
+// at each minute's second 0 (and when the wall clock is set), does the
+// minute's six scan-and-announce steps and ends the mode when nothing is left.
+// Lives on the main thread. The worker scans its own copy of the timetable and
+// posts what the window shows; it never waits for the main thread, so a busy
+// window cannot make an announcement late.
 class AutomaticMode : public QObject
 {
     Q_OBJECT
@@ -122,7 +123,6 @@ private:
     void record(const JournalEntry &entry, bool showOnLog);
     RoomNames roomNames() const;
     void note(const QString &text, bool showOnLog);
-    void showClock(const QDateTime &now);
     // Runs f on the main thread later; the worker never waits for it.
     void post(std::function<void()> f);
 

@@ -1,5 +1,7 @@
 #include "base/Clock.h"
 
+#include "base/WallClockSetWatch.h"
+
 #include <QTimer>
 
 #include <algorithm>
@@ -109,6 +111,56 @@ qint64 msOf(steady_clock::time_point t)
     return duration_cast<milliseconds>(t.time_since_epoch()).count();
 }
 
+// The system clocks that have a thread waiting on the wall clock right now.
+// One watch for the process (the machine has one wall clock), made at the
+// first such wait; a set of the clock wakes every waiter, which then looks at
+// the clock again.
+class WallClockWaiters
+{
+public:
+    static WallClockWaiters &instance()
+    {
+        static WallClockWaiters waiters;
+        return waiters;
+    }
+
+    // Never called with a clock's lock held: the watch's thread takes the
+    // clocks' locks while it holds this one.
+    void add(const void *clock, std::function<void()> wake)
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        Entry &entry = m_clocks[clock];
+        ++entry.waits;
+        entry.wake = std::move(wake);
+    }
+    void remove(const void *clock)
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        const auto it = m_clocks.find(clock);
+        if (it != m_clocks.end() && --it->second.waits == 0)
+            m_clocks.erase(it);
+    }
+
+private:
+    WallClockWaiters()
+        : m_watch([this] {
+              std::lock_guard<std::mutex> lock(m_mutex);
+              for (const auto &clock : m_clocks)
+                  clock.second.wake();
+          })
+    {
+    }
+
+    struct Entry
+    {
+        int waits = 0;
+        std::function<void()> wake;
+    };
+    std::mutex m_mutex;
+    std::map<const void *, Entry> m_clocks;
+    WallClockSetWatch m_watch; // last: its thread ends before the map goes
+};
+
 } // namespace
 
 QDateTime SystemClock::now() const
@@ -127,9 +179,16 @@ bool SystemClock::waitLocked(std::unique_lock<std::mutex> &lock, const QDateTime
     // The wait runs on the monotonic clock, aimed at the moment the wall clock
     // reaches the deadline; a wall clock step is noticed as the two clocks
     // disagreeing at a wake-up, and ends the wait so the caller can look again.
+    // A set of the wall clock wakes the wait at once, so a wait of a minute is
+    // one wake-up and still sees a step the moment it happens.
+    WallClockWaiters &waiters = WallClockWaiters::instance();
+    lock.unlock();
+    waiters.add(this, [this] { notify(); });
+    lock.lock();
     const system_clock::time_point until{milliseconds(deadline.toMSecsSinceEpoch())};
     qint64 startOffset = 0;
     bool first = true;
+    bool reached = false;
     while (!interrupted()) {
         const auto wall = system_clock::now();
         const auto steady = steady_clock::now();
@@ -138,13 +197,19 @@ bool SystemClock::waitLocked(std::unique_lock<std::mutex> &lock, const QDateTime
             startOffset = offset;
             first = false;
         } else if (std::abs(offset - startOffset) > StepToleranceMs) {
-            return true;
+            reached = true;
+            break;
         }
-        if (wall >= until)
-            return true;
+        if (wall >= until) {
+            reached = true;
+            break;
+        }
         condition().wait_until(lock, steady + (until - wall));
     }
-    return false;
+    lock.unlock();
+    waiters.remove(this);
+    lock.lock();
+    return reached;
 }
 
 bool SystemClock::sleepLocked(std::unique_lock<std::mutex> &lock, qint64 ms, const QDateTime &,
@@ -375,8 +440,7 @@ bool SimulatedClock::waitLocked(std::unique_lock<std::mutex> &lock, const QDateT
 {
     const quint64 stepsAtStart = m_steps;
     return waitFor(
-        lock, interrupted,
-        [&] { return m_elapsed + std::max<qint64>(0, m_now.msecsTo(deadline)); },
+        lock, interrupted, [&] { return m_elapsed + std::max<qint64>(0, m_now.msecsTo(deadline)); },
         [&] { return m_now >= deadline || m_steps != stepsAtStart; });
 }
 

@@ -25,8 +25,14 @@ QImage AverageDown(const QImage &big, int width, int height)
 {
     // Premultiplied channels average like plain ones, so the disc's edge
     // fades into whatever lies behind the wheel.
-    // The wheel of the seconds repaints every second: the rows are looked up
-    // once per output row, not once per pixel.
+    // The wheel of the seconds repaints every second, so this is the cost of
+    // the running clock: the rows are looked up once per output row, and the
+    // four channels of a pixel are summed at once, two to a word in 16-bit
+    // lanes (Scale * Scale * 255 fits in 16 bits). The block's loops are
+    // unrolled on request: at -O2 the compiler keeps three-step loops as loops.
+    static_assert(Scale * Scale * 255 < 0x10000, "a lane must hold the sum of a block");
+    constexpr quint64 Lanes = 0x00FF00FFu;
+    constexpr int n = Scale * Scale;
     QImage small(width, height, QImage::Format_ARGB32_Premultiplied);
     for (int y = 0; y < height; ++y) {
         auto *out = reinterpret_cast<QRgb *>(small.scanLine(y));
@@ -34,19 +40,21 @@ QImage AverageDown(const QImage &big, int width, int height)
         for (int dy = 0; dy < Scale; ++dy)
             rows[dy] = reinterpret_cast<const QRgb *>(big.constScanLine(y * Scale + dy));
         for (int x = 0; x < width; ++x) {
-            int r = 0, g = 0, b = 0, a = 0;
+            quint64 blueRed = 0;    // blue in the low lane, red in the high one
+            quint64 greenAlpha = 0; // green low, alpha high
+#pragma GCC unroll 4
             for (int dy = 0; dy < Scale; ++dy) {
-                const QRgb *in = rows[dy];
+                const QRgb *in = rows[dy] + x * Scale;
+#pragma GCC unroll 4
                 for (int dx = 0; dx < Scale; ++dx) {
-                    const QRgb p = in[x * Scale + dx];
-                    r += qRed(p);
-                    g += qGreen(p);
-                    b += qBlue(p);
-                    a += qAlpha(p);
+                    const quint64 p = in[dx];
+                    blueRed += p & Lanes;
+                    greenAlpha += (p >> 8) & Lanes;
                 }
             }
-            constexpr int n = Scale * Scale;
-            out[x] = qRgba((r + n / 2) / n, (g + n / 2) / n, (b + n / 2) / n, (a + n / 2) / n);
+            const auto mean = [](quint64 sum) { return (int(sum & 0xFFFF) + n / 2) / n; };
+            out[x] =
+                qRgba(mean(blueRed >> 16), mean(greenAlpha), mean(blueRed), mean(greenAlpha >> 16));
         }
     }
     return small;

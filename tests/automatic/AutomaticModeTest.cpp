@@ -129,7 +129,7 @@ TEST_F(AutomaticModeTest, TheRoadOfOneAnnouncement)
     EXPECT_FALSE(view.down);
     EXPECT_TRUE(view.renumberEnabled);
     EXPECT_FALSE(scan.automaticModeOn());
-    EXPECT_GE(view.clockUpdates, 10);
+    EXPECT_EQ(view.clockUpdates, 0); // the window's own ticker shows the seconds
     EXPECT_EQ(view.statusRefreshes, 1);
 }
 
@@ -893,18 +893,54 @@ TEST_F(JournalledModeTest, AJournalOnDevFullStopsNoAnnouncement)
         << recoveries[0].toStdString();
 }
 
-TEST_F(AutomaticModeTest, TheWorkerShowsEverySecondOnceOnItsBoundary)
+// A clock that notes every wall-clock time a thread waits for.
+class DeadlineRecordingClock : public SimulatedClock
 {
-    clock.setNow(at(9, 10, 30).addMSecs(250));
+public:
+    using SimulatedClock::SimulatedClock;
+    QList<QDateTime> deadlines() const
+    {
+        std::lock_guard<std::mutex> lock(m_noted);
+        return m_deadlines;
+    }
+
+protected:
+    bool waitLocked(std::unique_lock<std::mutex> &lock, const QDateTime &deadline,
+                    const std::function<bool()> &interrupted) override
+    {
+        {
+            std::lock_guard<std::mutex> noted(m_noted);
+            m_deadlines << deadline;
+        }
+        return SimulatedClock::waitLocked(lock, deadline, interrupted);
+    }
+
+private:
+    mutable std::mutex m_noted;
+    QList<QDateTime> m_deadlines;
+};
+
+TEST(AutomaticModeIdle, TheWorkerSleepsFromOneMinutesSecondZeroToTheNext)
+{
+    DeadlineRecordingClock clock(at(9, 10, 30).addMSecs(250));
+    ScheduleTable table{clock};
+    MilestoneScan scan{table};
+    FakeController controller{clock, QStringLiteral("[--------]")};
+    FakeOutput output{clock};
+    RecordingView view;
     table.append(room(1, 9, 12, 60, "010000"));
-    runUntilTheModeEnds();
-    // 09:10:30 at the start, then one wake-up per second up to the minute's
-    // work at 09:12:00, and on after the announcement until the mode ends.
-    QStringList expected;
-    for (QTime t(9, 10, 30); t <= QTime(9, 12, 0); t = t.addSecs(1))
-        expected << t.toString("HH:mm:ss");
-    ASSERT_GE(view.clocks.size(), expected.size());
-    EXPECT_EQ(view.clocks.mid(0, expected.size()), expected);
+    AutomaticMode mode(
+        clock, scan, controller, output, [] { return 300; }, view);
+    QSignalSpy finished(&mode, &AutomaticMode::workerFinished);
+    mode.setRunning(true);
+    ASSERT_TRUE(finished.wait(60000));
+
+    ASSERT_EQ(output.played().size(), 1u);
+    EXPECT_EQ(output.played()[0].at.time().toString("HH:mm:ss"), "09:12:00");
+    // One wake-up a minute, on its second 0; the seconds are the window's own.
+    EXPECT_EQ(clock.deadlines(), (QList<QDateTime>{at(9, 11), at(9, 12)}));
+    EXPECT_TRUE(view.clocks.isEmpty()) << view.clocks.join(' ').toStdString();
+    EXPECT_FALSE(view.offMainThread);
 }
 
 namespace {
