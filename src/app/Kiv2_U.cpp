@@ -71,6 +71,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QHeaderView>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -233,8 +234,11 @@ void TFKiv::attachDataModule(TDM &dm)
     m_secondTicker = new kiv::SecondTicker(dm.clock(), &dm);
     const auto tick = [this](const QDateTime &now) {
         showClock(kiv::TimeOfDay::fromQTime(now.time()).longText(), now.time().second());
-        showLockKeys();
     };
+    // The lock keys' lights are read when a lock key is let go and with the
+    // minute's status bar, not each second: a question to the display server
+    // every second would wake the program for nothing.
+    qApp->installEventFilter(this);
     connect(m_secondTicker, &kiv::SecondTicker::secondStarted, this, tick);
     m_secondTicker->start();
     tick(dm.clock().now());
@@ -878,6 +882,16 @@ void TFKiv::hist_btn_ReportClick()
     dialog->setObjectName(QStringLiteral("DayReport_dlg"));
     dialog->setAttribute(Qt::WA_DeleteOnClose);
     dialog->show();
+}
+
+bool TFKiv::eventFilter(QObject *watched, QEvent *event)
+{
+    if (event->type() == QEvent::KeyRelease) {
+        const int key = static_cast<QKeyEvent *>(event)->key();
+        if (key == Qt::Key_CapsLock || key == Qt::Key_NumLock || key == Qt::Key_ScrollLock)
+            QTimer::singleShot(0, this, [this] { showLockKeys(); });
+    }
+    return QMainWindow::eventFilter(watched, event);
 }
 
 void TFKiv::showLockKeys()

@@ -170,6 +170,9 @@ void TFKiv::buildClockPanel(QWidget *panel)
     lbl_jam = named(new QLabel(QStringLiteral("--"), panel), "lbl_jam");
     lbl_jam->setFont(tahoma(24));
     lbl_jam->setGeometry(5, 6, 105, 30);
+    // A fixed size: the text that changes each second repaints the label and
+    // asks nothing of the layout around it.
+    lbl_jam->setFixedSize(lbl_jam->size());
 
     lbl_NextTime = named(new QLabel(QStringLiteral("---"), panel), "lbl_NextTime");
     lbl_NextTime->setFont(tahoma(16));
