@@ -21,6 +21,7 @@
 #include "app/UpDown.h"
 #include "app/UpcomingMilestonesModel.h"
 #include "app/Version.h"
+#include "app/WidgetHelpers.h"
 #include "audio/VolumeControl.h"
 #include "audio/VolumeRows.h"
 #include "automatic/AnnouncementJournal.h"
@@ -85,6 +86,7 @@
 #include <QTextBlock>
 #include <QTimer>
 #include <QTreeView>
+#include <QVBoxLayout>
 
 #include <utility>
 
@@ -413,16 +415,12 @@ void TFKiv::bindPages(TDM &dm)
         &dm);
     m_messagePage = messages;
 
-    // The exam calendar: another date is edited in its own file, never in the
-    // running timetable; a change to today's reloads it.
-    auto *calendarPage =
-        new kiv::CalendarPage(kiv::TimetableCalendar::InUse(), dm.clock(), mon_pgc);
-    calendarPage->setObjectName(QStringLiteral("Calendar_ts"));
-    mon_pgc->insertTab(mon_pgc->indexOf(Info_ts), calendarPage, tr("Kalender"));
-    connect(calendarPage, &kiv::CalendarPage::dateChanged, &dm, [&dm](const QDate &date) {
-        if (dm.dayTimetables())
-            dm.dayTimetables()->reloadIfRunning(date);
-    });
+    m_calendarTab = kiv::named(new QWidget(mon_pgc), "Calendar_ts");
+    auto *calendarLayout = new QVBoxLayout(m_calendarTab);
+    calendarLayout->setContentsMargins(0, 0, 0, 0);
+    mon_pgc->insertTab(mon_pgc->indexOf(Info_ts), m_calendarTab, tr("Kalender"));
+    if (mon_pgc->currentWidget() == m_calendarTab)
+        buildCalendarPage();
     connect(this, &TFKiv::instantMessageAnnounceRequested, messages,
             &kiv::MessagePage::msg2_mnu_UmumkanClick);
 }
@@ -810,8 +808,26 @@ void TFKiv::refreshTimetable()
         m_upcoming->refresh();
 }
 
+void TFKiv::buildCalendarPage()
+{
+    if (!m_dm || !m_calendarTab || m_calendarTab->findChild<kiv::CalendarPage *>())
+        return;
+    TDM &dm = *m_dm;
+    // The exam calendar: another date is edited in its own file, never in the
+    // running timetable; a change to today's reloads it.
+    auto *page = new kiv::CalendarPage(kiv::TimetableCalendar::InUse(), dm.clock(), m_calendarTab);
+    m_calendarTab->layout()->addWidget(page);
+    page->show();
+    connect(page, &kiv::CalendarPage::dateChanged, &dm, [&dm](const QDate &date) {
+        if (dm.dayTimetables())
+            dm.dayTimetables()->reloadIfRunning(date);
+    });
+}
+
 void TFKiv::showPageFirstTime(int index)
 {
+    if (mon_pgc->widget(index) == m_calendarTab)
+        kiv::App_Guard([this] { buildCalendarPage(); });
     if (m_infoPending && m_dm && mon_pgc->widget(index) == Info_ts) {
         m_infoPending = false;
         kiv::App_Guard([this] { m_dm->SysInfo_Refresh(); });

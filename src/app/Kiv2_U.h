@@ -198,8 +198,9 @@ private:
     void readTerminalColours(const kiv::ProgramSettings &settings);
     // What the controls and the link hold now, as the close writes it.
     kiv::ProgramSettings currentSettings() const;
-    // The information page is built when it is first shown.
+    // The information and calendar pages are built when first shown.
     void showPageFirstTime(int index);
+    void buildCalendarPage();
 
     // Controls, named as the operator's documentation names them. Tests and
     // the rest of the program reach them by their object names.
@@ -284,6 +285,10 @@ private:
     bool FirstRun = true;
     bool m_placed = false;
     bool m_infoPending = false; // the information page waits to be first shown
+    // The calendar's tab, whose page is built when the tab is first shown:
+    // its month view is the dearest part of the window to build, and a start
+    // that waits for it paints later.
+    QWidget *m_calendarTab = nullptr;
     bool m_renumberEnabled = true;
     bool m_linkOpen = false;
     // Guarded: the grid may still paint while the data module goes.

@@ -13,6 +13,7 @@
 #include <QCoreApplication>
 #include <QMetaObject>
 #include <QPointer>
+#include <QThread>
 
 #include <atomic>
 #include <deque>
@@ -318,8 +319,15 @@ void AutomaticMode::record(const JournalEntry &entry, bool showOnLog)
 {
     if (m_journal)
         m_journal->append(entry);
-    if (showOnLog)
-        post([this, line = ShownJournalLine(entry, roomNames())] { m_view.appendLog(line); });
+    if (!showOnLog)
+        return;
+    const QString line = ShownJournalLine(entry, roomNames());
+    // The mode's own switching is told on the spot, in its order with what
+    // the switch itself shows; the worker's lines come through the queue.
+    if (QThread::currentThread() == thread())
+        m_view.appendLog(line);
+    else
+        post([this, line] { m_view.appendLog(line); });
 }
 
 RoomNames AutomaticMode::roomNames() const

@@ -595,7 +595,8 @@ TEST_P(CatchUpTest, MissedMinutesAreCaughtUpOldestFirstAndSayTheyAreLate)
     // too; the "announcing" line before it is not.
     for (const JournalEntry &e : journal.entries(at(0, 0).date())) {
         const bool shown = e.kind != JournalEntry::Kind::Announcing;
-        EXPECT_EQ(view.log.contains(ShownJournalLine(e)), shown) << e.line().toStdString();
+        EXPECT_EQ(view.log.contains(ShownJournalLine(e, RoomNamesOf(table.rows()))), shown)
+            << e.line().toStdString();
     }
 }
 
@@ -664,7 +665,8 @@ TEST_P(ClockStepTest, MinutesJumpedOverAreCaughtUpOrSkippedAndNoneComesTwice)
     // What was skipped and why is on the Log page too.
     for (const JournalEntry &e : journal.entries(at(0, 0).date())) {
         if (e.kind == JournalEntry::Kind::Skipped || e.text.startsWith("clock stepped")) {
-            EXPECT_TRUE(view.log.contains(ShownJournalLine(e))) << e.line().toStdString();
+            EXPECT_TRUE(view.log.contains(ShownJournalLine(e, RoomNamesOf(table.rows()))))
+                << e.line().toStdString();
         }
     }
 }
@@ -774,7 +776,8 @@ TEST_P(RestartTest, WhatTheJournalShowsIsNotAnnouncedAgain)
     // The Log page shows them in the program's language (the journal keeps
     // its own fixed words).
     // An "announcing" line with its result below shows as the result alone.
-    const QStringList shownBefore = ShownJournalDay(c.journalBefore, c.start.date());
+    const QStringList shownBefore =
+        ShownJournalDay(c.journalBefore, c.start.date(), RoomNamesOf(table.rows()));
     EXPECT_EQ(view.log.mid(0, shownBefore.size()), shownBefore);
 }
 
@@ -1038,7 +1041,7 @@ TEST_P(LateRuleTest, AMilestoneIsHeardLateOnlyWhileItIsStillTrue)
     if (!heard) {
         const bool onLog = std::any_of(view.log.begin(), view.log.end(), [&](const QString &line) {
             return line.contains(
-                       QStringLiteral(" %1 | ruang 1 |").arg(MilestoneCaption(c.index))) &&
+                       QStringLiteral(" %1 | ruang 1 R1 |").arg(MilestoneCaption(c.index))) &&
                    line.contains("dilewati: ");
         });
         EXPECT_TRUE(onLog) << view.log.join('\n').toStdString();

@@ -4,6 +4,7 @@
 #include "app/TimetableGrid.h"
 #include "app/UpDown.h"
 #include "audio/VolumeRows.h"
+#include "calendar/ui/CalendarPage.h"
 #include "core/ScheduleGridModel.h"
 #include "schedule/ScheduleTable.h"
 #include "widgets/ProgressWheel.h"
@@ -241,6 +242,22 @@ TEST_F(MonitorWindowTest, TheLogPageOpensTodaysReport)
 
 // A date with its own timetable runs it, not the settings' section, and the
 // status bar says where today's timetable came from.
+// The calendar's month view is the dearest part of the window to build: it
+// waits until its tab is first shown, and is then built once.
+TEST_F(MonitorWindowTest, TheCalendarPageIsBuiltWhenItsTabIsFirstShown)
+{
+    start();
+    auto *tab = control<QWidget>("Calendar_ts");
+    auto *pages = control<QTabWidget>("mon_pgc");
+    EXPECT_EQ(tab->findChild<CalendarPage *>(), nullptr);
+    pages->setCurrentWidget(tab);
+    ASSERT_EQ(tab->findChildren<CalendarPage *>().size(), 1);
+    EXPECT_TRUE(tab->findChild<CalendarPage *>()->isVisible());
+    pages->setCurrentIndex(0);
+    pages->setCurrentWidget(tab);
+    EXPECT_EQ(tab->findChildren<CalendarPage *>().size(), 1);
+}
+
 TEST_F(MonitorWindowTest, TodaysTimetableComesFromItsDateFile)
 {
     writeSettings("[Ruang]\nRuang1=Umum\nDrs1=90\nStatus1=1111111\n");

@@ -268,7 +268,7 @@ TEST_P(AutomaticModeEndToEnd, StartAnnouncementFromToggleToLoudspeaker)
     const QString asked = c.expectedLog.last().section(QStringLiteral(" | "), 2).section(' ', 0, 0);
     QStringList rooms;
     for (int room : c.rooms)
-        rooms << QString::number(room);
+        rooms << QStringLiteral("%1 Ruang %1").arg(room);
     EXPECT_TRUE(told.contains(QStringLiteral(" | 07:30 Mulai | ruang %1 | diminta %2 | ")
                                   .arg(rooms.join(QStringLiteral(", ")), asked)))
         << told.toStdString();
