@@ -32,10 +32,10 @@ class SpokenText;
 // the data module the objects behind them; this binds the two, knowing
 // neither the window nor the data module.
 //
-// Commands run on the user-interface thread. Playing waits for an automatic
-// announcement that holds the announcement lock and keeps the window painting
-// meanwhile; a command's error goes to the application's error box and the
-// program goes on.
+// Commands run on the user-interface thread. Playing asks the announcer and
+// returns: the sound waits its turn behind an automatic announcement while the
+// window keeps painting; a command's error goes to the application's error box
+// and the program goes on.
 class MessagePage : public QObject
 {
     Q_OBJECT
