@@ -81,33 +81,47 @@ QString SpokenText::address(const QString &host, const QString &msg)
     return base + TtsPathAndQuery + queryText(msg);
 }
 
+SpokenText::Announcement SpokenText::announcement(int dly, const QString &msg, int browserIndex)
+{
+    Announcement speech;
+    // An empty text still sets the volume, as every announcement does, and
+    // then opens nothing.
+    const QString url =
+        msg.isEmpty()
+            ? QString()
+            : address(m_hostResolver ? m_hostResolver(m_settings.host) : m_settings.host, msg);
+    speech.wait = [this, dly, url](Interrupt &cancel) {
+        if (m_autoAdjust)
+            m_autoAdjust();
+        return url.isEmpty() || m_clock.sleep(dly, &cancel);
+    };
+    speech.launch = [this, url, browserIndex] {
+        if (!url.isEmpty() && !launch(url, browserIndex))
+            throw Error(launchFailureText(browserIndex));
+    };
+    return speech;
+}
+
 void SpokenText::Msg_Umumkan(int dly, const QString &msg, int browserIndex)
 {
-    if (m_autoAdjust)
-        m_autoAdjust();
-    if (msg.isEmpty())
-        return;
+    const Announcement speech = announcement(dly, msg, browserIndex);
+    Interrupt never;
+    if (speech.wait(never))
+        speech.launch();
+}
 
-    const QString host = m_hostResolver ? m_hostResolver(m_settings.host) : m_settings.host;
-    const QString url = address(host, msg);
-    m_clock.sleep(dly);
-
-    bool launched = true;
+bool SpokenText::launch(const QString &url, int browserIndex) const
+{
     switch (browserIndex) {
     case static_cast<int>(BrowserChoice::Default):
-        launched = m_launcher.openUrl(url);
-        break;
+        return m_launcher.openUrl(url);
     case static_cast<int>(BrowserChoice::EdgeWin10):
-        launched = m_launcher.openUrl(EdgeProtocol + url);
-        break;
+        return m_launcher.openUrl(EdgeProtocol + url);
     case static_cast<int>(BrowserChoice::IExplorer):
-        launched = m_launcher.startProgram(m_settings.browserProgram, {url});
-        break;
+        return m_launcher.startProgram(m_settings.browserProgram, {url});
     default:
-        break;
+        return true; // no browser chosen: nothing to open, and nothing failed
     }
-    if (!launched)
-        throw Error(launchFailureText(browserIndex));
 }
 
 QString SpokenText::launchFailureText(int browserIndex) const

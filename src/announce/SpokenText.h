@@ -1,5 +1,6 @@
 #pragma once
 
+#include "announce/Announcer.h"
 #include "announce/BrowserLauncher.h"
 #include "base/Clock.h"
 
@@ -38,6 +39,18 @@ QStringList browserChoiceLabels(); // "Default", "Edge Win10", "IExplorer"
 class SpokenText
 {
 public:
+    // The operator's text as a request of the announcer, in two halves. The
+    // wait runs in the request's turn, on the announcer's thread: the
+    // automatic volume, then the delay before the launch, which a cancel (Esc)
+    // cuts short; it returns false then. The launch follows on the window's
+    // thread, where the desktop's address opener belongs, and only after a
+    // wait that ran to its end; it throws Error when no browser started.
+    struct Announcement
+    {
+        Announcer::Work wait;
+        std::function<void()> launch;
+    };
+
     // autoAdjust is Vol_AutoAjust; the clock does the wait before launching.
     SpokenText(std::function<void()> autoAdjust, Clock &clock, BrowserLauncher &launcher,
                TtsSettings settings = {});
@@ -53,9 +66,13 @@ public:
     const TtsSettings &settings() const { return m_settings; }
 
     // dly: milliseconds to wait before launching; browserIndex: the selected
-    // index of Brw_rg_Browser (-1 when none is selected). When no browser
-    // could be started, throws Error with launchFailureText: the operator
-    // must not take silence for an announcement.
+    // index of Brw_rg_Browser (-1 when none is selected). The host is
+    // resolved here, on the caller's thread (the program's own endpoint is
+    // an object of that thread).
+    Announcement announcement(int dly, const QString &msg, int browserIndex);
+    // The announcement's two halves at once, on the caller's thread. When no
+    // browser could be started, throws Error with launchFailureText: the
+    // operator must not take silence for an announcement.
     void Msg_Umumkan(int dly, const QString &msg, int browserIndex);
 
     // What the operator is told when the launch for browserIndex failed,
@@ -70,6 +87,9 @@ public:
     static QString address(const QString &host, const QString &msg);
 
 private:
+    // Opens url as browserIndex says; false when nothing could be started.
+    bool launch(const QString &url, int browserIndex) const;
+
     std::function<void()> m_autoAdjust;
     Clock &m_clock;
     BrowserLauncher &m_launcher;

@@ -182,10 +182,10 @@ namespace {
 
 // A playback's failure reaches the error report when the sound has ended, as
 // a command's own failure does.
-void reportPlaybackError(std::exception_ptr error)
+void reportPlaybackError(const AnnouncementResult &result)
 {
-    if (error)
-        App_Guard([&error] { std::rethrow_exception(error); });
+    if (result.failed())
+        App_Guard([&result] { std::rethrow_exception(result.exception); });
 }
 
 } // namespace
@@ -218,8 +218,7 @@ void MessagePage::msg1_mnu_UmumkanClick(QAction *Sender)
             playCurrentCode();
             break;
         case UmumkanTag:
-            m_announcing.spokenText.Msg_Umumkan(0, currentField("msg").toString(),
-                                                m_controls.browser.itemIndex());
+            speak(0, currentField("msg").toString());
             break;
         case LoadFileTag:
             if (m_dataSet->currentRow() >= 0)
@@ -238,9 +237,21 @@ void MessagePage::msg1_mnu_UmumkanClick(QAction *Sender)
 
 void MessagePage::msg2_mnu_UmumkanClick(const QString &joinedLines)
 {
-    App_Guard([this, &joinedLines] {
-        m_announcing.spokenText.Msg_Umumkan(m_announcing.delays.BrowserDelay(), joinedLines,
-                                            m_controls.browser.itemIndex());
+    App_Guard([this, &joinedLines] { speak(m_announcing.delays.BrowserDelay(), joinedLines); });
+}
+
+void MessagePage::speak(int delayMs, const QString &text)
+{
+    // The text waits its turn like a recorded announcement, so the browser
+    // never starts speaking over an automatic step; the window paints and
+    // Esc cuts the delay meanwhile.
+    SpokenText::Announcement speech =
+        m_announcing.spokenText.announcement(delayMs, text, m_controls.browser.itemIndex());
+    m_operatorPlayback->start(std::move(speech.wait), [launch = std::move(speech.launch)](
+                                                          const AnnouncementResult &result) {
+        reportPlaybackError(result);
+        if (result.done())
+            App_Guard(launch);
     });
 }
 

@@ -104,6 +104,9 @@ private:
     QVariant currentField(const char *field) const;
     void playCurrentSoundEntry();
     void playCurrentCode();
+    // "Umumkan": the text as the operator's request, launched once its turn
+    // and delayMs have passed.
+    void speak(int delayMs, const QString &text);
 
     MessageTableModel &m_messages;
     Announcing m_announcing;

@@ -93,13 +93,13 @@ bool OperatorPlayback::start(Announcer::Work work, Finished finished)
         Announcer::Origin::Operator, std::move(work),
         [this, turn](const AnnouncementResult &result) {
             if (turn == m_turn && m_playing)
-                finish(result.failed() ? result.exception : nullptr);
+                finish(result);
         },
         this);
     return true;
 }
 
-void OperatorPlayback::finish(std::exception_ptr error)
+void OperatorPlayback::finish(const AnnouncementResult &result)
 {
     qApp->removeEventFilter(this);
     if (m_stopButton)
@@ -107,7 +107,7 @@ void OperatorPlayback::finish(std::exception_ptr error)
     m_playing = false;
     emit playingChanged(false);
     if (Finished finished = std::exchange(m_finished, {}))
-        finished(error);
+        finished(result);
 }
 
 void OperatorPlayback::endForClose()
@@ -116,7 +116,9 @@ void OperatorPlayback::endForClose()
         return;
     requestStop();
     ++m_turn;
-    finish(nullptr);
+    AnnouncementResult closed;
+    closed.outcome = AnnouncementResult::Outcome::Cancelled;
+    finish(closed);
 }
 
 } // namespace kiv

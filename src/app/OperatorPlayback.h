@@ -5,7 +5,6 @@
 
 #include "announce/Announcer.h"
 
-#include <exception>
 #include <functional>
 
 class QAbstractButton;
@@ -24,8 +23,9 @@ class OperatorPlayback : public QObject
 {
     Q_OBJECT
 public:
-    // The error the request raised, or none.
-    using Finished = std::function<void(std::exception_ptr error)>;
+    // How the request ended: done, cancelled (Esc, the stop button, the
+    // close) or failed with the error it raised.
+    using Finished = std::function<void(const AnnouncementResult &result)>;
 
     // The button is enabled while a playback runs.
     OperatorPlayback(QAbstractButton *stopButton, Announcer &announcer, QObject *parent = nullptr);
@@ -54,7 +54,7 @@ protected:
 private:
     bool isStopButton(QObject *object) const;
     // Back on this object's thread once the request has ended.
-    void finish(std::exception_ptr error);
+    void finish(const AnnouncementResult &result);
 
     QPointer<QAbstractButton> m_stopButton;
     Announcer &m_announcer;

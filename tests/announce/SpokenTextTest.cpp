@@ -201,6 +201,45 @@ TEST_F(MsgUmumkanTest, ABrowserThatCannotBeStartedIsReportedWithTheSetting)
     EXPECT_NO_THROW(spoken.Msg_Umumkan(0, QString(), 2));
 }
 
+// As a request of the announcer: the host is resolved when the request is
+// made (on the window's thread), the volume and the delay belong to the
+// request's turn, and the browser starts only once the caller launches.
+TEST_F(MsgUmumkanTest, TheAnnouncementWaitsInItsTurnAndLaunchesOnlyWhenAsked)
+{
+    int resolved = 0;
+    spoken.setHostResolver([&resolved](const QString &host) {
+        ++resolved;
+        return host;
+    });
+    const SpokenText::Announcement speech =
+        spoken.announcement(500, QStringLiteral("Ujian dimulai"), 0);
+    EXPECT_EQ(resolved, 1);
+    EXPECT_TRUE(log.empty());
+
+    kiv::Interrupt cancel;
+    EXPECT_TRUE(speech.wait(cancel));
+    EXPECT_EQ(log, std::vector<QString>{QStringLiteral("volume")});
+    EXPECT_EQ(clock.now(), start.addMSecs(500));
+
+    speech.launch();
+    EXPECT_EQ(log, (std::vector<QString>{QStringLiteral("volume"), QStringLiteral("open ") + url}));
+    EXPECT_EQ(resolved, 1);
+}
+
+// Esc during the delay: the wait ends at once and says so, and the caller
+// then launches nothing.
+TEST_F(MsgUmumkanTest, ACancelledWaitEndsAtOnceAndReportsIt)
+{
+    const SpokenText::Announcement speech =
+        spoken.announcement(5000, QStringLiteral("Ujian dimulai"), 0);
+    kiv::Interrupt cancel;
+    cancel.raise();
+
+    EXPECT_FALSE(speech.wait(cancel));
+    EXPECT_EQ(log, std::vector<QString>{QStringLiteral("volume")});
+    EXPECT_EQ(clock.now(), start);
+}
+
 TEST(TtsSettingsTest, ReadsHostAndBrowserFromTheSettingsFile)
 {
     QTemporaryDir dir;

@@ -74,14 +74,14 @@ protected:
     }
     kiv::OperatorPlayback::Finished finishedHandler()
     {
-        return [this](std::exception_ptr error) {
+        return [this](const kiv::AnnouncementResult &result) {
             ++finishedCalls;
-            finishedError = error;
+            finished = result;
         };
     }
 
     int finishedCalls = 0;
-    std::exception_ptr finishedError;
+    kiv::AnnouncementResult finished;
     QWidget window;
     QPushButton *other = new QPushButton(QStringLiteral("Next"), &window);
     QPushButton *stopButton = new QPushButton(QStringLiteral("Stop"), &window);
@@ -105,6 +105,7 @@ TEST_F(OperatorPlaybackTest, EscEndsThePlaybackAndOtherInputIsDroppedNotHeldBack
         QTest::keyClick(&window, Qt::Key_Escape);
     });
     EXPECT_EQ(sound.stops, 1);
+    EXPECT_TRUE(finished.cancelled());
     EXPECT_TRUE(buttonEnabledDuring);
     EXPECT_FALSE(playback.isPlaying());
     EXPECT_FALSE(stopButton->isEnabled());
@@ -120,6 +121,15 @@ TEST_F(OperatorPlaybackTest, TheStopButtonEndsThePlayback)
 {
     runWith([&] { QTest::mouseClick(stopButton, Qt::LeftButton); });
     EXPECT_EQ(sound.stops, 1);
+    EXPECT_TRUE(finished.cancelled());
+}
+
+TEST_F(OperatorPlaybackTest, ASoundThatEndsByItselfIsDone)
+{
+    ASSERT_TRUE(playback.start([](kiv::Interrupt &) { return true; }, finishedHandler()));
+    ASSERT_TRUE(QTest::qWaitFor([this] { return finishedCalls > 0; }, 5000));
+    EXPECT_TRUE(finished.done());
+    EXPECT_FALSE(playback.isPlaying());
 }
 
 TEST_F(OperatorPlaybackTest, AnErrorOfThePlaybackReachesTheCaller)
@@ -129,8 +139,8 @@ TEST_F(OperatorPlaybackTest, AnErrorOfThePlaybackReachesTheCaller)
                        finishedHandler()));
     ASSERT_TRUE(QTest::qWaitFor([this] { return finishedCalls > 0; }, 5000));
     EXPECT_EQ(finishedCalls, 1);
-    ASSERT_TRUE(finishedError);
-    EXPECT_THROW(std::rethrow_exception(finishedError), std::runtime_error);
+    ASSERT_TRUE(finished.failed());
+    EXPECT_THROW(std::rethrow_exception(finished.exception), std::runtime_error);
     EXPECT_FALSE(playback.isPlaying());
     EXPECT_FALSE(stopButton->isEnabled());
 }
@@ -149,7 +159,7 @@ TEST_F(OperatorPlaybackTest, StartReturnsAtOnceAndTheCloseEndsThePlayback)
 
     playback.endForClose();
     EXPECT_EQ(finishedCalls, 1);
-    EXPECT_FALSE(finishedError);
+    EXPECT_TRUE(finished.cancelled());
     EXPECT_FALSE(playback.isPlaying());
     EXPECT_FALSE(stopButton->isEnabled());
     ASSERT_TRUE(QTest::qWaitFor([this] { return announcer.isIdle(); }, 5000));

@@ -281,7 +281,7 @@ TEST_F(MessagePageTest, UmumkanOnTheGridLaunchesTheBrowserWithTheAddress)
         "INSERT INTO msg VALUES (1, 1, 100, 'Ujian dimulai, selamat mengerjakan.', '', 0);\n");
     startWithRecordingBrowser();
     selectMessage(1);
-    control<QAction>("msg1_mnu_Umumkan")->trigger();
+    playAndWait("msg1_mnu_Umumkan");
     EXPECT_EQ(recordedArguments(), "http://tts.test/translate_tts?ie=UTF-8&tl=id-ID&client=tw-ob&q="
                                    "Ujian+dimulai++selamat+mengerjakan+\n");
     EXPECT_TRUE(exceptions.isEmpty()) << exceptions.join('|').toStdString();
@@ -296,7 +296,7 @@ TEST_F(MessagePageTest, InstantMessageRunsTheLinesTogetherAfterTheBrowserDelay)
     const QDateTime before = clock.now();
 
     control<QPlainTextEdit>("msg2_mm")->setPlainText(QStringLiteral("Perhatian\nujian dimulai"));
-    control<QAction>("msg2_mnu_Umumkan")->trigger();
+    playAndWait("msg2_mnu_Umumkan");
 
     EXPECT_EQ(recordedArguments(), "http://tts.test/translate_tts?ie=UTF-8&tl=id-ID&client=tw-ob&q="
                                    "Perhatianujian+dimulai\n");
@@ -305,6 +305,59 @@ TEST_F(MessagePageTest, InstantMessageRunsTheLinesTogetherAfterTheBrowserDelay)
               QStringLiteral("Perhatian\nujian dimulai"));
     control<QAction>("msg2_mnu_Clear")->trigger();
     EXPECT_TRUE(control<QPlainTextEdit>("msg2_mm")->toPlainText().isEmpty());
+}
+
+// The text takes its turn behind an automatic announcement, as a recorded
+// one does: the browser starts only once that announcement has ended.
+TEST_F(MessagePageTest, UmumkanWaitsForAnAutomaticAnnouncement)
+{
+    createStore("INSERT INTO msg VALUES (1, 1, 100, 'Ujian dimulai', '', 0);\n");
+    startWithRecordingBrowser();
+    selectMessage(1);
+    std::promise<void> mayFinish;
+    std::promise<void> holding;
+    dm->announcer().submit(Announcer::Origin::Automatic, [&](Interrupt &) {
+        holding.set_value();
+        mayFinish.get_future().wait();
+        return true;
+    });
+    holding.get_future().wait();
+
+    control<QAction>("msg1_mnu_Umumkan")->trigger();
+    EXPECT_TRUE(page().operatorPlayback().isPlaying());
+    EXPECT_EQ(dm->announcer().queued(), 1);
+    EXPECT_FALSE(QFile::exists(folder.filePath(QStringLiteral("browser.sh.args"))));
+
+    mayFinish.set_value();
+    ASSERT_TRUE(waitFor([this] { return !page().operatorPlayback().isPlaying(); }, 10000));
+    EXPECT_EQ(recordedArguments(), "http://tts.test/translate_tts?ie=UTF-8&tl=id-ID&client=tw-ob&q="
+                                   "Ujian+dimulai\n");
+    EXPECT_TRUE(exceptions.isEmpty()) << exceptions.join('|').toStdString();
+}
+
+// The instant message's delay no longer holds the window: it passes in the
+// request's turn, and Esc meanwhile ends it with nothing spoken.
+TEST_F(MessagePageTest, EscDuringTheInstantMessagesDelaySpeaksNothing)
+{
+    createStore();
+    startWithRecordingBrowser();
+    dm->delays().set(Delays::BrowserTag, 60);
+    clock.setAutoAdvance(false);
+    const QDateTime before = clock.now();
+    const int othersWaiting = clock.waiters();
+
+    control<QPlainTextEdit>("msg2_mm")->setPlainText(QStringLiteral("Perhatian"));
+    control<QAction>("msg2_mnu_Umumkan")->trigger();
+    clock.awaitWaiters(othersWaiting + 1); // the request sleeps out its delay
+    EXPECT_TRUE(page().operatorPlayback().isPlaying());
+    QTest::keyClick(control<QPlainTextEdit>("msg2_mm"), Qt::Key_Escape);
+    ASSERT_TRUE(waitFor([this] { return !page().operatorPlayback().isPlaying(); }, 10000));
+
+    EXPECT_EQ(clock.now(), before);
+    EXPECT_TRUE(dm->announcer().isIdle());
+    EXPECT_FALSE(QFile::exists(folder.filePath(QStringLiteral("browser.sh.args"))));
+    EXPECT_EQ(control<QPlainTextEdit>("msg2_mm")->toPlainText(), QStringLiteral("Perhatian"));
+    EXPECT_TRUE(exceptions.isEmpty()) << exceptions.join('|').toStdString();
 }
 
 TEST_F(MessagePageTest, RenumberIsRefusedWhileAutomaticModeRuns)
@@ -495,7 +548,7 @@ TEST_F(MessagePageTest, UmumkanWithoutAStartableBrowserNamesTheBrowserSetting)
     start();
     control<TRadioGroup>("Brw_rg_Browser")->setItemIndex(2);
     selectMessage(1);
-    control<QAction>("msg1_mnu_Umumkan")->trigger();
+    playAndWait("msg1_mnu_Umumkan");
     ASSERT_EQ(exceptions.size(), 1);
     EXPECT_TRUE(exceptions[0].contains("no-such-browser")) << exceptions[0].toStdString();
     EXPECT_TRUE(exceptions[0].contains("\"Browser\" di bagian [TTS] berkas kiv-monitor.ini"))
