@@ -101,7 +101,6 @@ private:
 class QuietView : public kiv::AutomaticModeView
 {
 public:
-    void showClock(const QString &, int) override { ++clockUpdates; }
     void showNextTime(const QString &) override {}
     void refreshStatusBar() override {}
     void appendLog(const QString &line) override { log << line; }
@@ -112,7 +111,6 @@ public:
     void showProblem(Problem, const QString &) override {}
     void clearProblem(Problem) override {}
 
-    int clockUpdates = 0;
     QStringList log;
 };
 
@@ -225,19 +223,15 @@ int main(int argc, char **argv)
     // before the last one, so it holds one whole second-0 pass with nothing due.
     double idleCpu = -1;
     double idleWallMs = 0;
-    int idleClockUpdates = 0;
     QElapsedTimer idleTimer;
     double cpuAtStart = 0;
-    int updatesAtStart = 0;
     QTimer::singleShot(MsUntil(idle.addSecs(-10)), Qt::PreciseTimer, &app, [&] {
         cpuAtStart = CpuSeconds();
-        updatesAtStart = view.clockUpdates;
         idleTimer.start();
     });
     QTimer::singleShot(MsUntil(idle.addSecs(50)), Qt::PreciseTimer, &app, [&] {
         idleCpu = CpuSeconds() - cpuAtStart;
         idleWallMs = double(idleTimer.elapsed());
-        idleClockUpdates = view.clockUpdates - updatesAtStart;
     });
 
     bool timedOut = false;
@@ -308,11 +302,10 @@ int main(int argc, char **argv)
     } else {
         const double percent = 100.0 * idleCpu * 1000.0 / idleWallMs;
         std::printf("\nidle minute %s to %s: CPU %.1f ms in %.1f s = %.3f %% of one core "
-                    "(target < %.1f %%); clock shown %d times\n",
+                    "(target < %.1f %%)\n",
                     qPrintable(idle.addSecs(-10).toString(QStringLiteral("HH:mm:ss"))),
                     qPrintable(idle.addSecs(50).toString(QStringLiteral("HH:mm:ss"))),
-                    idleCpu * 1000.0, idleWallMs / 1000.0, percent, IdleCpuTargetPercent,
-                    idleClockUpdates);
+                    idleCpu * 1000.0, idleWallMs / 1000.0, percent, IdleCpuTargetPercent);
         met = met && percent < IdleCpuTargetPercent;
     }
     std::printf("\nannouncement log:\n");

@@ -43,9 +43,9 @@
 #include "calendar/DayTimetableSwitch.h"
 #include "calendar/TimetableCalendar.h"
 #include "calendar/ui/CalendarPage.h"
-#include "core/Kiv2_DM.h"
 #include "core/ProgramSettings.h"
 #include "core/ScheduleGridModel.h"
+#include "core/WindowCore.h"
 #include "report/dialogs/DayReportDialog.h"
 #include "schedule/MilestoneScan.h"
 #include "schedule/ScheduleCommands.h"
@@ -190,26 +190,37 @@ TFKiv::~TFKiv()
         m1_dbg->setModel(nullptr);
 }
 
-TDM *TFKiv::dataModule() const
+kiv::WindowCore *TFKiv::dataModule() const
 {
     return m_dm;
 }
 
-void TFKiv::attachDataModule(TDM &dm)
+void TFKiv::attachDataModule(kiv::WindowCore &core)
 {
-    m_dm = &dm;
-    // The hourglass while a sound list is built, on the worker's builds too.
-    dm.soundListBuilder().setBusyCursor([](bool busy) {
-        QMetaObject::invokeMethod(qApp, [busy] {
-            if (busy)
-                QApplication::setOverrideCursor(Qt::WaitCursor);
-            else
-                QApplication::restoreOverrideCursor();
-        });
+    m_dm = &core;
+    bindTimetable(core);
+    // A change of the status page's settings takes effect at once.
+    connect(web_Panel, &kiv::WebSettingsPanel::settingsChanged, &core,
+            [&core] { kiv::App_Guard([&core] { core.restartStatusPage(); }); });
+    connect(web_Panel, &kiv::WebSettingsPanel::saveFailed, this,
+            [](const QString &message) { kiv::App_ShowException(message); });
+
+    connect(&core, &kiv::WindowCore::timetableSourceChanged, this, [this](const QString &label) {
+        Systembar1_Jadwal->setText(label);
+        Systembar1_Jadwal->setToolTip(tr("Jadwal yang berlaku hari ini"));
     });
-    m1_dbg->setModel(&dm.kiv_ds());
+
+    bindAnnouncing(core.announcingServices());
+    bindPortPage(core.portServices());
+    bindPages(core);
+}
+
+void TFKiv::bindTimetable(kiv::WindowCore &core)
+{
+    const kiv::TimetableServices timetable = core.timetableServices();
+    m1_dbg->setModel(&timetable.grid);
     // The gate wheels follow the timetable's progress, painted or not.
-    auto *gateFeed = new kiv::GateProgressFeed(dm.kiv_ds(), &dm.kiv_ds());
+    auto *gateFeed = new kiv::GateProgressFeed(timetable.grid, &timetable.grid);
     connect(gateFeed, &kiv::GateProgressFeed::roomProgress, this, [this](int room, int prog) {
         if (TProgressWheel *wheel = gateWheel(room))
             wheel->setPosition(prog);
@@ -220,10 +231,10 @@ void TFKiv::attachDataModule(TDM &dm)
         m1_dbg->horizontalHeader()->resizeSection(i, columns[size_t(i)].width);
     // Remaining minutes, progress, what comes next and the status bar's time
     // change only when a minute begins: one wake a minute, whatever the mode.
-    m_upcoming = new kiv::UpcomingMilestonesModel(dm.kiv_mt_(),
-                                                  kiv::UpcomingMilestonesModel::DefaultRows, &dm);
+    m_upcoming = new kiv::UpcomingMilestonesModel(timetable.table,
+                                                  kiv::UpcomingMilestonesModel::DefaultRows, &core);
     NextMilestones_tbl->setModel(m_upcoming);
-    m_minuteTicker = new kiv::MinuteTicker(dm.clock(), &dm);
+    m_minuteTicker = new kiv::MinuteTicker(timetable.clock, &core);
     connect(m_minuteTicker, &kiv::MinuteTicker::minuteStarted, this, [this] {
         refreshStatusBar();
         refreshTimetable();
@@ -233,7 +244,7 @@ void TFKiv::attachDataModule(TDM &dm)
     m_minuteTicker->start();
     // The big clock is the window's own: it ticks while the worker announces,
     // and with automatic mode off, so the program never looks hung.
-    m_secondTicker = new kiv::SecondTicker(dm.clock(), &dm);
+    m_secondTicker = new kiv::SecondTicker(timetable.clock, &core);
     const auto tick = [this](const QDateTime &now) {
         showClock(kiv::TimeOfDay::fromQTime(now.time()).longText(), now.time().second());
     };
@@ -243,28 +254,22 @@ void TFKiv::attachDataModule(TDM &dm)
     qApp->installEventFilter(this);
     connect(m_secondTicker, &kiv::SecondTicker::secondStarted, this, tick);
     m_secondTicker->start();
-    tick(dm.clock().now());
+    tick(timetable.clock.now());
     lbl_NextTime->setText(nextMilestoneText());
-
-    // A change of the status page's settings takes effect at once.
-    connect(web_Panel, &kiv::WebSettingsPanel::settingsChanged, &dm,
-            [&dm] { kiv::App_Guard([&dm] { dm.restartStatusPage(); }); });
-    connect(web_Panel, &kiv::WebSettingsPanel::saveFailed, this,
-            [](const QString &message) { kiv::App_ShowException(message); });
-
-    connect(&dm, &TDM::timetableSourceChanged, this, [this](const QString &label) {
-        Systembar1_Jadwal->setText(label);
-        Systembar1_Jadwal->setToolTip(tr("Jadwal yang berlaku hari ini"));
-    });
-
-    bindZones(dm);
-    bindPortPage(dm);
-    bindPages(dm);
 }
 
-void TFKiv::bindZones(TDM &dm)
+void TFKiv::bindAnnouncing(const kiv::AnnouncingServices &services)
 {
-    kiv::RelayLink &link = dm.nrComm1();
+    // The hourglass while a sound list is built, on the worker's builds too.
+    services.soundListBuilder.setBusyCursor([](bool busy) {
+        QMetaObject::invokeMethod(qApp, [busy] {
+            if (busy)
+                QApplication::setOverrideCursor(Qt::WaitCursor);
+            else
+                QApplication::restoreOverrideCursor();
+        });
+    });
+    kiv::RelayLink &link = services.zones;
     connect(this, &TFKiv::gateWheelClicked, &link,
             [&link](int zone) { link.Com_SendTag(1, zone); });
     connect(this, &TFKiv::allZonesOffClicked, &link,
@@ -289,17 +294,19 @@ void TFKiv::bindZones(TDM &dm)
     if (!link.zoneState().isKnown())
         showUnknown();
 
-    kiv::AutomaticMode &automatic = dm.automaticMode();
-    connect(this, &TFKiv::autoToggled, &dm, [&automatic](bool down) {
+    // The connections end with the core, whose objects they use.
+    QObject *core = m_dm.data();
+    kiv::AutomaticMode &automatic = services.automaticMode;
+    connect(this, &TFKiv::autoToggled, core, [&automatic](bool down) {
         kiv::App_Guard([&automatic, down] { automatic.setRunning(down); });
     });
-    connect(this, &TFKiv::autoStopRequested, &dm, [&automatic] { automatic.requestStop(); });
+    connect(this, &TFKiv::autoStopRequested, core, [&automatic] { automatic.requestStop(); });
 
-    kiv::VolumeControl &volume = dm.volume();
-    connect(this, &TFKiv::volumeRowClicked, &dm,
+    kiv::VolumeControl &volume = services.volume;
+    connect(this, &TFKiv::volumeRowClicked, core,
             [&volume](int row, int value) { volume.setRowLevel(row, value); });
-    connect(this, &TFKiv::masterWheelClicked, &dm, [&volume] { volume.showOutputLevel(); });
-    connect(this, &TFKiv::volumeRowChanged, &dm,
+    connect(this, &TFKiv::masterWheelClicked, core, [&volume] { volume.showOutputLevel(); });
+    connect(this, &TFKiv::volumeRowChanged, core,
             [&volume](int row, int value) { volume.volumeRows().setValue(row, value); });
     connect(&volume.volumeRows(), &kiv::VolumeRows::valueChanged, this, [this](int row, int value) {
         if (row >= 0 && row < kiv::VolumeRows::Count)
@@ -309,25 +316,25 @@ void TFKiv::bindZones(TDM &dm)
         if (row >= 0 && row < kiv::VolumeRows::Count)
             VolumeRows[size_t(row)].wheel->setPosition(value);
     });
-    connect(this, &TFKiv::autoVolumeToggled, &dm,
+    connect(this, &TFKiv::autoVolumeToggled, core,
             [&volume](bool on) { volume.setAutomaticVolume(on); });
-    kiv::Delays &delays = dm.delays();
-    connect(this, &TFKiv::delayChanged, &dm,
+    kiv::Delays &delays = services.delays;
+    connect(this, &TFKiv::delayChanged, core,
             [&delays](int tag, int value) { delays.set(tag, value); });
 
     // The sound list is filled on the worker too; the memo follows it queued.
     connect(
-        &dm.soundList(), &kiv::SoundList::linesChanged, this,
+        &services.soundList, &kiv::SoundList::linesChanged, this,
         [this](const QStringList &lines) {
             Sound_mm_List->setPlainText(lines.join(QLatin1Char('\n')));
         },
         Qt::QueuedConnection);
 }
 
-void TFKiv::bindPortPage(TDM &dm)
+void TFKiv::bindPortPage(const kiv::PortServices &services)
 {
-    kiv::PortManager &ports = dm.portManager();
-    kiv::RelayLink &link = dm.nrComm1();
+    kiv::PortManager &ports = services.ports;
+    kiv::RelayLink &link = services.link;
     ports.setConfigDialog([this](kiv::PortSettings &settings, const QStringList &devices) {
         return kiv::PortConfigDialog::edit(this, settings, devices);
     });
@@ -394,25 +401,27 @@ void TFKiv::showPortState()
 {
     if (!m_dm)
         return;
-    const kiv::PortManager &ports = m_dm->portManager();
-    Com1_spB_Start->setChecked(ports.toggleDown());
-    Com1_spB_Start->setText(ports.toggleCaption());
-    Com1_nrDeviceBox->setEnabled(ports.portListEnabled());
-    Com1_nrDeviceBox->setCurrentIndex(ports.selectedIndex());
-    setLinkOpen(ports.commandsEnabled() && m_dm->nrComm1().isOpen());
+    const kiv::PortServices port = m_dm->portServices();
+    Com1_spB_Start->setChecked(port.ports.toggleDown());
+    Com1_spB_Start->setText(port.ports.toggleCaption());
+    Com1_nrDeviceBox->setEnabled(port.ports.portListEnabled());
+    Com1_nrDeviceBox->setCurrentIndex(port.ports.selectedIndex());
+    setLinkOpen(port.ports.commandsEnabled() && port.link.isOpen());
 }
 
-void TFKiv::bindPages(TDM &dm)
+void TFKiv::bindPages(kiv::WindowCore &core)
 {
-    // The pages use the data module's objects: they go with it.
-    Info_DbGrid->setModel(&dm.Info_mTbl_());
-    new kiv::InfoPage(dm.Info_mTbl_(), *Info_DbGrid, &dm);
+    // The pages use the core's objects: they go with it.
+    Info_DbGrid->setModel(&core.infoTable());
+    new kiv::InfoPage(core.infoTable(), *Info_DbGrid, &core);
 
+    const kiv::MessageServices message = core.messageServices();
     auto *messages = new kiv::MessagePage(
-        dm.msg_zq_(), {dm.announcer(), dm.operatorAnnouncement(), dm.spokenText(), dm.delays()},
+        message.messages,
+        {message.announcer, message.operatorAnnouncement, message.spokenText, message.delays},
         {*this, *msg_dbg, *msg_dbNav, *Brw_rg_Browser, [this] { return m_renumberEnabled; },
          msg_btn_Stop},
-        &dm);
+        &core);
     m_messagePage = messages;
 
     m_calendarTab = kiv::named(new QWidget(mon_pgc), "Calendar_ts");
@@ -517,34 +526,37 @@ void TFKiv::FormActivate()
     if (FirstRun && m_dm) {
         FirstRun = false;
         kiv::App_Guard([this] {
-            TDM &dm = *m_dm;
+            kiv::WindowCore &core = *m_dm;
             const kiv::ProgramSettings &settings = m_settings;
             // Before any step that may stop the start-up.
             auto_ckb_OpenPort->setChecked(settings.autoOpenPortOn());
             auto_ckb_Start->setChecked(settings.autoStartOn());
             auto_ckb_Autostart->setChecked(
                 kiv::AutostartEntry::ForThisUser(m_programFile).isEnabled());
-            dm.start(settings);
+            core.start(settings);
             // The boxes show what the core took: the volume rows' up-downs and
             // wheels follow their rows already.
             auto_ckb_Vol->setChecked(settings.autoVolumeOn());
-            dly_ud_mp3->setPosition(dm.delays().Mp3Delay());
-            dly_ud_brw->setPosition(dm.delays().BrowserDelay());
-            dly_ud_CTX->setPosition(dm.delays().ComTxDelay());
+            const kiv::Delays &delays = core.announcingServices().delays;
+            dly_ud_mp3->setPosition(delays.Mp3Delay());
+            dly_ud_brw->setPosition(delays.BrowserDelay());
+            dly_ud_CTX->setPosition(delays.ComTxDelay());
             web_Panel->load(kiv::SettingsPath());
             // Where this copy keeps its files: beside the program, per user,
             // or the folder named with --data.
+            const kiv::StoragePaths paths = core.storagePaths();
             info_mm2->appendPlainText(
-                QStringLiteral("db3   : ") + dm.databaseName + QStringLiteral("\n") +
-                QStringLiteral("Sound : ") + dm.SoundDir + QStringLiteral("\nIni   : ") +
+                QStringLiteral("db3   : ") + paths.messageStore + QStringLiteral("\n") +
+                QStringLiteral("Sound : ") + paths.soundFolder + QStringLiteral("\nIni   : ") +
                 kiv::SettingsPath() + QStringLiteral("\nLog   : ") + kiv::JournalFolder());
             Sound_mm_List->clear();
             setWindowTitle(QStringLiteral("Kiv Monitor  v.") + kiv::FileVersion() +
-                           QStringLiteral("     ") + kiv::FormatShortDate(dm.clock().now().date()));
+                           QStringLiteral("     ") +
+                           kiv::FormatShortDate(core.clock().now().date()));
             // The information page measures the processor for half a second:
             // it is built when the operator first looks at it.
             if (mon_pgc->currentWidget() == Info_ts)
-                dm.SysInfo_Refresh();
+                core.SysInfo_Refresh();
             else
                 m_infoPending = true;
             refreshStatusBar();
@@ -568,9 +580,9 @@ void TFKiv::FormActivate()
 
 void TFKiv::startUnattended()
 {
-    TDM &dm = *m_dm;
+    const kiv::PortManager &ports = m_dm->portServices().ports;
     kiv::UnattendedStart::Steps steps;
-    steps.portListed = [&dm] { return dm.portManager().selectedIndex() >= 0; };
+    steps.portListed = [&ports] { return ports.selectedIndex() >= 0; };
     steps.openPort = [this] {
         Com1_spB_Start->setChecked(true);
         emit linkToggleClicked(true);
@@ -653,19 +665,17 @@ bool TFKiv::FormClose()
         // The timetable and every value in one replace of the file: a kill
         // during the close leaves the old file or the new one, never a mix.
         kiv::IniFileEdit file(kiv::IniName());
-        if (m_dm->runsGeneralTimetable())
-            kiv::Data_Save(m_dm->kiv_mt_(), file);
+        m_dm->saveTimetable(file);
         currentSettings().save(file);
         file.commit();
         m_dm->Vol_SetLevel(VolumeRows[kiv::VolumeRows::Master].upDown->position());
     };
     // Journal lines the disk refused so far get their last chance.
     QStringList unsaved;
-    if (!m_dm->journal().flush())
-        for (const QString &file : m_dm->journal().unsavedFiles())
-            unsaved << tr("Jurnal %1 belum tertulis; baris yang tertahan hilang saat program "
-                          "ditutup.")
-                           .arg(QDir::toNativeSeparators(file));
+    for (const QString &file : m_dm->flushJournal())
+        unsaved << tr("Jurnal %1 belum tertulis; baris yang tertahan hilang saat program "
+                      "ditutup.")
+                       .arg(QDir::toNativeSeparators(file));
     if (!m_closeWithoutAsking) {
         for (const QString &line : unsaved)
             qWarning("%s", qPrintable(line));
@@ -688,9 +698,10 @@ bool TFKiv::FormClose()
 kiv::ProgramSettings TFKiv::currentSettings() const
 {
     kiv::ProgramSettings settings = m_settings;
-    settings.port = QString::number(m_dm->comPortNo());
-    settings.baudRate = QString::number(m_dm->comBaudRate());
-    settings.device = m_dm->comDevice();
+    const kiv::LinkPort link = m_dm->linkPort();
+    settings.port = QString::number(link.portNumber);
+    settings.baudRate = QString::number(link.baudRate);
+    settings.device = link.device;
     // The positions, which the delays in force follow; a box being typed
     // into may be empty.
     settings.mp3Delay = QString::number(dly_ud_mp3->position());
@@ -735,8 +746,9 @@ void TFKiv::showNextTime(const QString &hhmm)
     if (lbl_NextTime->text() != text)
         lbl_NextTime->setText(text);
     if (m_dm) {
-        m_dm->kiv_ds().setNextTime(m_dm->scan().nextTime()); // the yellow marks
-        m_dm->kiv_ds().refresh();
+        const kiv::TimetableServices timetable = m_dm->timetableServices();
+        timetable.grid.setNextTime(timetable.scan.nextTime()); // the yellow marks
+        timetable.grid.refresh();
     }
     if (m_upcoming)
         m_upcoming->refresh();
@@ -803,7 +815,7 @@ void TFKiv::setLinkOpen(bool open)
 void TFKiv::refreshTimetable()
 {
     if (m_dm)
-        m_dm->kiv_ds().refresh();
+        m_dm->timetableServices().grid.refresh();
     if (m_upcoming)
         m_upcoming->refresh();
 }
@@ -812,15 +824,16 @@ void TFKiv::buildCalendarPage()
 {
     if (!m_dm || !m_calendarTab || m_calendarTab->findChild<kiv::CalendarPage *>())
         return;
-    TDM &dm = *m_dm;
+    kiv::WindowCore &core = *m_dm;
     // The exam calendar: another date is edited in its own file, never in the
     // running timetable; a change to today's reloads it.
-    auto *page = new kiv::CalendarPage(kiv::TimetableCalendar::InUse(), dm.clock(), m_calendarTab);
+    auto *page =
+        new kiv::CalendarPage(kiv::TimetableCalendar::InUse(), core.clock(), m_calendarTab);
     m_calendarTab->layout()->addWidget(page);
     page->show();
-    connect(page, &kiv::CalendarPage::dateChanged, &dm, [&dm](const QDate &date) {
-        if (dm.dayTimetables())
-            dm.dayTimetables()->reloadIfRunning(date);
+    connect(page, &kiv::CalendarPage::dateChanged, &core, [&core](const QDate &date) {
+        if (kiv::DayTimetableSwitch *days = core.dayTimetables())
+            days->reloadIfRunning(date);
     });
 }
 
@@ -845,7 +858,7 @@ void TFKiv::m1_btn_AwlClick()
 {
     if (!m_dm)
         return;
-    kiv::App_Guard([this] { kiv::SetAllStartTimes(m_dm->kiv_mt_(), meJamText()); });
+    kiv::App_Guard([this] { kiv::SetAllStartTimes(m_dm->timetableServices().table, meJamText()); });
 }
 
 void TFKiv::set_mnu_NowClick(QAction *item)
@@ -853,7 +866,7 @@ void TFKiv::set_mnu_NowClick(QAction *item)
     if (!m_dm || !item)
         return;
     const int tag = item->data().toInt();
-    kiv::App_Guard([this, tag] { kiv::set_mnu_NowClick(m_dm->kiv_mt_(), tag); });
+    kiv::App_Guard([this, tag] { kiv::set_mnu_NowClick(m_dm->timetableServices().table, tag); });
 }
 
 TProgressWheel *TFKiv::gateWheel(int zone) const
@@ -870,7 +883,7 @@ bool TFKiv::examInProgress() const
 {
     if (!m_dm)
         return false;
-    const kiv::ScheduleTable &table = m_dm->kiv_mt_();
+    const kiv::ScheduleTable &table = m_dm->timetableServices().table;
     const kiv::TimeOfDay now = kiv::TimeOfDay::fromQTime(m_dm->clock().now().time());
     for (int r = 0; r < table.rowCount(); ++r) {
         const kiv::ScheduleRow &row = table.row(r);

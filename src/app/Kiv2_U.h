@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/MonitorWindowView.h"
+#include "automatic/AutomaticModeView.h"
 #include "base/TimeOfDay.h"
 #include "core/ProgramSettings.h"
 
@@ -29,7 +29,6 @@ class QTabWidget;
 class QTimer;
 class QToolButton;
 class QTreeView;
-class TDM;
 class TerminalMemo;
 class TErrorPanel;
 class TimetableGrid;
@@ -39,6 +38,9 @@ class TUpDown;
 class Tqor_DBNavigator;
 
 namespace kiv {
+class WindowCore;
+struct AnnouncingServices;
+struct PortServices;
 class MessagePage;
 class WebSettingsPanel;
 class MinuteTicker;
@@ -58,11 +60,13 @@ struct VolumeRowControls
 };
 
 // The main window FKiv. It owns the controls and keeps them to itself; once
-// the data module exists, attachDataModule binds them to its objects. What the
+// the core exists, attachDataModule binds each page to the core's services
+// for that page (WindowCore), and nothing else of the core. What the
 // controls do beyond the window itself is handed on through the signals below
 // (the relay link, automatic mode, the volume and the announcements attach
-// there); what the domain shows comes back through MonitorWindowView.
-class TFKiv : public QMainWindow, public MonitorWindowView
+// there); what automatic mode shows comes back through AutomaticModeView.
+// The core knows no control of the window.
+class TFKiv : public QMainWindow, public kiv::AutomaticModeView
 {
     Q_OBJECT
 public:
@@ -72,9 +76,9 @@ public:
     ~TFKiv() override;
 
     // Step 4 of the process start: the grids, the pages and the controls bind
-    // to the data module's objects.
-    void attachDataModule(TDM &dm) override;
-    TDM *dataModule() const;
+    // to the core's services.
+    void attachDataModule(kiv::WindowCore &core);
+    kiv::WindowCore *dataModule() const;
 
     void FormCreate();
     void FormActivate();
@@ -87,7 +91,6 @@ public:
     bool firstRun() const { return FirstRun; }
 
     // --- Shown by automatic mode (main thread) ----------------------------
-    void showClock(const QString &longTime, int second) override;
     void showNextTime(const QString &hhmm) override;
     void refreshStatusBar() override;
     void appendLog(const QString &line) override;
@@ -156,12 +159,15 @@ private:
     void buildMiscPages(QTabWidget *pages);
     void buildInfoPage(QWidget *page);
 
-    void bindZones(TDM &dm);
-    void bindPortPage(TDM &dm);
+    void bindTimetable(kiv::WindowCore &core);
+    void bindAnnouncing(const kiv::AnnouncingServices &services);
+    void bindPortPage(const kiv::PortServices &services);
     void showPortState();
     // The time of a line on the Log page.
     QString logTime() const;
-    void bindPages(TDM &dm);
+    // lbl_jam and ProgressWheel1, from the window's own seconds ticker.
+    void showClock(const QString &longTime, int second);
+    void bindPages(kiv::WindowCore &core);
 
     void Auto_spB_StartClick();
     // A running exam is not stopped by one stray click: asked once, and the
@@ -292,7 +298,7 @@ private:
     bool m_renumberEnabled = true;
     bool m_linkOpen = false;
     // Guarded: the grid may still paint while the data module goes.
-    QPointer<TDM> m_dm;
+    QPointer<kiv::WindowCore> m_dm;
     kiv::ScheduleGridDelegate *m_gridDelegate = nullptr;
     kiv::MinuteTicker *m_minuteTicker = nullptr;
     kiv::UpcomingMilestonesModel *m_upcoming = nullptr;

@@ -1,6 +1,6 @@
 // The page "Info": the information grid and the note on the message codes.
 #include "app/Kiv2_U.h"
-#include "core/Kiv2_DM.h"
+#include "core/WindowCore.h"
 
 #include <QAction>
 #include <QHBoxLayout>

@@ -9,7 +9,7 @@
 #include "app/TimetableGrid.h"
 #include "app/UpcomingMilestonesModel.h"
 #include "app/WidgetHelpers.h"
-#include "core/Kiv2_DM.h"
+#include "core/WindowCore.h"
 #include "core/ScheduleGridModel.h"
 #include "schedule/ScheduleCommands.h"
 #include "widgets/ProgressWheel.h"

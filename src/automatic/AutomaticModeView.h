@@ -10,10 +10,11 @@ class AutomaticModeView
 {
 public:
     virtual ~AutomaticModeView() = default;
-    virtual void showClock(const QString &longTime, int second) = 0; // lbl_jam, ProgressWheel1
-    virtual void showNextTime(const QString &hhmm) = 0;              // lbl_NextTime
-    virtual void refreshStatusBar() = 0;                             // Systembar1
-    virtual void appendLog(const QString &line) = 0;                 // hist_mm
+    // The seconds are not automatic mode's to show: the window's clock
+    // ticks by itself, whatever the mode does.
+    virtual void showNextTime(const QString &hhmm) = 0; // lbl_NextTime
+    virtual void refreshStatusBar() = 0;                // Systembar1
+    virtual void appendLog(const QString &line) = 0;    // hist_mm
     virtual void clearLog() = 0;
     // A line of the day's journal read back for the Log page (at the start
     // and at each start of automatic mode): shown again like any other, but a

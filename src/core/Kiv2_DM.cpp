@@ -31,6 +31,7 @@
 #include "core/ProgramStatusSource.h"
 #include "core/ScheduleGridModel.h"
 #include "schedule/MilestoneScan.h"
+#include "schedule/ScheduleFile.h"
 #include "schedule/ScheduleTable.h"
 #include "sysinfo/InfoTable.h"
 #include "sysinfo/LinuxSystemFacts.h"
@@ -46,7 +47,7 @@
 
 TDM::TDM(kiv::Clock &clock, kiv::AutomaticModeView &view,
          std::unique_ptr<kiv::AudioEndpoint> endpoint, QObject *parent)
-    : QObject(parent), m_clock(clock), m_view(view),
+    : kiv::WindowCore(parent), m_clock(clock), m_view(view),
       m_table(std::make_unique<kiv::ScheduleTable>(clock)), m_endpoint(std::move(endpoint))
 {
     setObjectName(QStringLiteral("DM"));
@@ -211,6 +212,42 @@ bool TDM::runsGeneralTimetable() const
            m_dayTimetables->source().kind == kiv::TimetableSource::Kind::General;
 }
 
+kiv::TimetableServices TDM::timetableServices() const
+{
+    return {m_clock, *m_table, *m_model, *m_scan};
+}
+
+kiv::AnnouncingServices TDM::announcingServices() const
+{
+    return {*m_automatic, *m_link, *m_volume, *m_delays, *m_soundList, *m_builder};
+}
+
+kiv::PortServices TDM::portServices() const
+{
+    return {*m_ports, *m_link};
+}
+
+kiv::MessageServices TDM::messageServices() const
+{
+    return {*m_messages, *m_announcer, *m_operatorAnnouncement, *m_spokenText, *m_delays};
+}
+
+kiv::LinkPort TDM::linkPort() const
+{
+    return {comPortNo(), comBaudRate(), comDevice()};
+}
+
+void TDM::saveTimetable(kiv::IniFileEdit &settingsFile) const
+{
+    if (runsGeneralTimetable())
+        kiv::Data_Save(*m_table, settingsFile);
+}
+
+QStringList TDM::flushJournal()
+{
+    return m_journal->flush() ? QStringList() : m_journal->unsavedFiles();
+}
+
 TDM::~TDM()
 {
     // The worker uses the link, the store and the player: it ends first. The
@@ -226,6 +263,12 @@ TDM::~TDM()
     m_messages = nullptr;
     delete m_model;
     m_model = nullptr;
+    // The front end's pages are children of the core and use its objects (an
+    // operator's request still waiting for its answer cancels it at the
+    // announcer): they go while those objects still stand, not after.
+    m_infoTable = nullptr;
+    while (!children().isEmpty())
+        delete children().constFirst();
 }
 
 void TDM::DataModuleCreate()
@@ -323,8 +366,8 @@ void TDM::openMessageQuery()
 
 void TDM::setPaths(const QString &databaseFile, const QString &soundDir)
 {
-    databaseName = databaseFile;
-    SoundDir = soundDir;
+    m_databaseFile = databaseFile;
+    m_soundDir = soundDir;
     m_database->setFilePath(databaseFile);
     m_playback->setSoundDir(soundDir);
 }

@@ -6,6 +6,7 @@
 #include <memory>
 
 #include "audio/AudioEndpoint.h"
+#include "core/WindowCore.h"
 
 namespace kiv {
 class AnnouncementJournal;
@@ -49,9 +50,11 @@ struct ProgramSettings;
 // store, the sound list and its player, the spoken text, the volume, the
 // information table, automatic mode, the journal, the status page), wires
 // them to each other and runs their start from the settings. It holds no
-// widget: the window and the headless service are its two front ends, each
-// showing what automatic mode tells through an AutomaticModeView.
-class TDM : public QObject
+// widget: the window (through the WindowCore it implements, page by page)
+// and the headless service are its two front ends, each showing what
+// automatic mode tells through an AutomaticModeView. The accessors below the
+// front's interface serve the headless service and the tests.
+class TDM : public kiv::WindowCore
 {
     Q_OBJECT
 public:
@@ -62,7 +65,37 @@ public:
         std::unique_ptr<kiv::AudioEndpoint> endpoint = {}, QObject *parent = nullptr);
     ~TDM() override;
 
-    kiv::Clock &clock() const { return m_clock; }
+    // --- The window's interface -------------------------------------------
+    kiv::Clock &clock() const override { return m_clock; }
+    kiv::TimetableServices timetableServices() const override;
+    kiv::AnnouncingServices announcingServices() const override;
+    kiv::PortServices portServices() const override;
+    kiv::MessageServices messageServices() const override;
+    kiv::InfoTable &infoTable() const override { return *m_infoTable; }
+    kiv::DayTimetableSwitch *dayTimetables() const override { return m_dayTimetables.get(); }
+    // The start from the settings, once: the store's and the sounds' paths,
+    // the late limit, the relay link's port and rate, the volume rows and the
+    // automatic volume, today's timetable, the status page and the delays.
+    // The front end then shows the values and may open the port.
+    void start(const kiv::ProgramSettings &settings) override;
+    kiv::StoragePaths storagePaths() const override { return {m_databaseFile, m_soundDir}; }
+    // Opens msg_zq_ unless it is open; the first opening connects zConn.
+    void openMessageQuery() override;
+    void SysInfo_Refresh() override;
+    // After the settings changed: the page ends, and starts again as they
+    // now say.
+    void restartStatusPage() override;
+    // Closes the link once the worker of automatic mode has ended, so it no
+    // longer uses the link, the message store or the player.
+    void Com_Close() override;
+    kiv::LinkPort linkPort() const override;
+    // Only a timetable that came from the settings: a date's or a weekday's
+    // is in its own file already.
+    void saveTimetable(kiv::IniFileEdit &settingsFile) const override;
+    void Vol_SetLevel(int vol) override;
+    QStringList flushJournal() override;
+
+    // --- The core's own objects ------------------------------------------
     kiv::ScheduleTable &kiv_mt_() const { return *m_table; }
     kiv::ScheduleGridModel &kiv_ds() const { return *m_model; }
     kiv::MilestoneScan &scan() const { return *m_scan; }
@@ -90,38 +123,17 @@ public:
     kiv::AutomaticMode &automaticMode() const { return *m_automatic; }
     kiv::AnnouncementJournal &journal() const { return *m_journal; }
 
-    // The start from the settings, once: the store's and the sounds' paths,
-    // the late limit, the relay link's port and rate, the volume rows and the
-    // automatic volume, today's timetable, the status page and the delays.
-    // The front end then shows the values and may open the port.
-    void start(const kiv::ProgramSettings &settings);
-
     // The timetable of the clock's date (its date file, its weekday file or
     // the settings' "Ruang"), from the first activation on: loads today's,
     // follows midnight and clock steps, saves each edit where it came from,
     // and keeps automatic mode going into a later date that announces.
     void startDayTimetables();
-    kiv::DayTimetableSwitch *dayTimetables() const { return m_dayTimetables.get(); }
-    // The close writes the timetable into the settings only when it came
-    // from there; a date's or a weekday's is in its own file already.
     bool runsGeneralTimetable() const;
 
     // The status page for the exam office, as "[Web]" asks (off unless
     // Enable=1); a first start makes its token and keeps it in the settings.
     void startStatusPage();
-    // After the settings changed: the page ends, and starts again as they
-    // now say.
-    void restartStatusPage();
     kiv::StatusServer *statusServer() const { return m_statusServer.get(); }
-
-signals:
-    // "Jadwal: 2026-12-17", "Jadwal: Senin", "Jadwal: umum".
-    void timetableSourceChanged(const QString &label);
-
-public:
-    // Process-wide paths set at the first activation.
-    QString SoundDir;
-    QString databaseName; // the database file of zConn
 
     // The relay link's port and rate, handed over at the first activation
     // and read back at close. A device named in the settings (a USB adapter,
@@ -131,17 +143,10 @@ public:
     // The device path in force instead of the port number, or "".
     QString comDevice() const;
     int comBaudRate() const;
-    // Closes the link once the worker of automatic mode has ended, so it no
-    // longer uses the link, the message store or the player.
-    void Com_Close();
 
     // The master level 0.0..1.0 of the audio endpoint; 0 without one.
     float Vol_GetLevel();
-    void Vol_SetLevel(int vol);
 
-    void SysInfo_Refresh();
-    // Opens msg_zq_ unless it is open; the first opening connects zConn.
-    void openMessageQuery();
     // The first activation sets the paths; the store and the player follow.
     void setPaths(const QString &databaseFile, const QString &soundDir);
 
@@ -150,6 +155,8 @@ private:
 
     kiv::Clock &m_clock;
     kiv::AutomaticModeView &m_view;
+    QString m_databaseFile; // the database file of zConn
+    QString m_soundDir;
     std::unique_ptr<kiv::ScheduleTable> m_table;
     kiv::ScheduleGridModel *m_model = nullptr;
     std::unique_ptr<kiv::MilestoneScan> m_scan;

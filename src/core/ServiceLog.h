@@ -32,7 +32,6 @@ public:
     // Qt's warnings and errors go through the same lines, with their priority.
     static void installAsQtMessageHandler(ServiceLog &log);
 
-    void showClock(const QString &, int) override {}
     void showNextTime(const QString &) override {}
     void refreshStatusBar() override {}
     void appendLog(const QString &line) override;

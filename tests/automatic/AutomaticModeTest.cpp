@@ -129,7 +129,6 @@ TEST_F(AutomaticModeTest, TheRoadOfOneAnnouncement)
     EXPECT_FALSE(view.down);
     EXPECT_TRUE(view.renumberEnabled);
     EXPECT_FALSE(scan.automaticModeOn());
-    EXPECT_EQ(view.clockUpdates, 0); // the window's own ticker shows the seconds
     EXPECT_EQ(view.statusRefreshes, 1);
 }
 
@@ -942,7 +941,6 @@ TEST(AutomaticModeIdle, TheWorkerSleepsFromOneMinutesSecondZeroToTheNext)
     EXPECT_EQ(output.played()[0].at.time().toString("HH:mm:ss"), "09:12:00");
     // One wake-up a minute, on its second 0; the seconds are the window's own.
     EXPECT_EQ(clock.deadlines(), (QList<QDateTime>{at(9, 11), at(9, 12)}));
-    EXPECT_TRUE(view.clocks.isEmpty()) << view.clocks.join(' ').toStdString();
     EXPECT_FALSE(view.offMainThread);
 }
 

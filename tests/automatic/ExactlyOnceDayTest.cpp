@@ -149,7 +149,6 @@ private:
 class QuietView : public AutomaticModeView
 {
 public:
-    void showClock(const QString &, int) override {}
     void showNextTime(const QString &) override {}
     void refreshStatusBar() override {}
     void appendLog(const QString &) override {}

@@ -320,14 +320,6 @@ private:
 class RecordingView : public AutomaticModeView
 {
 public:
-    void showClock(const QString &t, int second) override
-    {
-        check();
-        clock = t;
-        seconds = second;
-        ++clockUpdates;
-        clocks << t;
-    }
     void showNextTime(const QString &hhmm) override
     {
         check();
@@ -377,10 +369,6 @@ public:
         shownProblems.erase(problem);
     }
 
-    QString clock = QStringLiteral("--");
-    int seconds = -1;
-    int clockUpdates = 0;
-    QStringList clocks; // every time shown, in order
     int statusRefreshes = 0;
     QStringList nextTimes;
     QStringList log;

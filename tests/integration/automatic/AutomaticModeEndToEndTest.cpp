@@ -51,7 +51,6 @@ constexpr int RunTimeoutMs = 60000;
 class WindowView : public AutomaticModeView
 {
 public:
-    void showClock(const QString &, int) override { checkThread(); }
     void showNextTime(const QString &hhmm) override
     {
         checkThread();

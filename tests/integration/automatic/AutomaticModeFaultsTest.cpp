@@ -57,7 +57,6 @@ constexpr int RunTimeoutMs = 90000;
 class WindowView : public AutomaticModeView
 {
 public:
-    void showClock(const QString &, int) override {}
     void showNextTime(const QString &) override {}
     void refreshStatusBar() override {}
     void appendLog(const QString &line) override { log << line; }
