@@ -332,11 +332,6 @@ void TDM::Com_Close()
     m_link->close();
 }
 
-float TDM::Vol_GetLevel()
-{
-    return m_volume->Vol_GetLevel();
-}
-
 void TDM::Vol_SetLevel(int vol)
 {
     m_volume->Vol_SetLevel(vol);

@@ -95,44 +95,25 @@ public:
     void Vol_SetLevel(int vol) override;
     QStringList flushJournal() override;
 
-    // --- The core's own objects ------------------------------------------
+    // --- The core's own objects, for the headless service and the tests ---
     kiv::ScheduleTable &kiv_mt_() const { return *m_table; }
     kiv::ScheduleGridModel &kiv_ds() const { return *m_model; }
     kiv::MilestoneScan &scan() const { return *m_scan; }
     kiv::RelayLink &nrComm1() const { return *m_link; }
     kiv::PortManager &portManager() const { return *m_ports; }
     kiv::VolumeControl &volume() const { return *m_volume; }
-    kiv::MessageDatabase &zConn() const { return *m_database; }
     kiv::MessageTableModel &msg_zq_() const { return *m_messages; }
     kiv::SoundList &soundList() const { return *m_soundList; }
-    // Until the window's playback goes through the announcer: the lock its
-    // playback thread takes, which the announcer holds around each request.
     // Every announcement, automatic or the operator's, is a request here.
     kiv::Announcer &announcer() const { return *m_announcer; }
-    // The operator's "Play Sound File" and "Play Sound Files (M)" requests.
-    kiv::OperatorAnnouncement &operatorAnnouncement() const { return *m_operatorAnnouncement; }
-    kiv::SoundListBuilder &soundListBuilder() const { return *m_builder; }
-    kiv::SoundPlayback &soundPlayback() const { return *m_playback; }
     kiv::Delays &delays() const { return *m_delays; }
-    kiv::SpokenText &spokenText() const { return *m_spokenText; }
     // The program's own text-to-speech endpoint, started when a text is
     // first spoken through it; tests give it a port of its own (0: any).
-    kiv::LocalTtsService &localTts() const { return *m_localTts; }
     void setLocalTtsPort(quint16 port);
     kiv::InfoTable &Info_mTbl_() const { return *m_infoTable; }
     kiv::AutomaticMode &automaticMode() const { return *m_automatic; }
     kiv::AnnouncementJournal &journal() const { return *m_journal; }
 
-    // The timetable of the clock's date (its date file, its weekday file or
-    // the settings' "Ruang"), from the first activation on: loads today's,
-    // follows midnight and clock steps, saves each edit where it came from,
-    // and keeps automatic mode going into a later date that announces.
-    void startDayTimetables();
-    bool runsGeneralTimetable() const;
-
-    // The status page for the exam office, as "[Web]" asks (off unless
-    // Enable=1); a first start makes its token and keeps it in the settings.
-    void startStatusPage();
     kiv::StatusServer *statusServer() const { return m_statusServer.get(); }
 
     // The relay link's port and rate, handed over at the first activation
@@ -144,14 +125,19 @@ public:
     QString comDevice() const;
     int comBaudRate() const;
 
-    // The master level 0.0..1.0 of the audio endpoint; 0 without one.
-    float Vol_GetLevel();
-
-    // The first activation sets the paths; the store and the player follow.
-    void setPaths(const QString &databaseFile, const QString &soundDir);
-
 private:
     void DataModuleCreate();
+    // The first activation sets the paths; the store and the player follow.
+    void setPaths(const QString &databaseFile, const QString &soundDir);
+    // The timetable of the clock's date (its date file, its weekday file or
+    // the settings' "Ruang"), from the first activation on: loads today's,
+    // follows midnight and clock steps, saves each edit where it came from,
+    // and keeps automatic mode going into a later date that announces.
+    void startDayTimetables();
+    bool runsGeneralTimetable() const;
+    // The status page for the exam office, as "[Web]" asks (off unless
+    // Enable=1); a first start makes its token and keeps it in the settings.
+    void startStatusPage();
 
     kiv::Clock &m_clock;
     kiv::AutomaticModeView &m_view;
