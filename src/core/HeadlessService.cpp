@@ -1,6 +1,5 @@
 #include "core/HeadlessService.h"
 
-#include "automatic/AnnouncementJournal.h"
 #include "automatic/AutomaticMode.h"
 #include "automatic/UnattendedStart.h"
 #include "base/AppGuard.h"
@@ -82,12 +81,10 @@ void HeadlessService::stop()
     // ends at once and closes its zones too.
     automatic.setRunning(false);
     m_dm->Com_Close();
-    AnnouncementJournal &journal = m_dm->journal();
-    if (!journal.flush())
-        for (const QString &file : journal.unsavedFiles())
-            tell(ServiceLog::Error,
-                 tr("Jurnal %1 belum tertulis; baris yang tertahan hilang saat program berhenti.")
-                     .arg(QDir::toNativeSeparators(file)));
+    for (const QString &file : m_dm->flushJournal())
+        tell(ServiceLog::Error,
+             tr("Jurnal %1 belum tertulis; baris yang tertahan hilang saat program berhenti.")
+                 .arg(QDir::toNativeSeparators(file)));
 }
 
 } // namespace kiv
