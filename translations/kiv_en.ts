@@ -1162,16 +1162,8 @@ Then on &quot;Konfigurasi&quot; switch the port on, and on &quot;Monitor 1&quot;
         <translation>late %1 s</translation>
     </message>
     <message>
-        <source>tidak terkonfirmasi: diminta %1, dilaporkan %2</source>
-        <translation>unconfirmed: asked %1, reported %2</translation>
-    </message>
-    <message>
         <source>tidak ada</source>
         <translation>nothing</translation>
-    </message>
-    <message>
-        <source>dilewati: %1</source>
-        <translation>skipped: %1</translation>
     </message>
     <message>
         <source>ruang</source>
@@ -1196,6 +1188,18 @@ Then on &quot;Konfigurasi&quot; switch the port on, and on &quot;Monitor 1&quot;
     <message>
         <source>mulai diumumkan, belum ada hasil</source>
         <translation>announcement begun, no result yet</translation>
+    </message>
+    <message>
+        <source>tidak terkonfirmasi</source>
+        <translation>unconfirmed</translation>
+    </message>
+    <message>
+        <source>dilewati</source>
+        <translation>skipped</translation>
+    </message>
+    <message>
+        <source>diminta %1, dilaporkan %2</source>
+        <translation>asked %1, reported %2</translation>
     </message>
 </context>
 <context>

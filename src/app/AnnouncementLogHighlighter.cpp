@@ -1,6 +1,7 @@
 #include "app/AnnouncementLogHighlighter.h"
 
 #include "automatic/JournalText.h"
+#include "report/Outcome.h"
 
 #include <QStringList>
 #include <QTextCharFormat>
@@ -29,6 +30,10 @@ LogLineResult ClassifyLogLine(const QString &line)
         return LogLineResult::Done;
     if (startsWithAny(last, {QStringLiteral("late"), ShownLateWord()}))
         return LogLineResult::Late;
+    if (startsWithAny(last, {QStringLiteral("unconfirmed"), ShownUnconfirmedWord()}))
+        return LogLineResult::Unconfirmed;
+    if (startsWithAny(last, {QStringLiteral("skipped"), ShownSkippedWord()}))
+        return LogLineResult::Skipped;
     return LogLineResult::None;
 }
 
@@ -36,11 +41,15 @@ QColor LogResultColour(LogLineResult result)
 {
     switch (result) {
     case LogLineResult::Done:
-        return QColor(0, 128, 0);
+        return StyleOf(Outcome::Done).colour;
     case LogLineResult::Late:
-        return QColor(200, 100, 0);
+        return StyleOf(Outcome::Late).colour;
     case LogLineResult::Error:
-        return QColor(204, 0, 0);
+        return StyleOf(Outcome::Error).colour;
+    case LogLineResult::Unconfirmed:
+        return StyleOf(Outcome::Unconfirmed).colour;
+    case LogLineResult::Skipped:
+        return StyleOf(Outcome::Skipped).colour;
     case LogLineResult::None:
         break;
     }

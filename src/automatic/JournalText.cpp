@@ -129,6 +129,16 @@ QString ShownErrorWord()
     return Texts::tr("gagal");
 }
 
+QString ShownUnconfirmedWord()
+{
+    return Texts::tr("tidak terkonfirmasi");
+}
+
+QString ShownSkippedWord()
+{
+    return Texts::tr("dilewati");
+}
+
 QString ShownErrorLabel()
 {
     return Texts::tr("Gagal");
@@ -148,7 +158,8 @@ QString ShownJournalResult(const JournalEntry &entry)
         return ShownErrorWord() + QStringLiteral(": ") + ShownJournalText(entry.text);
     case Kind::Unconfirmed: {
         const QString reported = entry.zonesConfirmed.trimmed();
-        QString text = Texts::tr("tidak terkonfirmasi: diminta %1, dilaporkan %2")
+        QString text = ShownUnconfirmedWord() + QStringLiteral(": ") +
+                       Texts::tr("diminta %1, dilaporkan %2")
                            .arg(entry.zonesAsked.trimmed(),
                                 reported.isEmpty() ? Texts::tr("tidak ada") : reported);
         if (entry.lateSeconds > 0)
@@ -156,7 +167,7 @@ QString ShownJournalResult(const JournalEntry &entry)
         return text;
     }
     case Kind::Skipped:
-        return Texts::tr("dilewati: %1").arg(ShownJournalText(entry.text));
+        return ShownSkippedWord() + QStringLiteral(": ") + ShownJournalText(entry.text);
     case Kind::Note:
         return ShownJournalText(entry.text);
     }

@@ -63,9 +63,11 @@ QStringList ShownJournalDay(const QStringList &lines, const QDate &date,
                             const RoomNames &names = {});
 
 // The first words of a shown result, for colouring the Log page's lines.
-QString ShownDoneWord();  // "selesai"
-QString ShownLateWord();  // "terlambat"
-QString ShownErrorWord(); // "gagal"
+QString ShownDoneWord();        // "selesai"
+QString ShownLateWord();        // "terlambat"
+QString ShownErrorWord();       // "gagal"
+QString ShownUnconfirmedWord(); // "tidak terkonfirmasi"
+QString ShownSkippedWord();     // "dilewati"
 // The field that starts a failure on the Log page: "Gagal" (its case aside,
 // the same word as ShownErrorWord, so one comparison colours both).
 QString ShownErrorLabel();
