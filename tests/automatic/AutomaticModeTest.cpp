@@ -66,7 +66,7 @@ protected:
     {
         QSignalSpy finished(&mode(), &AutomaticMode::workerFinished);
         mode().setRunning(true);
-        ASSERT_TRUE(mode().workerRunning());
+        ASSERT_TRUE(scan.automaticModeOn()); // a quick worker may have ended already
         ASSERT_TRUE(finished.wait(60000)) << "automatic mode did not end";
         mode().waitForWorker();
         EXPECT_FALSE(view.offMainThread);
@@ -374,7 +374,7 @@ TEST_P(WholeDayTest, EveryEnabledMilestoneIsAnnouncedOnceInItsMinuteToExactlyIts
     if (GetParam()) {
         QSignalSpy finished(&mode(), &AutomaticMode::workerFinished);
         mode().setRunning(true);
-        ASSERT_TRUE(mode().workerRunning());
+        ASSERT_TRUE(scan.automaticModeOn());
         ASSERT_TRUE(workerEndsWhileTheWindowIsBusy(60000))
             << "the worker waited for the window's thread";
         // What the worker posted meanwhile, the mode's own end among it.
@@ -1080,7 +1080,7 @@ TEST_F(AutomaticModeTest, TheWorkerDecidesAMinuteWhileTheWindowIsBusy)
     table.append(room(3, 8, 0, 90, "000100")); // fifteen minutes left at 09:15
     QSignalSpy finished(&mode(), &AutomaticMode::workerFinished);
     mode().setRunning(true);
-    ASSERT_TRUE(mode().workerRunning());
+    ASSERT_TRUE(scan.automaticModeOn());
     // The main thread runs no event loop here: a scan handed to it would wait
     // for ever, so the zone code comes only from the worker's own scan.
     EXPECT_TRUE(controller.waitForCode(3, 60000));

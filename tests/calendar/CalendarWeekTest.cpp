@@ -160,7 +160,7 @@ public:
                 Qt::QueuedConnection);
         });
         mode.setRunning(true);
-        ASSERT_TRUE(mode.workerRunning());
+        ASSERT_TRUE(scan.automaticModeOn()); // a quick worker may have ended already
         QTimer::singleShot(120000, &loop, [&] {
             ADD_FAILURE() << "the week did not end";
             loop.quit();
@@ -334,7 +334,7 @@ TEST_F(CalendarWeek, TheNewDateIsAnnouncedWhileTheWindowIsBusyAtMidnight)
     mode.setDayTimetables(wiring(days));
     QSignalSpy finished(&mode, &AutomaticMode::workerFinished);
     mode.setRunning(true);
-    ASSERT_TRUE(mode.workerRunning());
+    ASSERT_TRUE(scan.automaticModeOn());
 
     ASSERT_TRUE(WorkerEndsWhileTheWindowIsBusy([&] { mode.waitForWorker(); },
                                                [&] { mode.requestStop(); }, 60000))
