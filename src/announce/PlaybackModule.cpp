@@ -32,8 +32,8 @@ QString RunningProgramDir()
 QStringList PlaybackModule::CandidatePaths(const QString &programDir)
 {
     const QDir dir(programDir);
-    return {QDir::cleanPath(dir.filePath(QStringLiteral("../lib/kiv-monitor/")) + QLatin1Char('/') +
-                            QLatin1String(FileName)),
+    return {QDir::cleanPath(dir.filePath(QStringLiteral("../lib/kiv-monitor/modules/")) +
+                            QLatin1Char('/') + QLatin1String(FileName)),
             QDir::cleanPath(dir.filePath(QLatin1String(FileName)))};
 }
 

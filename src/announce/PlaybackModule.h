@@ -23,7 +23,7 @@ public:
     static constexpr const char *FileName = "kiv-playback.so";
 
     // Where the module is looked for, in order, for a program file in
-    // programDir: ../lib/kiv-monitor from there (the build tree and an
+    // programDir: ../lib/kiv-monitor/modules from there (the build tree and an
     // installation alike), then beside the program (a portable copy).
     static QStringList CandidatePaths(const QString &programDir);
 

@@ -87,10 +87,10 @@ TEST(PlaybackModuleTest, GStreamerIsMappedAtTheFirstSoundNotBefore)
 TEST(PlaybackModuleTest, IsLookedForBesideTheProgramsFolderThenInIt)
 {
     EXPECT_EQ(PlaybackModule::CandidatePaths(QStringLiteral("/usr/bin")),
-              QStringList({QStringLiteral("/usr/lib/kiv-monitor/kiv-playback.so"),
+              QStringList({QStringLiteral("/usr/lib/kiv-monitor/modules/kiv-playback.so"),
                            QStringLiteral("/usr/bin/kiv-playback.so")}));
     EXPECT_EQ(PlaybackModule::CandidatePaths(QStringLiteral("/opt/kiv/build/bin/")),
-              QStringList({QStringLiteral("/opt/kiv/build/lib/kiv-monitor/kiv-playback.so"),
+              QStringList({QStringLiteral("/opt/kiv/build/lib/kiv-monitor/modules/kiv-playback.so"),
                            QStringLiteral("/opt/kiv/build/bin/kiv-playback.so")}));
 }
 
