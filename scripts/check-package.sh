@@ -24,6 +24,12 @@ trap 'dpkg -P kiv-monitor >/dev/null || true' EXIT
 for program in /usr/bin/kiv-monitor /usr/bin/kiv-relay-sim /usr/bin/kiv-ini; do
   [[ -x $program ]] || fail "$program is not installed"
 done
+# GStreamer is the playback module's, opened at the first sound; the program
+# looks for it in ../lib/kiv-monitor/modules from its folder.
+module=/usr/lib/kiv-monitor/modules/kiv-playback.so
+[[ -f $module ]] || fail "the playback module $module is not installed"
+ldd "$module" | grep -q 'libgstreamer-1.0' || fail "$module does not link GStreamer"
+! ldd /usr/bin/kiv-monitor | grep -q 'libgst' || fail "kiv-monitor links GStreamer itself"
 
 help=$(kiv-monitor --help)
 grep -q -- "--data <DIR>" <<<"$help" || fail "--help does not list --data"
@@ -47,7 +53,7 @@ grep -q '^Format: https://www.debian.org/doc/packaging-manuals/copyright-format/
 grep -q '^License: GPL-3.0+$' "$doc/copyright" || fail "the copyright file names no GPL-3.0+"
 zcat "$doc/changelog.gz" | head -1 | grep -q "^kiv-monitor ($(dpkg-deb -f "$deb" Version))" ||
   fail "the changelog does not start with this version"
-for program in /usr/bin/kiv-monitor /usr/bin/kiv-relay-sim /usr/bin/kiv-ini; do
+for program in /usr/bin/kiv-monitor /usr/bin/kiv-relay-sim /usr/bin/kiv-ini "$module"; do
   file "$program" | grep -q ', stripped' || fail "$program carries its debug information"
 done
 

@@ -1314,6 +1314,21 @@ Then on &quot;Konfigurasi&quot; switch the port on, and on &quot;Monitor 1&quot;
     </message>
 </context>
 <context>
+    <name>kiv::PlaybackModule</name>
+    <message>
+        <source>Modul pemutaran suara %1 tidak dapat dimuat: %2</source>
+        <translation>The sound playback module %1 cannot be loaded: %2</translation>
+    </message>
+    <message>
+        <source>Modul pemutaran suara %1 tidak ditemukan (dicari: %2)</source>
+        <translation>The sound playback module %1 is not found (looked for: %2)</translation>
+    </message>
+    <message>
+        <source>Modul pemutaran suara %1 tidak berisi %2</source>
+        <translation>The sound playback module %1 does not contain %2</translation>
+    </message>
+</context>
+<context>
     <name>kiv::PortConfigDialog</name>
     <message>
         <source>Perangkat:</source>

@@ -18,6 +18,7 @@
 // failed.
 
 #include "../startup/XvfbDisplay.h"
+#include "announce/AllocatorArenas.h"
 #include "announce/MessageTableModel.h"
 #include "announce/SoundList.h"
 #include "app/Kiv2_U.h"
@@ -203,6 +204,8 @@ bool selectMessage(TFKiv &window, TDM &dm, int id)
 
 int main(int argc, char **argv)
 {
+    // As the program's main does, before any thread exists.
+    kiv::LimitAllocatorArenas();
     const int announcements = argc > 1 ? std::max(1, std::atoi(argv[1])) : 40;
     QProcess pactl;
     pactl.start(QStringLiteral("pactl"), {QStringLiteral("info")});

@@ -1,24 +1,12 @@
 #pragma once
 
+#include "announce/PlaybackModuleCalls.h"
 #include "announce/SoundListPlayer.h"
 
-#include <atomic>
 #include <memory>
 #include <mutex>
 
 namespace kiv {
-
-// Where the sound goes. The program plays into the server's default sink;
-// tests name a sink of their own or put another GStreamer element there.
-struct PlaybackOutput
-{
-    // PulseAudio sink name; empty: the server's default sink.
-    QString sinkDevice;
-    // PulseAudio server address; empty: the usual one (PULSE_SERVER, session).
-    QString server;
-    // A GStreamer element description that replaces the PulseAudio sink.
-    QString sinkElement;
-};
 
 // Plays a list as one GStreamer stream: playbin decodes the files one after
 // another (the next one is queued on "about-to-finish", so no stream is closed
@@ -26,6 +14,9 @@ struct PlaybackOutput
 // is the pipeline's clock, so what reaches the sink late is not dropped. The
 // call returns after end-of-stream, which the sink posts only once the server
 // has played the last sample.
+//
+// The GStreamer code is in the playback module (PlaybackModule), opened
+// at the first playList; when it cannot be, playList throws Error saying why.
 //
 // The call blocks the calling thread, waiting on a condition variable woken
 // by the pipeline's bus and by stop(), with no event loop: it is made off the
@@ -47,20 +38,15 @@ public:
     void stop() override;
 
 private:
-    struct Stream;
-    // Plays paths[first..] as one stream; returns the index to go on from
-    // (paths.size() when the list is done), -1 when stopped.
-    int playStream(const QStringList &paths, int first);
-    void notify(PlaybackEvent::Kind kind, const QString &path);
-
-    PlaybackLimits m_limits;
-    PlaybackOutput m_output;
+    const PlaybackLimits m_limits;
+    const PlaybackOutput m_output;
     PlaybackObserver m_observer;
 
-    std::atomic<bool> m_stopRequested{false};
-    // The stream being played, for stop() from another thread.
-    std::mutex m_streamMutex;
-    std::shared_ptr<Stream> m_stream;
+    // The module's player, made at the first playList; a stop() that came
+    // before it is handed on.
+    std::mutex m_mutex;
+    bool m_stopRequested = false;
+    std::unique_ptr<SoundListPlayer> m_player;
 };
 
 } // namespace kiv

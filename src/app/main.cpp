@@ -1,5 +1,6 @@
 // Kiv2_P: the program. Creates the window, then the data module, and runs the
 // event loop; with --headless the data module alone, without a display.
+#include "announce/AllocatorArenas.h"
 #include "app/Kiv2_U.h"
 #include "app/ProgramLook.h"
 #include "app/ProgramOptions.h"
@@ -264,5 +265,7 @@ int Kiv2_P(int argc, char **argv)
 
 int main(int argc, char **argv)
 {
+    // Before any thread exists: the allocator fixes its arena limit then.
+    kiv::LimitAllocatorArenas();
     return Kiv2_P(argc, argv);
 }
