@@ -18,7 +18,7 @@
 // failed.
 
 #include "../startup/XvfbDisplay.h"
-#include "announce/AllocatorArenas.h"
+#include "base/AllocatorArenas.h"
 #include "announce/MessageTableModel.h"
 #include "announce/SoundList.h"
 #include "app/Kiv2_U.h"

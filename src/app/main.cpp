@@ -1,6 +1,6 @@
 // Kiv2_P: the program. Creates the window, then the data module, and runs the
 // event loop; with --headless the data module alone, without a display.
-#include "announce/AllocatorArenas.h"
+#include "base/AllocatorArenas.h"
 #include "app/Kiv2_U.h"
 #include "app/ProgramLook.h"
 #include "app/ProgramOptions.h"

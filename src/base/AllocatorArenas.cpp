@@ -1,4 +1,4 @@
-#include "announce/AllocatorArenas.h"
+#include "base/AllocatorArenas.h"
 
 #include <cstdlib> // defines __GLIBC__ with the C library's first header
 

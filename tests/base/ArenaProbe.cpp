@@ -3,7 +3,7 @@
 // prints how many arenas the process has. A program of its own, as the cap
 // only works before any thread has allocated.
 
-#include "announce/AllocatorArenas.h"
+#include "base/AllocatorArenas.h"
 
 #include <condition_variable>
 #include <cstdio>
