@@ -12,6 +12,7 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <map>
 
 using namespace kiv;
@@ -366,19 +367,88 @@ TEST_F(PortManagerTest, TheConfiguredDeviceJoinsThePresentOnes)
     EXPECT_EQ(selection.at(0).at(0).toInt(), 2);
 }
 
-// The start-up hands over the configured device a moment after the page read
-// the devices: a second reading would only cost time.
-TEST_F(PortManagerTest, AConfiguredDeviceHandedOverLaterIsListedWithoutAnotherReading)
+// Most starts never show the port list: the manager reads the machine's
+// devices at their first use, once, whichever use comes first.
+TEST_F(PortManagerTest, TheDevicesAreReadAtTheFirstUseOnly)
 {
-    ASSERT_EQ(catalog.readings, 1);
-    catalog.present = {QStringLiteral("/dev/ttyACM0")}; // not read again: not seen
+    struct Case
+    {
+        const char *use;
+        std::function<void(PortManager &, RelayLink &)> act;
+        std::function<bool(PortManager &, RelayLink &)> seen; // the use saw the devices
+    };
+    const QStringList present = catalog.present;
+    QStringList offeredInDialog;
+    const Case cases[] = {
+        {"the port page is shown", [](PortManager &m, RelayLink &) { m.readDevicesOnce(); },
+         [&](PortManager &m, RelayLink &) { return m.deviceModel()->stringList() == present; }},
+        {"the selection is asked", [](PortManager &m, RelayLink &) { m.selectedIndex(); },
+         [](PortManager &m, RelayLink &) { return m.selectedIndex() == 0; }},
+        {"the list is asked", [](PortManager &m, RelayLink &) { m.devices(); },
+         [&](PortManager &m, RelayLink &) { return m.devices() == present; }},
+        {"an entry is chosen", [](PortManager &m, RelayLink &) { m.selectDevice(1); },
+         [](PortManager &, RelayLink &l) { return l.device() == QStringLiteral("/dev/ttyUSB0"); }},
+        {"the link is opened", [](PortManager &m, RelayLink &) { m.setLinkOn(true); },
+         [](PortManager &, RelayLink &l) { return l.isOpen(); }},
+        {"the settings dialog opens",
+         [&](PortManager &m, RelayLink &) {
+             m.setConfigDialog([&](PortSettings &, const QStringList &devices) {
+                 offeredInDialog = devices;
+                 return false;
+             });
+             m.ConfigDialog();
+         },
+         [&](PortManager &, RelayLink &) { return offeredInDialog == present; }},
+    };
+    for (const Case &c : cases) {
+        FakeDeviceCatalog counted = catalog;
+        counted.readings = 0;
+        RelayLink caseLink(std::make_unique<FakeBytePort>());
+        caseLink.setBaudRate(38400);
+        PortManager caseManager(caseLink, counted);
+        EXPECT_EQ(counted.readings, 0) << c.use;
+        EXPECT_FALSE(caseManager.devicesRead()) << c.use;
+        EXPECT_TRUE(caseManager.deviceModel()->stringList().isEmpty()) << c.use;
+
+        c.act(caseManager, caseLink);
+        EXPECT_EQ(counted.readings, 1) << c.use;
+        EXPECT_TRUE(c.seen(caseManager, caseLink)) << c.use;
+        caseManager.readDevicesOnce();
+        caseManager.selectedIndex();
+        EXPECT_EQ(counted.readings, 1) << c.use;
+    }
+}
+
+// The start hands over the configured device before anything reads the
+// devices; the first reading lists it with the present ones, and a device
+// handed over after that is listed without another reading.
+TEST_F(PortManagerTest, AConfiguredDeviceIsListedWithTheFirstReadingAndWithoutAnother)
+{
+    FakeDeviceCatalog counted = catalog;
+    counted.readings = 0;
+    PortManager fresh(*link, counted);
+    auto freshChecker = kiv::test::CheckModel(fresh.deviceModel());
     link->setDevice(QStringLiteral("/tmp/kiv/ttyKIV"));
-    manager->listDevices();
-    EXPECT_EQ(catalog.readings, 1);
-    EXPECT_EQ(manager->deviceModel()->stringList(),
+    fresh.listDevices();
+    EXPECT_EQ(counted.readings, 0);
+
+    QSignalSpy selection(&fresh, &PortManager::selectionChanged);
+    fresh.readDevicesOnce();
+    EXPECT_EQ(counted.readings, 1);
+    EXPECT_EQ(fresh.deviceModel()->stringList(),
               (QStringList{QStringLiteral("/dev/ttyS0"), QStringLiteral("/dev/ttyUSB0"),
                            QStringLiteral("/tmp/kiv/ttyKIV")}));
-    EXPECT_EQ(manager->selectedIndex(), 2);
+    ASSERT_EQ(selection.count(), 1);
+    EXPECT_EQ(selection.at(0).at(0).toInt(), 2);
+
+    counted.present = {QStringLiteral("/dev/ttyACM0")}; // not read again: not seen
+    link->setDevice(QStringLiteral("/tmp/kiv/ttyOTHER"));
+    fresh.listDevices();
+    EXPECT_EQ(counted.readings, 1);
+    EXPECT_EQ(fresh.deviceModel()->stringList(),
+              (QStringList{QStringLiteral("/dev/ttyS0"), QStringLiteral("/dev/ttyUSB0"),
+                           QStringLiteral("/tmp/kiv/ttyOTHER")}));
+    EXPECT_EQ(fresh.selectedIndex(), 2);
 }
 
 TEST_F(PortManagerTest, ReloadReadsTheDevicesAgain)
