@@ -179,11 +179,10 @@ void PortManager::listDevices()
 
 void PortManager::selectLinkDevice()
 {
-    const int index = int(m_devices.indexOf(m_link.device()));
-    if (index != m_selectedIndex) {
-        m_selectedIndex = index;
-        emit selectionChanged(index);
-    }
+    // Told even when the index stays: the new list reset the model, and a
+    // combo box on a reset model shows its first row, whatever is selected.
+    m_selectedIndex = int(m_devices.indexOf(m_link.device()));
+    emit selectionChanged(m_selectedIndex);
 }
 
 std::optional<DeviceRecord> PortManager::linkDeviceRecord() const

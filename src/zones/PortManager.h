@@ -107,6 +107,8 @@ signals:
     void messageBox(const QString &text, const QString &caption);
     // Toggle, caption, port list or command buttons changed.
     void stateChanged();
+    // The selection, after each listing too (-1: the link's device is not
+    // listed); a view of deviceModel() follows it.
     void selectionChanged(int index);
     void clearTerminalRequested();
     // Select the whole memo text and copy it to the clipboard.

@@ -8,6 +8,7 @@
 #include "zones/PortManager.h"
 #include "zones/RelayLink.h"
 
+#include <QComboBox>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
@@ -365,6 +366,42 @@ TEST_F(PortManagerTest, TheConfiguredDeviceJoinsThePresentOnes)
     EXPECT_EQ(manager->selectedIndex(), 2);
     ASSERT_EQ(selection.count(), 1);
     EXPECT_EQ(selection.at(0).at(0).toInt(), 2);
+}
+
+// The window binds a combo box to the list and follows selectionChanged. A
+// new list resets the model, and a combo box on a reset model shows its first
+// row: the box must still show the link's device, or no device when it is
+// not listed, after every listing.
+TEST_F(PortManagerTest, ABoundDeviceBoxShowsTheSelectionAfterEveryListing)
+{
+    struct Case
+    {
+        const char *what;
+        std::function<void(RelayLink &)> configure;
+        int expected;
+    };
+    const Case cases[] = {
+        {"a configured device after the present ones",
+         [](RelayLink &l) { l.setDevice(QStringLiteral("/tmp/kiv/ttyKIV")); }, 2},
+        {"a port that is not present", [](RelayLink &l) { l.setPortNumber(7); }, -1},
+    };
+    for (const Case &c : cases) {
+        RelayLink caseLink(std::make_unique<FakeBytePort>());
+        c.configure(caseLink);
+        PortManager caseManager(caseLink, catalog);
+        QComboBox box;
+        box.setModel(caseManager.deviceModel());
+        QObject::connect(&caseManager, &PortManager::selectionChanged, &box,
+                         [&box](int index) { box.setCurrentIndex(index); });
+
+        caseManager.readDevicesOnce();
+        EXPECT_EQ(caseManager.selectedIndex(), c.expected) << c.what;
+        EXPECT_EQ(box.currentIndex(), c.expected) << c.what << ", first reading";
+        caseManager.reloadDevices();
+        EXPECT_EQ(box.currentIndex(), c.expected) << c.what << ", reload";
+        caseManager.listDevices();
+        EXPECT_EQ(box.currentIndex(), c.expected) << c.what << ", listed again";
+    }
 }
 
 // Most starts never show the port list: the manager reads the machine's
