@@ -381,6 +381,9 @@ void TFKiv::bindPortPage(TDM &dm)
     connect(this, &TFKiv::terminalKeyTyped, &link,
             [&link](const QByteArray &bytes) { link.sendTerminalBytes(bytes); });
     ports.setTerminalBound(true);
+    // The devices are read when the Konfigurasi page is first shown.
+    if (mon_pgc->currentWidget() == TabSheet3)
+        ports.readDevicesOnce();
     showPortState();
 }
 
@@ -398,7 +401,10 @@ void TFKiv::showPortState()
     Com1_spB_Start->setChecked(ports.toggleDown());
     Com1_spB_Start->setText(ports.toggleCaption());
     Com1_nrDeviceBox->setEnabled(ports.portListEnabled());
-    Com1_nrDeviceBox->setCurrentIndex(ports.selectedIndex());
+    // Asking for the selection reads the machine's devices; until the page
+    // is first shown nobody sees the box (selectionChanged follows later).
+    if (ports.devicesRead())
+        Com1_nrDeviceBox->setCurrentIndex(ports.selectedIndex());
     setLinkOpen(ports.commandsEnabled() && m_dm->nrComm1().isOpen());
 }
 
@@ -828,6 +834,8 @@ void TFKiv::showPageFirstTime(int index)
 {
     if (mon_pgc->widget(index) == m_calendarTab)
         kiv::App_Guard([this] { buildCalendarPage(); });
+    if (m_dm && mon_pgc->widget(index) == TabSheet3)
+        kiv::App_Guard([this] { m_dm->portManager().readDevicesOnce(); });
     if (m_infoPending && m_dm && mon_pgc->widget(index) == Info_ts) {
         m_infoPending = false;
         kiv::App_Guard([this] { m_dm->SysInfo_Refresh(); });
