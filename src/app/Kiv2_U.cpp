@@ -388,6 +388,9 @@ void TFKiv::bindPortPage(const kiv::PortServices &services)
     connect(this, &TFKiv::terminalKeyTyped, &link,
             [&link](const QByteArray &bytes) { link.sendTerminalBytes(bytes); });
     ports.setTerminalBound(true);
+    // The devices are read when the Konfigurasi page is first shown.
+    if (mon_pgc->currentWidget() == TabSheet3)
+        ports.readDevicesOnce();
     showPortState();
 }
 
@@ -405,7 +408,10 @@ void TFKiv::showPortState()
     Com1_spB_Start->setChecked(port.ports.toggleDown());
     Com1_spB_Start->setText(port.ports.toggleCaption());
     Com1_nrDeviceBox->setEnabled(port.ports.portListEnabled());
-    Com1_nrDeviceBox->setCurrentIndex(port.ports.selectedIndex());
+    // Asking for the selection reads the machine's devices; until the page
+    // is first shown nobody sees the box (selectionChanged follows later).
+    if (port.ports.devicesRead())
+        Com1_nrDeviceBox->setCurrentIndex(port.ports.selectedIndex());
     setLinkOpen(port.ports.commandsEnabled() && port.link.isOpen());
 }
 
@@ -841,6 +847,8 @@ void TFKiv::showPageFirstTime(int index)
 {
     if (mon_pgc->widget(index) == m_calendarTab)
         kiv::App_Guard([this] { buildCalendarPage(); });
+    if (m_dm && mon_pgc->widget(index) == TabSheet3)
+        kiv::App_Guard([this] { m_dm->portServices().ports.readDevicesOnce(); });
     if (m_infoPending && m_dm && mon_pgc->widget(index) == Info_ts) {
         m_infoPending = false;
         kiv::App_Guard([this] { m_dm->SysInfo_Refresh(); });

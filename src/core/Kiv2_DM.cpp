@@ -303,7 +303,8 @@ void TDM::setComPort(int portNo, int baudRate, const QString &device)
     m_link->setBaudRate(baudRate);
     if (!device.isEmpty())
         m_link->setDevice(device);
-    // The devices were read when the port page was made, a moment ago.
+    // Lists the configured device once the devices have been read; reads
+    // nothing itself (the port page's first showing or the opening does).
     m_ports->listDevices();
 }
 

@@ -90,7 +90,7 @@ void TProgressWheel::setPosition(int value)
     if (value == FPosition)
         return;
     FPosition = value;
-    update();
+    InvalidatePicture();
 }
 
 void TProgressWheel::setMin(int value)
@@ -123,7 +123,7 @@ void TProgressWheel::setInnerSize(int value)
     if (value == FInnerSize)
         return;
     FInnerSize = value;
-    update();
+    InvalidatePicture();
 }
 
 void TProgressWheel::setStartAngle(int value)
@@ -202,7 +202,23 @@ void TProgressWheel::setProgressAlign(TProgressAlign value)
 void TProgressWheel::RebuildAndRepaint()
 {
     BuildGradient();
+    InvalidatePicture();
+}
+
+void TProgressWheel::InvalidatePicture()
+{
+    FPictureStale = true;
     update();
+}
+
+const QImage &TProgressWheel::Picture()
+{
+    if (FPictureStale || FPicture.size() != size()) {
+        FPicture = RenderWheel();
+        FPictureStale = false;
+        ++FRenders;
+    }
+    return FPicture;
 }
 
 double TProgressWheel::ScreenAngle(double lo, double hi, double v) const
@@ -332,7 +348,7 @@ void TProgressWheel::paintEvent(QPaintEvent *)
     if (width() <= 0 || height() <= 0)
         return;
     QPainter painter(this);
-    painter.drawImage(0, 0, RenderWheel());
+    painter.drawImage(0, 0, Picture());
     if (FShowText)
         PaintText(painter);
 }

@@ -12,6 +12,9 @@
 // into a ring and a text sits in the middle. Everything is drawn at three times
 // the size and averaged down, which smooths the edges without blurring the
 // colours that the callers rely on (a fully done ring is exactly ColorDoneMax).
+// The drawn disc is kept and drawn again until a change makes it stale; it is
+// drawn anew only when painted, so a wheel that is changed several times
+// before it is seen, or that sits on a page never shown, costs nothing.
 class TProgressWheel : public QWidget
 {
     Q_OBJECT
@@ -80,6 +83,9 @@ public:
     // callers see that painting reuses it instead of drawing it again.
     bool hasGradient() const { return !FGradient.isNull(); }
     int gradientBuildCount() const { return FGradientBuilds; }
+    // How often the disc has been drawn (the text is drawn on every paint):
+    // callers see that a paint without a change reuses the last drawing.
+    int renderCount() const { return FRenders; }
 
     QSize sizeHint() const override { return {50, 48}; }
 
@@ -99,9 +105,12 @@ protected:
 private:
     void BuildGradient();
     void RebuildAndRepaint();
+    // A setting the disc depends on changed: draw it anew at the next paint.
+    void InvalidatePicture();
     // Clockwise angle on screen, in degrees from 3 o'clock, of v between lo and hi.
     double ScreenAngle(double lo, double hi, double v) const;
     QImage RenderWheel() const;
+    const QImage &Picture();
     void PaintText(QPainter &painter);
 
     QImage FGradient;
@@ -120,5 +129,8 @@ private:
     QString FText;
     TGradientMode FGradientMode = gmNone;
     int FGradientBuilds = 0;
+    QImage FPicture; // the disc as last drawn, at the control's size
+    bool FPictureStale = true;
+    int FRenders = 0;
     bool FLeftPressed = false;
 };

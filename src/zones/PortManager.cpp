@@ -25,7 +25,24 @@ PortManager::PortManager(RelayLink &link, const DeviceCatalog &catalog, QObject 
     m_reopenTimer.setInterval(ReopenPollMs);
     connect(&m_reopenTimer, &QTimer::timeout, this, &PortManager::checkVanishedDevice);
     connect(&m_link, &RelayLink::deviceVanished, this, &PortManager::onDeviceVanished);
-    reloadDevices();
+}
+
+void PortManager::readDevicesAtFirstUse() const
+{
+    if (!m_devicesRead)
+        const_cast<PortManager *>(this)->reloadDevices();
+}
+
+QStringList PortManager::devices() const
+{
+    readDevicesAtFirstUse();
+    return m_devices;
+}
+
+int PortManager::selectedIndex() const
+{
+    readDevicesAtFirstUse();
+    return m_selectedIndex;
 }
 
 void PortManager::showLinkState()
@@ -76,7 +93,7 @@ void PortManager::setLinkOn(bool down, int tag)
 {
     const bool on = down;
     stopWatching();
-    if (m_selectedIndex < 0) {
+    if (selectedIndex() < 0) {
         emit messageBox(tr("Posisi Serial Port SALAH"), tr("ERROR"));
         m_toggleDown = false;
         emit stateChanged();
@@ -128,6 +145,7 @@ void PortManager::setLinkOn(bool down, int tag)
 
 void PortManager::selectDevice(int index)
 {
+    readDevicesAtFirstUse();
     if (index < 0 || index >= m_devices.size())
         return;
     m_link.setDevice(m_devices.at(index));
@@ -140,11 +158,14 @@ void PortManager::selectDevice(int index)
 void PortManager::reloadDevices()
 {
     m_presentDevices = m_catalog.presentDevices();
+    m_devicesRead = true;
     listDevices();
 }
 
 void PortManager::listDevices()
 {
+    if (!m_devicesRead)
+        return;
     QStringList devices = m_presentDevices;
     // A device named in the settings (a USB adapter by its path, the relay
     // simulator's link) is offered even when enumeration does not list it.
@@ -158,11 +179,10 @@ void PortManager::listDevices()
 
 void PortManager::selectLinkDevice()
 {
-    const int index = int(m_devices.indexOf(m_link.device()));
-    if (index != m_selectedIndex) {
-        m_selectedIndex = index;
-        emit selectionChanged(index);
-    }
+    // Told even when the index stays: the new list reset the model, and a
+    // combo box on a reset model shows its first row, whatever is selected.
+    m_selectedIndex = int(m_devices.indexOf(m_link.device()));
+    emit selectionChanged(m_selectedIndex);
 }
 
 std::optional<DeviceRecord> PortManager::linkDeviceRecord() const
@@ -226,7 +246,7 @@ bool PortManager::ConfigDialog()
     if (!m_configDialog)
         return false;
     PortSettings settings{m_link.device(), m_link.baudRate()};
-    if (!m_configDialog(settings, m_devices))
+    if (!m_configDialog(settings, devices()))
         return false;
     if (!settings.device.isEmpty())
         m_link.setDevice(settings.device);

@@ -47,18 +47,30 @@ public:
     // open; both start disabled.
     bool commandsEnabled() const { return m_commandsEnabled; }
 
-    // The port list: present devices plus the configured device.
+    // The machine's serial devices are read at their first use, not when the
+    // manager is made: a reading walks every tty in sysfs through udev (tens
+    // of milliseconds), and most starts never show the port list. A first
+    // use is a question about the list (devices(), selectedIndex()), a
+    // choice in it, opening the link, the settings dialog or a reload.
+    bool devicesRead() const { return m_devicesRead; }
+    // Reads the devices unless a reading was made: for the port page when it
+    // is first shown.
+    void readDevicesOnce() { readDevicesAtFirstUse(); }
+
+    // The port list: present devices plus the configured device. Its rows
+    // come with the first reading; binding a view to it reads nothing.
     QStringListModel *deviceModel() { return &m_deviceModel; }
-    QStringList devices() const { return m_devices; }
+    QStringList devices() const;
     // -1 when the link's device is not in the list.
-    int selectedIndex() const { return m_selectedIndex; }
+    int selectedIndex() const;
     // The operator chose an entry: it becomes the link's device.
     void selectDevice(int index);
     // Reads the present devices again and selects the link's device.
     void reloadDevices();
     // The devices of the last reading plus the configured device, the link's
     // selected: for a new configured device, without reading the machine's
-    // serial devices again (a reading costs tens of milliseconds).
+    // serial devices again. Before the first reading there is nothing to
+    // list: that reading lists the configured device with the others.
     void listDevices();
 
     // Com1_lvProperties.
@@ -95,6 +107,8 @@ signals:
     void messageBox(const QString &text, const QString &caption);
     // Toggle, caption, port list or command buttons changed.
     void stateChanged();
+    // The selection, after each listing too (-1: the link's device is not
+    // listed); a view of deviceModel() follows it.
     void selectionChanged(int index);
     void clearTerminalRequested();
     // Select the whole memo text and copy it to the clipboard.
@@ -105,6 +119,9 @@ signals:
     void linkNotice(const QString &text);
 
 private:
+    // Queries are const, and the first one reads; the manager itself is
+    // never const, so the reading may change it.
+    void readDevicesAtFirstUse() const;
     std::optional<DeviceRecord> linkDeviceRecord() const;
     void selectLinkDevice();
     void onDeviceVanished(const QString &device);
@@ -115,6 +132,7 @@ private:
     const DeviceCatalog &m_catalog;
     ConfigDialogHandler m_configDialog;
 
+    bool m_devicesRead = false;
     QStringList m_presentDevices;
     QStringList m_devices;
     QStringListModel m_deviceModel;

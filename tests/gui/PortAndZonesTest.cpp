@@ -1,10 +1,12 @@
 #include "../integration/zones/RelaySimProcess.h"
 #include "MonitorWindowFixture.h"
 #include "widgets/ProgressWheel.h"
+#include "zones/PortManager.h"
 
 #include <QComboBox>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QTabWidget>
 #include <QTimer>
 
 using namespace kiv;
@@ -51,7 +53,13 @@ TEST_F(PortAndZonesTest, GateWheelClickReachesTheControllerAndTheWheelFollowsIts
     auto *toggle = control<QPushButton>("Com1_spB_Start");
     auto *all = control<QPushButton>("Shp_btn_All");
     EXPECT_FALSE(all->isEnabled());
-    EXPECT_EQ(control<QComboBox>("Com1_nrDeviceBox")->currentText(), sim.linkPath());
+    // The machine's devices are read when the operator first opens the page.
+    auto *devices = control<QComboBox>("Com1_nrDeviceBox");
+    EXPECT_FALSE(dm->portManager().devicesRead());
+    auto *pages = control<QTabWidget>("mon_pgc");
+    pages->setCurrentWidget(control<QWidget>("TabSheet3"));
+    EXPECT_TRUE(dm->portManager().devicesRead());
+    EXPECT_EQ(devices->currentText(), sim.linkPath());
 
     toggle->click();
     ASSERT_TRUE(dm->nrComm1().isOpen());

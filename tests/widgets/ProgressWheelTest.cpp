@@ -4,11 +4,13 @@
 #include <QPainter>
 #include <QPalette>
 #include <QSignalSpy>
+#include <QTabWidget>
 #include <QTest>
 
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 #include <memory>
 
 namespace {
@@ -413,6 +415,91 @@ TEST(ProgressWheel, LeftClickEmitsClickedAndChangesNothing)
     QTest::mousePress(wheel.get(), Qt::LeftButton, {}, QPoint(25, 24));
     QTest::mouseRelease(wheel.get(), Qt::LeftButton, {}, QPoint(80, 24));
     EXPECT_EQ(clicks.count(), 1);
+}
+
+// The window sets a wheel's value and colour several times while it starts;
+// only the last state is ever seen, so only it is drawn.
+TEST(ProgressWheel, SettingsBeforeTheFirstPaintAreDrawnOnce)
+{
+    auto wheel = MakeWheel(50, 48);
+    wheel->setShowText(false);
+    for (int position : {10, 90, 40, 75, 25})
+        wheel->setPosition(position);
+    wheel->setColorDoneMax(QColor(0, 128, 0));
+    wheel->setColorInner(QColor(0, 255, 0));
+    wheel->setColorDoneMax(Red);
+    wheel->setInnerSize(50);
+    wheel->setInnerSize(75);
+    EXPECT_EQ(wheel->renderCount(), 0);
+
+    const QImage image = Render(*wheel);
+    EXPECT_EQ(wheel->renderCount(), 1);
+    for (double angle : {8.0, 45.0, 82.0})
+        EXPECT_TRUE(Near(At(image, GateCentre, GateRing, angle), Red)) << angle;
+    for (double angle : {98.0, 180.0, 270.0})
+        EXPECT_TRUE(Near(At(image, GateCentre, GateRing, angle), Silver)) << angle;
+    EXPECT_TRUE(Near(At(image, GateCentre, 16.5, 45), QColor(0, 255, 0)));
+}
+
+// A paint without a change (an expose, a neighbour's repaint) reuses the
+// drawing; a change of the disc or of the size draws it again, a change of
+// the text alone does not.
+TEST(ProgressWheel, OnlyAChangeOfTheDiscDrawsItAgain)
+{
+    auto wheel = MakeWheel(50, 48);
+    wheel->setPosition(30);
+    const QImage first = Render(*wheel);
+    EXPECT_EQ(Render(*wheel), first);
+    wheel->setText("4");
+    wheel->setShowText(false);
+    Render(*wheel);
+    EXPECT_EQ(wheel->renderCount(), 1);
+
+    struct Case
+    {
+        const char *what;
+        std::function<void(TProgressWheel &)> change;
+    };
+    const Case cases[] = {
+        {"position", [](TProgressWheel &w) { w.setPosition(60); }},
+        {"range", [](TProgressWheel &w) { w.setMax(200); }},
+        {"start angle", [](TProgressWheel &w) { w.setStartAngle(90); }},
+        {"inner size", [](TProgressWheel &w) { w.setInnerSize(30); }},
+        {"remaining colour", [](TProgressWheel &w) { w.setColorRemain(Qt::yellow); }},
+        {"inner colour", [](TProgressWheel &w) { w.setColorInner(Qt::cyan); }},
+        {"gradient", [](TProgressWheel &w) { w.setGradientMode(TProgressWheel::gmPosition); }},
+        {"alignment", [](TProgressWheel &w) { w.setProgressAlign(TProgressWheel::paLeftOrTop); }},
+        {"size", [](TProgressWheel &w) { w.resize(60, 48); }},
+    };
+    for (const Case &c : cases) {
+        const int before = wheel->renderCount();
+        const QImage previous = Render(*wheel);
+        c.change(*wheel);
+        const QImage changed = Render(*wheel);
+        EXPECT_EQ(wheel->renderCount(), before + 1) << c.what;
+        EXPECT_NE(changed, previous) << c.what;
+    }
+}
+
+// The configuration page's volume wheels are set at start-up but not seen
+// until the operator opens their tab.
+TEST(ProgressWheel, AWheelOnAHiddenTabIsDrawnWhenItsTabIsShown)
+{
+    QTabWidget tabs;
+    tabs.resize(200, 150);
+    tabs.addTab(new QWidget, QStringLiteral("shown"));
+    auto *page = new QWidget;
+    tabs.addTab(page, QStringLiteral("hidden"));
+    auto *wheel = new TProgressWheel(page);
+    wheel->setGeometry(10, 10, 50, 48);
+    wheel->setPosition(40);
+    wheel->setPosition(80);
+
+    tabs.grab();
+    EXPECT_EQ(wheel->renderCount(), 0);
+    tabs.setCurrentWidget(page);
+    tabs.grab();
+    EXPECT_EQ(wheel->renderCount(), 1);
 }
 
 // A parent that paints its own background, as a tab page or a panel does.

@@ -8,10 +8,12 @@
 #include "zones/PortManager.h"
 #include "zones/RelayLink.h"
 
+#include <QComboBox>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <map>
 
 using namespace kiv;
@@ -366,19 +368,124 @@ TEST_F(PortManagerTest, TheConfiguredDeviceJoinsThePresentOnes)
     EXPECT_EQ(selection.at(0).at(0).toInt(), 2);
 }
 
-// The start-up hands over the configured device a moment after the page read
-// the devices: a second reading would only cost time.
-TEST_F(PortManagerTest, AConfiguredDeviceHandedOverLaterIsListedWithoutAnotherReading)
+// The window binds a combo box to the list and follows selectionChanged. A
+// new list resets the model, and a combo box on a reset model shows its first
+// row: the box must still show the link's device, or no device when it is
+// not listed, after every listing.
+TEST_F(PortManagerTest, ABoundDeviceBoxShowsTheSelectionAfterEveryListing)
 {
-    ASSERT_EQ(catalog.readings, 1);
-    catalog.present = {QStringLiteral("/dev/ttyACM0")}; // not read again: not seen
+    struct Case
+    {
+        const char *what;
+        std::function<void(RelayLink &)> configure;
+        int expected;
+    };
+    const Case cases[] = {
+        {"a configured device after the present ones",
+         [](RelayLink &l) { l.setDevice(QStringLiteral("/tmp/kiv/ttyKIV")); }, 2},
+        {"a port that is not present", [](RelayLink &l) { l.setPortNumber(7); }, -1},
+    };
+    for (const Case &c : cases) {
+        RelayLink caseLink(std::make_unique<FakeBytePort>());
+        c.configure(caseLink);
+        PortManager caseManager(caseLink, catalog);
+        QComboBox box;
+        box.setModel(caseManager.deviceModel());
+        QObject::connect(&caseManager, &PortManager::selectionChanged, &box,
+                         [&box](int index) { box.setCurrentIndex(index); });
+
+        caseManager.readDevicesOnce();
+        EXPECT_EQ(caseManager.selectedIndex(), c.expected) << c.what;
+        EXPECT_EQ(box.currentIndex(), c.expected) << c.what << ", first reading";
+        caseManager.reloadDevices();
+        EXPECT_EQ(box.currentIndex(), c.expected) << c.what << ", reload";
+        caseManager.listDevices();
+        EXPECT_EQ(box.currentIndex(), c.expected) << c.what << ", listed again";
+    }
+}
+
+// Most starts never show the port list: the manager reads the machine's
+// devices at their first use, once, whichever use comes first.
+TEST_F(PortManagerTest, TheDevicesAreReadAtTheFirstUseOnly)
+{
+    struct Case
+    {
+        const char *use;
+        std::function<void(PortManager &, RelayLink &)> act;
+        std::function<bool(PortManager &, RelayLink &)> seen; // the use saw the devices
+    };
+    const QStringList present = catalog.present;
+    QStringList offeredInDialog;
+    const Case cases[] = {
+        {"the port page is shown", [](PortManager &m, RelayLink &) { m.readDevicesOnce(); },
+         [&](PortManager &m, RelayLink &) { return m.deviceModel()->stringList() == present; }},
+        {"the selection is asked", [](PortManager &m, RelayLink &) { m.selectedIndex(); },
+         [](PortManager &m, RelayLink &) { return m.selectedIndex() == 0; }},
+        {"the list is asked", [](PortManager &m, RelayLink &) { m.devices(); },
+         [&](PortManager &m, RelayLink &) { return m.devices() == present; }},
+        {"an entry is chosen", [](PortManager &m, RelayLink &) { m.selectDevice(1); },
+         [](PortManager &, RelayLink &l) { return l.device() == QStringLiteral("/dev/ttyUSB0"); }},
+        {"the link is opened", [](PortManager &m, RelayLink &) { m.setLinkOn(true); },
+         [](PortManager &, RelayLink &l) { return l.isOpen(); }},
+        {"the settings dialog opens",
+         [&](PortManager &m, RelayLink &) {
+             m.setConfigDialog([&](PortSettings &, const QStringList &devices) {
+                 offeredInDialog = devices;
+                 return false;
+             });
+             m.ConfigDialog();
+         },
+         [&](PortManager &, RelayLink &) { return offeredInDialog == present; }},
+    };
+    for (const Case &c : cases) {
+        FakeDeviceCatalog counted = catalog;
+        counted.readings = 0;
+        RelayLink caseLink(std::make_unique<FakeBytePort>());
+        caseLink.setBaudRate(38400);
+        PortManager caseManager(caseLink, counted);
+        EXPECT_EQ(counted.readings, 0) << c.use;
+        EXPECT_FALSE(caseManager.devicesRead()) << c.use;
+        EXPECT_TRUE(caseManager.deviceModel()->stringList().isEmpty()) << c.use;
+
+        c.act(caseManager, caseLink);
+        EXPECT_EQ(counted.readings, 1) << c.use;
+        EXPECT_TRUE(c.seen(caseManager, caseLink)) << c.use;
+        caseManager.readDevicesOnce();
+        caseManager.selectedIndex();
+        EXPECT_EQ(counted.readings, 1) << c.use;
+    }
+}
+
+// The start hands over the configured device before anything reads the
+// devices; the first reading lists it with the present ones, and a device
+// handed over after that is listed without another reading.
+TEST_F(PortManagerTest, AConfiguredDeviceIsListedWithTheFirstReadingAndWithoutAnother)
+{
+    FakeDeviceCatalog counted = catalog;
+    counted.readings = 0;
+    PortManager fresh(*link, counted);
+    auto freshChecker = kiv::test::CheckModel(fresh.deviceModel());
     link->setDevice(QStringLiteral("/tmp/kiv/ttyKIV"));
-    manager->listDevices();
-    EXPECT_EQ(catalog.readings, 1);
-    EXPECT_EQ(manager->deviceModel()->stringList(),
+    fresh.listDevices();
+    EXPECT_EQ(counted.readings, 0);
+
+    QSignalSpy selection(&fresh, &PortManager::selectionChanged);
+    fresh.readDevicesOnce();
+    EXPECT_EQ(counted.readings, 1);
+    EXPECT_EQ(fresh.deviceModel()->stringList(),
               (QStringList{QStringLiteral("/dev/ttyS0"), QStringLiteral("/dev/ttyUSB0"),
                            QStringLiteral("/tmp/kiv/ttyKIV")}));
-    EXPECT_EQ(manager->selectedIndex(), 2);
+    ASSERT_EQ(selection.count(), 1);
+    EXPECT_EQ(selection.at(0).at(0).toInt(), 2);
+
+    counted.present = {QStringLiteral("/dev/ttyACM0")}; // not read again: not seen
+    link->setDevice(QStringLiteral("/tmp/kiv/ttyOTHER"));
+    fresh.listDevices();
+    EXPECT_EQ(counted.readings, 1);
+    EXPECT_EQ(fresh.deviceModel()->stringList(),
+              (QStringList{QStringLiteral("/dev/ttyS0"), QStringLiteral("/dev/ttyUSB0"),
+                           QStringLiteral("/tmp/kiv/ttyOTHER")}));
+    EXPECT_EQ(fresh.selectedIndex(), 2);
 }
 
 TEST_F(PortManagerTest, ReloadReadsTheDevicesAgain)
