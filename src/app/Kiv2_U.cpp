@@ -372,7 +372,7 @@ void TFKiv::bindPortPage(const kiv::PortServices &services)
                 QMessageBox::critical(this, caption, text);
             });
     connect(this, &TFKiv::comMenuTriggered, &ports, [&ports](int tag) {
-        kiv::App_Guard([&ports, tag] { ports.Com_mnu_ReloadDeviceClick(tag); });
+        kiv::App_Guard([&ports, tag] { ports.runMenuCommand(tag); });
     });
     connect(&ports, &kiv::PortManager::clearTerminalRequested, Com1_mm, &QPlainTextEdit::clear);
     connect(&ports, &kiv::PortManager::copyTerminalRequested, this,

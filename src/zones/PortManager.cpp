@@ -219,7 +219,7 @@ void PortManager::Com_AddDeviceInfo(const std::optional<DeviceRecord> &Dev,
     }
 }
 
-void PortManager::Com_mnu_ReloadDeviceClick(int tag)
+void PortManager::runMenuCommand(int tag)
 {
     switch (tag) {
     case MenuReloadDevice:

@@ -81,7 +81,7 @@ public:
                            PropertyListModel &Com_lvProperties) const;
 
     // The port list's pop-up menu, told apart by the item's tag.
-    void Com_mnu_ReloadDeviceClick(int tag);
+    void runMenuCommand(int tag);
     // The window installs the settings dialog here.
     void setConfigDialog(ConfigDialogHandler handler) { m_configDialog = std::move(handler); }
     // Shows the dialog; on OK the link takes the device and rate for its next

@@ -359,7 +359,7 @@ TEST_F(PortManagerTest, TheConfiguredDeviceJoinsThePresentOnes)
 {
     link->setDevice(QStringLiteral("/tmp/kiv/ttyKIV"));
     QSignalSpy selection(manager.get(), &PortManager::selectionChanged);
-    manager->Com_mnu_ReloadDeviceClick(PortManager::MenuReloadDevice);
+    manager->runMenuCommand(PortManager::MenuReloadDevice);
     EXPECT_EQ(manager->devices(),
               (QStringList{QStringLiteral("/dev/ttyS0"), QStringLiteral("/dev/ttyUSB0"),
                            QStringLiteral("/tmp/kiv/ttyKIV")}));
@@ -491,7 +491,7 @@ TEST_F(PortManagerTest, AConfiguredDeviceIsListedWithTheFirstReadingAndWithoutAn
 TEST_F(PortManagerTest, ReloadReadsTheDevicesAgain)
 {
     catalog.present = {QStringLiteral("/dev/ttyACM0"), QStringLiteral("/dev/ttyS0")};
-    manager->Com_mnu_ReloadDeviceClick(PortManager::MenuReloadDevice);
+    manager->runMenuCommand(PortManager::MenuReloadDevice);
     EXPECT_EQ(manager->deviceModel()->stringList(), catalog.present);
     EXPECT_EQ(manager->selectedIndex(), 1);
 }
@@ -517,7 +517,7 @@ TEST_F(PortManagerTest, ConfigDialogSetsDeviceAndRateForTheNextOpening)
         settings.baudRate = 38400;
         return true;
     });
-    manager->Com_mnu_ReloadDeviceClick(PortManager::MenuConfig);
+    manager->runMenuCommand(PortManager::MenuConfig);
     EXPECT_EQ(offered, catalog.present);
     EXPECT_EQ(link->device(), QStringLiteral("/tmp/kiv/ttyKIV"));
     EXPECT_EQ(link->baudRate(), 38400);
@@ -535,20 +535,20 @@ TEST_F(PortManagerTest, MemoCommandsNeedABoundTerminal)
 {
     QSignalSpy clear(manager.get(), &PortManager::clearTerminalRequested);
     QSignalSpy copy(manager.get(), &PortManager::copyTerminalRequested);
-    manager->Com_mnu_ReloadDeviceClick(PortManager::MenuClearMemo);
-    manager->Com_mnu_ReloadDeviceClick(PortManager::MenuCopyMemo);
+    manager->runMenuCommand(PortManager::MenuClearMemo);
+    manager->runMenuCommand(PortManager::MenuCopyMemo);
     EXPECT_EQ(clear.count() + copy.count(), 0);
 
     manager->setTerminalBound(true);
-    manager->Com_mnu_ReloadDeviceClick(PortManager::MenuClearMemo);
+    manager->runMenuCommand(PortManager::MenuClearMemo);
     EXPECT_EQ(clear.count(), 1);
     EXPECT_EQ(copy.count(), 0);
-    manager->Com_mnu_ReloadDeviceClick(PortManager::MenuCopyMemo);
+    manager->runMenuCommand(PortManager::MenuCopyMemo);
     EXPECT_EQ(copy.count(), 1);
 
     // Unknown tags do nothing at all.
-    manager->Com_mnu_ReloadDeviceClick(4);
-    manager->Com_mnu_ReloadDeviceClick(-1);
+    manager->runMenuCommand(4);
+    manager->runMenuCommand(-1);
     EXPECT_EQ(clear.count(), 1);
     EXPECT_EQ(copy.count(), 1);
     EXPECT_FALSE(link->isOpen());
