@@ -25,6 +25,9 @@ int ArenasOfProbe(const QStringList &args)
 
 TEST(AllocatorArenasTest, EightThreadsAllocatingAtOnceShareTwoArenas)
 {
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+    GTEST_SKIP() << "a sanitizer's allocator stands in for the C library's, whose arenas these are";
+#endif
     const int capped = ArenasOfProbe({});
     EXPECT_GE(capped, 1);
     EXPECT_LE(capped, 2);
