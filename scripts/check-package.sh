@@ -12,9 +12,13 @@ root=$(cd "$(dirname "$0")/.." && pwd)
 build=$(cd "${1:-${KIV_BUILD_DIR:-$root/build}}" && pwd) # apt-get takes a package file by its path
 
 fail() { echo "check-package: $*" >&2; exit 1; }
+# Each check reads a command's whole output before matching: under pipefail a
+# `grep -q` that stops at the first match can kill the writer with SIGPIPE and
+# turn a found line into a failure, depending on how the output was chunked.
+says() { local out; out=$("${@:2}") && grep -q -- "$1" <<<"$out"; }
 
 (cd "$build" && cpack -G DEB >/dev/null)
-deb=$(ls -t "$build"/kiv-monitor_*.deb | head -1)
+deb=$(ls -t "$build"/kiv-monitor_*.deb | sed -n 1p)
 echo "check-package: $deb"
 dpkg-deb -f "$deb" Depends
 lintian --fail-on error "$deb" || fail "lintian reports an error"
@@ -28,8 +32,8 @@ done
 # looks for it in ../lib/kiv-monitor/modules from its folder.
 module=/usr/lib/kiv-monitor/modules/kiv-playback.so
 [[ -f $module ]] || fail "the playback module $module is not installed"
-ldd "$module" | grep -q 'libgstreamer-1.0' || fail "$module does not link GStreamer"
-! ldd /usr/bin/kiv-monitor | grep -q 'libgst' || fail "kiv-monitor links GStreamer itself"
+says 'libgstreamer-1.0' ldd "$module" || fail "$module does not link GStreamer: $(ldd "$module" 2>&1)"
+! says 'libgst' ldd /usr/bin/kiv-monitor || fail "kiv-monitor links GStreamer itself"
 
 help=$(kiv-monitor --help)
 grep -q -- "--data <DIR>" <<<"$help" || fail "--help does not list --data"
@@ -51,10 +55,11 @@ done
 grep -q '^Format: https://www.debian.org/doc/packaging-manuals/copyright-format/1.0/' "$doc/copyright" ||
   fail "the copyright file is not in the machine-readable format"
 grep -q '^License: GPL-3.0+$' "$doc/copyright" || fail "the copyright file names no GPL-3.0+"
-zcat "$doc/changelog.gz" | head -1 | grep -q "^kiv-monitor ($(dpkg-deb -f "$deb" Version))" ||
+changelog=$(zcat "$doc/changelog.gz")
+[[ ${changelog%%$'\n'*} == "kiv-monitor ($(dpkg-deb -f "$deb" Version))"* ]] ||
   fail "the changelog does not start with this version"
 for program in /usr/bin/kiv-monitor /usr/bin/kiv-relay-sim /usr/bin/kiv-ini "$module"; do
-  file "$program" | grep -q ', stripped' || fail "$program carries its debug information"
+  says ', stripped' file "$program" || fail "$program carries its debug information"
 done
 
 desktop-file-validate /usr/share/applications/io.github.kivmonitor.KivMonitor.desktop
