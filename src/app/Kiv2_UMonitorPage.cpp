@@ -9,10 +9,11 @@
 #include "app/TimetableGrid.h"
 #include "app/UpcomingMilestonesModel.h"
 #include "app/WidgetHelpers.h"
-#include "core/WindowCore.h"
 #include "core/ScheduleGridModel.h"
+#include "core/WindowCore.h"
 #include "schedule/ScheduleCommands.h"
 #include "widgets/ProgressWheel.h"
+#include "widgets/StillBackdrop.h"
 #include "widgets/qor_dbNavigator.h"
 
 #include <QAction>
@@ -204,6 +205,10 @@ void TFKiv::buildClockPanel(QWidget *panel)
     ProgressWheel1->setMax(60);
     ProgressWheel1->setInnerSize(40);
     ProgressWheel1->setShowText(false);
+    // The two repaint every second; what lies behind them (the panel's frame,
+    // the tab page) is painted from a kept picture instead of again each time.
+    kiv::StillBackdrop::keepBehind(lbl_jam);
+    kiv::StillBackdrop::keepBehind(ProgressWheel1);
 
     Shp_pnl = named(new QFrame(panel), "Shp_pnl");
     Shp_pnl->setGeometry(173, 6, 445, 53);

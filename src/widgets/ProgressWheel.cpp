@@ -89,8 +89,14 @@ void TProgressWheel::setPosition(int value)
     value = std::clamp(value, FMin, FMax);
     if (value == FPosition)
         return;
+    const int previous = FPosition;
     FPosition = value;
-    InvalidatePicture();
+    // A blended colour changes the whole sector, and a full disc is drawn as
+    // an ellipse, not as a sector; otherwise only the swept part changes.
+    if (FGradientMode == gmPosition || previous == FMax || value == FMax)
+        InvalidatePicture();
+    else
+        InvalidateArea(SweptArea(previous, value));
 }
 
 void TProgressWheel::setMin(int value)
@@ -208,14 +214,65 @@ void TProgressWheel::RebuildAndRepaint()
 void TProgressWheel::InvalidatePicture()
 {
     FPictureStale = true;
+    FStaleArea = QRect();
     update();
+}
+
+void TProgressWheel::InvalidateArea(const QRect &area)
+{
+    if (!FPictureStale)
+        FStaleArea |= area;
+    // The percentage in the middle changes with the position too.
+    if (FShowText)
+        update();
+    else
+        update(area);
+}
+
+QRect TProgressWheel::SweptArea(int a, int b) const
+{
+    // Qt draws an arc as one curve per quarter turn, cut at the arc's ends:
+    // the curve of the quarter in which a sector ends is cut afresh when its
+    // end moves, so the whole quarters that the change touches are drawn again.
+    const double from = std::floor(ScreenAngle(FMin, FMax, std::min(a, b)) / 90.0) * 90.0;
+    double to = std::ceil(ScreenAngle(FMin, FMax, std::max(a, b)) / 90.0) * 90.0;
+    if (to <= from)
+        to = from + 90.0;
+    const QRectF box = Sector(QRectF(DiscRect()), from, std::min(to, from + 360.0)).boundingRect();
+    return box.toAlignedRect() & rect();
+}
+
+QRect TProgressWheel::DiscRect() const
+{
+    const int W = width(), H = height();
+    const int s = std::min(W, H);
+    QRect R(0, 0, s, s);
+    switch (FProgressAlign) {
+    case paCenter:
+        R.translate((W - s) / 2, (H - s) / 2);
+        break;
+    case paRightOrBottom:
+        R.translate(W - s, H - s);
+        break;
+    case paLeftOrTop:
+        break;
+    }
+    return R;
 }
 
 const QImage &TProgressWheel::Picture()
 {
     if (FPictureStale || FPicture.size() != size()) {
-        FPicture = RenderWheel();
+        FPicture = RenderWheel(rect());
         FPictureStale = false;
+        FStaleArea = QRect();
+        ++FRenders;
+    } else if (!FStaleArea.isEmpty()) {
+        const QImage part = RenderWheel(FStaleArea);
+        QPainter painter(&FPicture);
+        painter.setCompositionMode(QPainter::CompositionMode_Source);
+        painter.drawImage(FStaleArea.topLeft(), part);
+        FStaleArea = QRect();
         ++FRenders;
     }
     return FPicture;
@@ -280,25 +337,18 @@ void TProgressWheel::resizeEvent(QResizeEvent *event)
     QWidget::resizeEvent(event);
 }
 
-QImage TProgressWheel::RenderWheel() const
+QImage TProgressWheel::RenderWheel(const QRect &area) const
 {
     const int W = width(), H = height();
-    const int s = H < W ? H : W;
-    QRect R(0, 0, s, s);
-    switch (FProgressAlign) {
-    case paCenter:
-        R.translate((W - s) / 2, (H - s) / 2);
-        break;
-    case paRightOrBottom:
-        R.translate(W - s, H - s);
-        break;
-    case paLeftOrTop:
-        break;
-    }
+    const QRect R = DiscRect();
+    const int s = R.width();
 
-    QImage B(Scale * W, Scale * H, QImage::Format_ARGB32_Premultiplied);
+    // Only the area is drawn; a whole-pixel shift draws every pixel as the
+    // drawing of the whole control would.
+    QImage B(Scale * area.width(), Scale * area.height(), QImage::Format_ARGB32_Premultiplied);
     B.fill(Qt::transparent);
     QPainter painter(&B);
+    painter.translate(-Scale * area.x(), -Scale * area.y());
     painter.setPen(Qt::NoPen);
     const QRectF R3(Scale * R.x(), Scale * R.y(), Scale * R.width(), Scale * R.height());
 
@@ -316,10 +366,10 @@ QImage TProgressWheel::RenderWheel() const
         case gmAngle: {
             QPoint origin(0, 0);
             if (FProgressAlign == paCenter)
-                origin = QPoint((B.width() - FGradient.width() - 3) / 2,
-                                (B.height() - FGradient.height() - 3) / 2);
+                origin = QPoint((Scale * W - FGradient.width() - 3) / 2,
+                                (Scale * H - FGradient.height() - 3) / 2);
             else if (FProgressAlign == paRightOrBottom)
-                origin = QPoint(B.width() - FGradient.width(), B.height() - FGradient.height());
+                origin = QPoint(Scale * W - FGradient.width(), Scale * H - FGradient.height());
             painter.setBrushOrigin(origin);
             painter.setBrush(QBrush(FGradient));
             break;
@@ -340,7 +390,7 @@ QImage TProgressWheel::RenderWheel() const
         painter.drawEllipse(R3.adjusted(g, g, -g, -g));
     }
     painter.end();
-    return AverageDown(B, W, H);
+    return AverageDown(B, area.width(), area.height());
 }
 
 void TProgressWheel::paintEvent(QPaintEvent *)

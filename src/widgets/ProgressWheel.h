@@ -107,9 +107,16 @@ private:
     void RebuildAndRepaint();
     // A setting the disc depends on changed: draw it anew at the next paint.
     void InvalidatePicture();
+    // Only this part of the disc changed: the next paint draws it alone.
+    void InvalidateArea(const QRect &area);
+    // The part of the control in which the disc at position a and at b may differ.
+    QRect SweptArea(int a, int b) const;
+    // The square the disc is inscribed in, placed as ProgressAlign says.
+    QRect DiscRect() const;
     // Clockwise angle on screen, in degrees from 3 o'clock, of v between lo and hi.
     double ScreenAngle(double lo, double hi, double v) const;
-    QImage RenderWheel() const;
+    // The disc's pixels in area (control coordinates), as drawing it whole gives them.
+    QImage RenderWheel(const QRect &area) const;
     const QImage &Picture();
     void PaintText(QPainter &painter);
 
@@ -131,6 +138,7 @@ private:
     int FGradientBuilds = 0;
     QImage FPicture; // the disc as last drawn, at the control's size
     bool FPictureStale = true;
+    QRect FStaleArea; // of a picture otherwise current
     int FRenders = 0;
     bool FLeftPressed = false;
 };

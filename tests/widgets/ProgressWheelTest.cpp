@@ -481,6 +481,55 @@ TEST(ProgressWheel, OnlyAChangeOfTheDiscDrawsItAgain)
     }
 }
 
+// The seconds wheel moves one step a second and draws only the part the
+// step swept; at every step it must look exactly as a wheel drawn whole.
+TEST(ProgressWheel, AWheelDrawnStepByStepLooksAsOneDrawnWhole)
+{
+    struct Setup
+    {
+        QSize size;
+        int max;
+        int startAngle;
+        TProgressWheel::TGradientMode gradient;
+        TProgressWheel::TProgressAlign align;
+        int innerSize;
+    };
+    const Setup setups[] = {
+        {{43, 35}, 60, 0, TProgressWheel::gmNone, TProgressWheel::paCenter, 40}, // the clock's
+        {{50, 48}, 100, 0, TProgressWheel::gmNone, TProgressWheel::paCenter, 75},
+        {{50, 48}, 60, 45, TProgressWheel::gmAngle, TProgressWheel::paCenter, 75},
+        {{60, 40}, 60, 200, TProgressWheel::gmAngle, TProgressWheel::paRightOrBottom, 0},
+        {{40, 61}, 7, 90, TProgressWheel::gmNone, TProgressWheel::paLeftOrTop, 30},
+    };
+    const auto configure = [](TProgressWheel &wheel, const Setup &setup) {
+        wheel.resize(setup.size);
+        wheel.setMax(setup.max);
+        wheel.setStartAngle(setup.startAngle);
+        wheel.setGradientMode(setup.gradient);
+        wheel.setProgressAlign(setup.align);
+        wheel.setInnerSize(setup.innerSize);
+        wheel.setShowText(false);
+    };
+    for (const Setup &setup : setups) {
+        QList<int> positions;
+        for (int p = 0; p <= setup.max; ++p)
+            positions << p;
+        positions << 0 << setup.max * 3 / 5 << setup.max / 5 << setup.max - 1 << 1 << setup.max;
+        auto stepped = MakeWheel(setup.size.width(), setup.size.height());
+        configure(*stepped, setup);
+        Render(*stepped);
+        for (int p : positions) {
+            stepped->setPosition(p);
+            auto whole = MakeWheel(setup.size.width(), setup.size.height());
+            configure(*whole, setup);
+            whole->setPosition(p);
+            ASSERT_EQ(Render(*stepped), Render(*whole))
+                << "size " << setup.size.width() << "x" << setup.size.height() << ", start "
+                << setup.startAngle << ", position " << p;
+        }
+    }
+}
+
 // The configuration page's volume wheels are set at start-up but not seen
 // until the operator opens their tab.
 TEST(ProgressWheel, AWheelOnAHiddenTabIsDrawnWhenItsTabIsShown)
