@@ -14,13 +14,63 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QTest>
 #include <gtest/gtest.h>
 
 #include <csignal>
+#include <fcntl.h>
+#include <unistd.h>
 
 namespace kiv::test {
 namespace {
+
+constexpr int AllOff = 17;
+
+// The controller's bytes for one announcement in zone 1: all-off, zone 1,
+// all-off after it. Until the program has read the controller's answer to an
+// all-off it cannot know the zones are off, so each step it begins meanwhile
+// starts with another all-off; a pass that finds zone 1 not yet confirmed
+// sends it again. How soon the answers are read is the machine's business,
+// so repeats are allowed there and only there; zoneSends tells how often
+// zone 1 went out.
+::testing::AssertionResult OneAnnouncementInZone1(const QList<int> &bytes, int *zoneSends)
+{
+    int i = 0;
+    while (i < bytes.size() && bytes[i] == AllOff)
+        ++i;
+    const int allOffs = i;
+    while (i < bytes.size() && bytes[i] == 1)
+        ++i;
+    *zoneSends = i - allOffs;
+    if (allOffs == 0 || *zoneSends == 0 || bytes.mid(i) != QList<int>{AllOff}) {
+        QStringList shown;
+        for (int b : bytes)
+            shown << QString::number(b);
+        return ::testing::AssertionFailure()
+               << "not all-off, zone 1, all-off: " << shown.join(QLatin1Char(' ')).toStdString();
+    }
+    return ::testing::AssertionSuccess();
+}
+
+// The bytes the simulator has read up to a byte the controller ignores,
+// written to the link here after the program has closed it: the terminal
+// passes bytes in order, so nothing the program sent is still on its way.
+QList<int> AllBytesOnTheLink(RelaySimProcess &sim)
+{
+    constexpr int Marker = 200;
+    const int fd = ::open(sim.linkPath().toLocal8Bit().constData(), O_WRONLY | O_NOCTTY);
+    if (fd < 0)
+        return {};
+    const unsigned char byte = Marker;
+    const bool written = ::write(fd, &byte, 1) == 1;
+    ::close(fd);
+    if (!written || !sim.waitForLog(QStringLiteral(" RX %1 ").arg(Marker)))
+        return {};
+    QList<int> bytes = sim.receivedBytes();
+    bytes.removeLast();
+    return bytes;
+}
 
 class HeadlessService : public ::testing::Test
 {
@@ -113,9 +163,19 @@ TEST_F(HeadlessService, PicksUpAfterAPowerCutAnnouncesAndEndsOnSigterm)
     ASSERT_TRUE(QTest::qWaitFor(announced, 60000))
         << read(journalFile).toStdString() << service.readAllStandardError().toStdString()
         << sim.log().toStdString();
-    // All off when the mode starts, zone 1 for the start, all off after it.
-    ASSERT_TRUE(sim.waitForReceivedCount(3)) << sim.log().toStdString();
-    EXPECT_EQ(sim.receivedBytes(), (QList<int>{17, 1, 17}));
+    // All off when the mode starts, zone 1 for the start, all off after it:
+    // the journal's line comes after the last all-off went out, the
+    // simulator's log of it may still be on its way.
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            const QList<int> bytes = sim.receivedBytes();
+            return bytes.contains(1) && bytes.lastIndexOf(AllOff) > bytes.lastIndexOf(1);
+        },
+        RelaySimProcess::WaitMs))
+        << sim.log().toStdString();
+    const QList<int> announcedBytes = sim.receivedBytes();
+    int zoneSends = 0;
+    EXPECT_TRUE(OneAnnouncementInZone1(announcedBytes, &zoneSends)) << sim.log().toStdString();
 
     ::kill(pid_t(service.processId()), SIGTERM);
     ASSERT_TRUE(service.waitForFinished(20000));
@@ -131,13 +191,20 @@ TEST_F(HeadlessService, PicksUpAfterAPowerCutAnnouncesAndEndsOnSigterm)
     // The announcement as the journal has it; the cut run's line, read back
     // at the start, is not told again.
     EXPECT_TRUE(err.contains(QStringLiteral("<6>")) && err.contains(dueTold)) << err.toStdString();
+    // Every time zone 1 went out again the log says so, pass by pass.
+    static const QRegularExpression resent(QStringLiteral("^<6>\\d+:1\\[1-------\\] --> "),
+                                           QRegularExpression::MultilineOption);
+    int resends = 0;
+    for (auto it = resent.globalMatch(err); it.hasNext(); it.next())
+        ++resends;
+    EXPECT_EQ(resends, zoneSends - 1) << err.toStdString();
     EXPECT_FALSE(err.contains(cut.time().toString(QStringLiteral("HH:mm:ss"))))
         << err.toStdString();
     EXPECT_TRUE(read(journalFile).contains(QStringLiteral("automatic mode off")))
         << read(journalFile).toStdString();
     // The zones were off already: the close adds no byte, and the settings
     // file is as the service found it.
-    EXPECT_EQ(sim.receivedBytes(), (QList<int>{17, 1, 17}));
+    EXPECT_EQ(AllBytesOnTheLink(sim), announcedBytes) << sim.log().toStdString();
     EXPECT_FALSE(
         read(QStringLiteral("data/kiv-monitor.ini")).contains(QStringLiteral("[Speaker]")));
 }
