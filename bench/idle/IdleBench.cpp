@@ -1,7 +1,9 @@
 // The CPU the monitor uses while nothing happens, in its real window under a
 // private Xvfb, as a share of one core (getrusage over all threads):
 //
-//  1. a minimal Qt Widgets window of the same size, for comparison;
+//  1. a minimal Qt Widgets window of the same size, for comparison, and the
+//     same window with one label set to the time each second (what a
+//     ticking clock costs any window);
 //  2. the monitor with automatic mode off;
 //  3. the monitor with automatic mode on (link open to kiv-relay-sim on a
 //     pseudo-terminal) and nothing due during the measurement: the one room
@@ -30,6 +32,7 @@
 #include <QElapsedTimer>
 #include <QEventLoop>
 #include <QFile>
+#include <QLabel>
 #include <QProcess>
 #include <QPushButton>
 #include <QSqlDatabase>
@@ -154,6 +157,26 @@ int main(int argc, char **argv)
         serveEvents(2000);
         minimalPercent = idlePercent(seconds);
         std::printf("minimal window                       %.4f %%\n", minimalPercent);
+        std::fflush(stdout);
+    }
+    {
+        // The floor for a window whose clock must tick: the same window with
+        // one label set to the time each second, nothing else.
+        QWidget ticking;
+        ticking.resize(1042, 734);
+        auto *label = new QLabel(&ticking);
+        label->setGeometry(5, 6, 105, 30);
+        QFont big = label->font();
+        big.setPixelSize(24);
+        label->setFont(big);
+        QTimer second;
+        QObject::connect(&second, &QTimer::timeout, label, [label] {
+            label->setText(QTime::currentTime().toString(QStringLiteral("HH:mm:ss")));
+        });
+        second.start(1000);
+        ticking.show();
+        serveEvents(2000);
+        std::printf("window with one ticking label        %.4f %%\n", idlePercent(seconds));
         std::fflush(stdout);
     }
 
