@@ -1,0 +1,161 @@
+#include "announce/PlayerProcessProtocol.h"
+
+#include <QCoreApplication>
+
+namespace kiv::PlayerProcess {
+
+namespace {
+
+// The texts of this file, under one context that lupdate sees too.
+struct PlayerProcessTexts
+{
+    Q_DECLARE_TR_FUNCTIONS(kiv::PlayerProcess)
+};
+
+const QString LoadTimeoutOption = QStringLiteral("--load-timeout-ms");
+const QString EndMarginOption = QStringLiteral("--end-margin-ms");
+const QString UnknownLengthOption = QStringLiteral("--unknown-length-limit-ms");
+const QString SinkOption = QStringLiteral("--sink");
+const QString ServerOption = QStringLiteral("--server");
+const QString SinkElementOption = QStringLiteral("--sink-element");
+const QString EndOfOptions = QStringLiteral("--");
+
+// The words of the event lines, in PlaybackEvent::Kind's order.
+const char *const EventWords[] = {"begin", "end", "cutoff", "stopped"};
+constexpr int EventWordCount = int(sizeof EventWords / sizeof EventWords[0]);
+
+} // namespace
+
+QStringList Arguments(const Request &request)
+{
+    QStringList out{LoadTimeoutOption,   QString::number(request.limits.loadTimeoutMs),
+                    EndMarginOption,     QString::number(request.limits.endMarginMs),
+                    UnknownLengthOption, QString::number(request.limits.unknownLengthLimitMs)};
+    const std::pair<const QString &, const QString &> texts[] = {
+        {SinkOption, request.output.sinkDevice},
+        {ServerOption, request.output.server},
+        {SinkElementOption, request.output.sinkElement}};
+    for (const auto &[option, value] : texts) {
+        if (!value.isEmpty())
+            out << option << value;
+    }
+    out << EndOfOptions << request.paths;
+    return out;
+}
+
+std::optional<Request> ParseArguments(const QStringList &arguments, QString *problem)
+{
+    Request request;
+    int i = 0;
+    for (; i < arguments.size(); ++i) {
+        const QString &option = arguments.at(i);
+        if (option == EndOfOptions)
+            break;
+        if (i + 1 >= arguments.size()) {
+            *problem = PlayerProcessTexts::tr("Nilai untuk %1 tidak ada").arg(option);
+            return std::nullopt;
+        }
+        const QString &value = arguments.at(++i);
+        if (option == SinkOption) {
+            request.output.sinkDevice = value;
+            continue;
+        }
+        if (option == ServerOption) {
+            request.output.server = value;
+            continue;
+        }
+        if (option == SinkElementOption) {
+            request.output.sinkElement = value;
+            continue;
+        }
+        int *limit = option == LoadTimeoutOption     ? &request.limits.loadTimeoutMs
+                     : option == EndMarginOption     ? &request.limits.endMarginMs
+                     : option == UnknownLengthOption ? &request.limits.unknownLengthLimitMs
+                                                     : nullptr;
+        if (!limit) {
+            *problem = PlayerProcessTexts::tr("Pilihan tidak dikenal: %1").arg(option);
+            return std::nullopt;
+        }
+        bool ok = false;
+        *limit = value.toInt(&ok);
+        if (!ok || *limit < 0) {
+            *problem = PlayerProcessTexts::tr("Nilai %1 untuk %2 bukan bilangan milidetik")
+                           .arg(value, option);
+            return std::nullopt;
+        }
+    }
+    if (i >= arguments.size()) {
+        *problem =
+            PlayerProcessTexts::tr("Daftar berkas suara tidak ada (setelah %1)").arg(EndOfOptions);
+        return std::nullopt;
+    }
+    request.paths = arguments.mid(i + 1);
+    return request;
+}
+
+QByteArray EventLine(PlaybackEvent::Kind kind, int index)
+{
+    return QByteArray(EventWords[kind]) + ' ' + QByteArray::number(index) + '\n';
+}
+
+QByteArray DoneLine(bool completed)
+{
+    return completed ? QByteArrayLiteral("done 1\n") : QByteArrayLiteral("done 0\n");
+}
+
+QByteArray ErrorLine(const QString &message)
+{
+    // Percent-encoded, so a message that holds a line break (a file name may)
+    // stays one line.
+    return QByteArrayLiteral("error ") + message.toUtf8().toPercentEncoding() + '\n';
+}
+
+Line ParseLine(const QByteArray &text)
+{
+    Line line;
+    const qsizetype space = text.indexOf(' ');
+    if (space < 0)
+        return line;
+    const QByteArray word = text.left(space);
+    const QByteArray rest = text.mid(space + 1);
+    if (word == "error") {
+        line.type = Line::Failure;
+        line.message = QString::fromUtf8(QByteArray::fromPercentEncoding(rest));
+        return line;
+    }
+    bool ok = false;
+    const int number = rest.toInt(&ok);
+    if (!ok)
+        return line;
+    if (word == "done" && (number == 0 || number == 1)) {
+        line.type = Line::Done;
+        line.completed = number == 1;
+        return line;
+    }
+    for (int kind = 0; kind < EventWordCount; ++kind) {
+        if (word == EventWords[kind] && number >= 0) {
+            line.type = Line::Event;
+            line.kind = PlaybackEvent::Kind(kind);
+            line.index = number;
+            return line;
+        }
+    }
+    return line;
+}
+
+int EventIndex::indexOf(const PlaybackEvent &event)
+{
+    // A file's own End, CutOff or Stopped names the file last begun.
+    if (event.kind != PlaybackEvent::Begin && m_current >= 0 && m_paths.at(m_current) == event.path)
+        return m_current;
+    for (int i = m_current + 1; i < m_paths.size(); ++i) {
+        if (m_paths.at(i) == event.path) {
+            if (event.kind == PlaybackEvent::Begin)
+                m_current = i;
+            return i;
+        }
+    }
+    return -1;
+}
+
+} // namespace kiv::PlayerProcess

@@ -1,0 +1,164 @@
+// kiv-play: plays one sound list and ends. The program starts it for each
+// list (ProcessListPlayer), so the memory GStreamer and its plugins take is
+// given back when the list is over: a process cannot shut GStreamer down and
+// keep running. The protocol is in announce/PlayerProcessProtocol.h.
+//
+// It stops the list when its standard input reaches its end or brings a
+// "stop" line (the program closes it to ask for a stop, and the kernel closes
+// it when the program dies), on SIGTERM, SIGINT and SIGHUP, and when the
+// program's thread that started it ends (PR_SET_PDEATHSIG).
+
+#include "announce/GaplessListPlayer.h"
+#include "announce/PlayerProcessProtocol.h"
+#include "base/Error.h"
+
+#include <QFile>
+
+#include <atomic>
+#include <cerrno>
+#include <csignal>
+#include <cstdio>
+#include <thread>
+
+#include <poll.h>
+#include <sys/eventfd.h>
+#include <sys/prctl.h>
+#include <sys/signalfd.h>
+#include <unistd.h>
+
+namespace {
+
+using namespace kiv;
+
+// Writes all of data to standard output at once, so the program reads each
+// event when it happens; false when the program no longer reads.
+bool WriteOut(const QByteArray &data)
+{
+    qsizetype done = 0;
+    while (done < data.size()) {
+        const ssize_t n =
+            ::write(STDOUT_FILENO, data.constData() + done, size_t(data.size() - done));
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            return false;
+        done += n;
+    }
+    return true;
+}
+
+// Waits for a reason to stop (the end of standard input, a stop line, a
+// termination signal) and stops the player then; ends without stopping when
+// the list is over.
+class StopWatch
+{
+public:
+    StopWatch(GaplessListPlayer &player, int signalFd)
+        : m_player(player), m_signalFd(signalFd), m_overFd(::eventfd(0, EFD_CLOEXEC))
+    {
+        m_thread = std::thread([this] { watch(); });
+    }
+    ~StopWatch()
+    {
+        const uint64_t one = 1;
+        if (::write(m_overFd, &one, sizeof one) < 0) {
+            // Without the wake the thread would wait on; it is ended with the process.
+            m_thread.detach();
+        } else {
+            m_thread.join();
+        }
+        ::close(m_overFd);
+    }
+    StopWatch(const StopWatch &) = delete;
+    StopWatch &operator=(const StopWatch &) = delete;
+
+private:
+    void watch()
+    {
+        QByteArray input;
+        pollfd fds[] = {{STDIN_FILENO, POLLIN, 0}, {m_signalFd, POLLIN, 0}, {m_overFd, POLLIN, 0}};
+        for (;;) {
+            if (::poll(fds, 3, -1) < 0) {
+                if (errno == EINTR)
+                    continue;
+                break;
+            }
+            if (fds[2].revents)
+                return;
+            if (fds[1].revents)
+                break;
+            if (fds[0].revents) {
+                char buffer[256];
+                const ssize_t n = ::read(STDIN_FILENO, buffer, sizeof buffer);
+                if (n < 0 && errno == EINTR)
+                    continue;
+                if (n <= 0)
+                    break;
+                input.append(buffer, n);
+                if (input.split('\n').contains(QByteArray(PlayerProcess::StopLine)))
+                    break;
+                // Only whole lines matter; keep the last, unfinished one.
+                input = input.mid(input.lastIndexOf('\n') + 1);
+            }
+        }
+        m_player.stop();
+    }
+
+    GaplessListPlayer &m_player;
+    const int m_signalFd;
+    const int m_overFd;
+    std::thread m_thread;
+};
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    // Set before anything else runs: a list the program can no longer stop
+    // must not play on. When the program died even before this, standard
+    // input is already at its end and the list stops at once.
+    ::prctl(PR_SET_PDEATHSIG, SIGTERM);
+
+    // The termination signals are read from a descriptor, not handled: every
+    // thread (GStreamer's too, which inherit the mask) leaves them blocked.
+    sigset_t stopSignals;
+    sigemptyset(&stopSignals);
+    sigaddset(&stopSignals, SIGTERM);
+    sigaddset(&stopSignals, SIGINT);
+    sigaddset(&stopSignals, SIGHUP);
+    ::pthread_sigmask(SIG_BLOCK, &stopSignals, nullptr);
+    const int signalFd = ::signalfd(-1, &stopSignals, SFD_CLOEXEC);
+    // A program that stopped reading must not kill the list with SIGPIPE: the
+    // failed write stops it.
+    std::signal(SIGPIPE, SIG_IGN);
+
+    QStringList arguments;
+    for (int i = 1; i < argc; ++i)
+        arguments << QFile::decodeName(argv[i]);
+    QString problem;
+    const std::optional<PlayerProcess::Request> request =
+        PlayerProcess::ParseArguments(arguments, &problem);
+    if (!request) {
+        WriteOut(PlayerProcess::ErrorLine(problem));
+        return 2;
+    }
+
+    GaplessListPlayer player(request->limits, request->output);
+    PlayerProcess::EventIndex index(request->paths);
+    player.setObserver([&](const PlaybackEvent &event) {
+        const int at = index.indexOf(event);
+        if (at >= 0 && !WriteOut(PlayerProcess::EventLine(event.kind, at)))
+            player.stop();
+    });
+
+    QByteArray closing;
+    {
+        StopWatch watch(player, signalFd);
+        try {
+            closing = PlayerProcess::DoneLine(player.playList(request->paths));
+        } catch (const Error &e) {
+            closing = PlayerProcess::ErrorLine(e.message());
+        }
+    }
+    return WriteOut(closing) ? 0 : 1;
+}
