@@ -1,0 +1,115 @@
+// What the program and kiv-play say to each other: the request survives the
+// arguments whatever the file names hold, every line reads back as written,
+// and an event names the right one of two files with the same path.
+
+#include "announce/PlayerProcessProtocol.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+namespace Protocol = kiv::PlayerProcess;
+
+TEST(PlayerProcessProtocol, ARequestReadsBackFromItsArgumentsWhateverTheFileNamesHold)
+{
+    Protocol::Request request;
+    request.limits = kiv::PlaybackLimits{1234, 56, 789000};
+    request.output = kiv::PlaybackOutput{"kivnull", "unix:/run/pulse native", "fakesink sync=true"};
+    request.paths = {"/suara/satu.wav",
+                     "--sink",
+                     "-",
+                     "/suara/dua baris\nkedua.mp3",
+                     "/suara/ruang%20ujian.mp3",
+                     "/suara/bel.wav",
+                     "/suara/bel.wav"};
+
+    QString problem;
+    const std::optional<Protocol::Request> read =
+        Protocol::ParseArguments(Protocol::Arguments(request), &problem);
+    ASSERT_TRUE(read) << problem.toStdString();
+    EXPECT_EQ(read->paths, request.paths);
+    EXPECT_EQ(read->limits.loadTimeoutMs, 1234);
+    EXPECT_EQ(read->limits.endMarginMs, 56);
+    EXPECT_EQ(read->limits.unknownLengthLimitMs, 789000);
+    EXPECT_EQ(read->output.sinkDevice, request.output.sinkDevice);
+    EXPECT_EQ(read->output.server, request.output.server);
+    EXPECT_EQ(read->output.sinkElement, request.output.sinkElement);
+}
+
+TEST(PlayerProcessProtocol, ArgumentsThatDescribeNoRequestAreRefusedWithTheReason)
+{
+    const struct
+    {
+        QStringList arguments;
+        const char *named; // what the reason must mention
+    } cases[] = {
+        {{"--volume", "3", "--", "a.wav"}, "--volume"},
+        {{"--end-margin-ms", "lima", "--", "a.wav"}, "lima"},
+        {{"--end-margin-ms", "-5", "--", "a.wav"}, "-5"},
+        {{"--sink"}, "--sink"},
+        {{"a.wav"}, "a.wav"},
+        {{"--sink", "kivnull"}, "--"},
+    };
+    for (const auto &c : cases) {
+        QString problem;
+        EXPECT_FALSE(Protocol::ParseArguments(c.arguments, &problem))
+            << c.arguments.join(' ').toStdString();
+        EXPECT_TRUE(problem.contains(QString::fromUtf8(c.named))) << problem.toStdString();
+    }
+}
+
+TEST(PlayerProcessProtocol, EveryLineReadsBackAsWritten)
+{
+    for (const auto kind : {kiv::PlaybackEvent::Begin, kiv::PlaybackEvent::End,
+                            kiv::PlaybackEvent::CutOff, kiv::PlaybackEvent::Stopped}) {
+        const QByteArray text = Protocol::EventLine(kind, 12);
+        ASSERT_TRUE(text.endsWith('\n'));
+        const Protocol::Line line = Protocol::ParseLine(text.chopped(1));
+        EXPECT_EQ(line.type, Protocol::Line::Event) << text.toStdString();
+        EXPECT_EQ(line.kind, kind);
+        EXPECT_EQ(line.index, 12);
+    }
+    for (const bool completed : {true, false}) {
+        const Protocol::Line line = Protocol::ParseLine(Protocol::DoneLine(completed).chopped(1));
+        EXPECT_EQ(line.type, Protocol::Line::Done);
+        EXPECT_EQ(line.completed, completed);
+    }
+    const QString message = "/suara/dua baris\nkedua.mp3 tidak dapat diputar: 100% rusak";
+    const QByteArray text = Protocol::ErrorLine(message);
+    EXPECT_EQ(text.count('\n'), 1);
+    const Protocol::Line line = Protocol::ParseLine(text.chopped(1));
+    EXPECT_EQ(line.type, Protocol::Line::Failure);
+    EXPECT_EQ(line.message, message);
+}
+
+TEST(PlayerProcessProtocol, LinesThatAreNotTheProtocolsReadAsUnknown)
+{
+    for (const char *text : {"", "begin", "begin x", "begin -1", "done 2", "selesai 1", "end 1 2"})
+        EXPECT_EQ(Protocol::ParseLine(text).type, Protocol::Line::Unknown) << text;
+}
+
+TEST(PlayerProcessProtocol, AnEventNamesTheFileInTheListsOrderAlsoWhenAPathRepeats)
+{
+    using kiv::PlaybackEvent;
+    Protocol::EventIndex index({"bel.wav", "bel.wav", "hilang.wav", "ruang.mp3", "bel.wav"});
+    const struct
+    {
+        PlaybackEvent event;
+        int expected;
+    } steps[] = {
+        {{PlaybackEvent::Begin, "bel.wav"}, 0},
+        {{PlaybackEvent::End, "bel.wav"}, 0},
+        {{PlaybackEvent::Begin, "bel.wav"}, 1},
+        {{PlaybackEvent::End, "bel.wav"}, 1},
+        // hilang.wav went missing and was skipped without an event.
+        {{PlaybackEvent::Begin, "ruang.mp3"}, 3},
+        {{PlaybackEvent::End, "ruang.mp3"}, 3},
+        {{PlaybackEvent::Begin, "bel.wav"}, 4},
+        {{PlaybackEvent::Stopped, "bel.wav"}, 4},
+        {{PlaybackEvent::Begin, "lain.wav"}, -1},
+    };
+    for (const auto &step : steps)
+        EXPECT_EQ(index.indexOf(step.event), step.expected) << step.event.path.toStdString();
+}
+
+} // namespace
