@@ -1407,6 +1407,11 @@ Then on &quot;Konfigurasi&quot; switch the port on, and on &quot;Monitor 1&quot;
         <source>%1 tidak selesai diputar: pemutar suara berhenti tiba-tiba (%2)</source>
         <translation>%1 was not played to its end: the sound player ended suddenly (%2)</translation>
     </message>
+    <message>
+        <source>id</source>
+        <extracomment>The code of the language of this translation, as the settings file writes it ([Misc] Language): id or en.</extracomment>
+        <translation>en</translation>
+    </message>
 </context>
 <context>
     <name>kiv::ProgramLanguage</name>

@@ -18,6 +18,7 @@ const QString UnknownLengthOption = QStringLiteral("--unknown-length-limit-ms");
 const QString SinkOption = QStringLiteral("--sink");
 const QString ServerOption = QStringLiteral("--server");
 const QString SinkElementOption = QStringLiteral("--sink-element");
+const QString LanguageOption = QStringLiteral("--lang");
 const QString EndOfOptions = QStringLiteral("--");
 
 // The words of the event lines, in PlaybackEvent::Kind's order.
@@ -34,7 +35,8 @@ QStringList Arguments(const Request &request)
     const std::pair<const QString &, const QString &> texts[] = {
         {SinkOption, request.output.sinkDevice},
         {ServerOption, request.output.server},
-        {SinkElementOption, request.output.sinkElement}};
+        {SinkElementOption, request.output.sinkElement},
+        {LanguageOption, request.language}};
     for (const auto &[option, value] : texts) {
         if (!value.isEmpty())
             out << option << value;
@@ -66,6 +68,10 @@ std::optional<Request> ParseArguments(const QStringList &arguments, QString *pro
         }
         if (option == SinkElementOption) {
             request.output.sinkElement = value;
+            continue;
+        }
+        if (option == LanguageOption) {
+            request.language = value;
             continue;
         }
         int *limit = option == LoadTimeoutOption     ? &request.limits.loadTimeoutMs

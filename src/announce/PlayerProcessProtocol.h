@@ -36,6 +36,9 @@ struct Request
     PlaybackLimits limits;
     PlaybackOutput output;
     QStringList paths;
+    // The language of kiv-play's messages, as [Misc] Language holds it
+    // ("id", "en"); empty: the texts as written (Indonesian).
+    QString language = QString();
 };
 
 // The arguments of kiv-play for request (without the program's own name).

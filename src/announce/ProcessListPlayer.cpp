@@ -217,8 +217,14 @@ bool ProcessListPlayer::playList(const QStringList &paths)
         throw Error(ProcessListPlayerTexts::tr("Pemutar suara %1 tidak dapat dijalankan: %2")
                         .arg(m_program, SystemReason(EMFILE)));
 
-    PlayerChild child(m_program,
-                      PlayerProcess::Arguments(PlayerProcess::Request{m_limits, m_output, paths}));
+    // The messages come from the other process, so it must speak the
+    // language this one speaks now. The code is read from this process's
+    // translation, as Qt reads a translation's layout direction from it.
+    //: The code of the language of this translation, as the settings file
+    //: writes it ([Misc] Language): id or en.
+    const QString language = ProcessListPlayerTexts::tr("id");
+    PlayerChild child(m_program, PlayerProcess::Arguments(
+                                     PlayerProcess::Request{m_limits, m_output, paths, language}));
 
     // The file the list is at, for a message when the child ends unexpectedly.
     QString playing = paths.first();

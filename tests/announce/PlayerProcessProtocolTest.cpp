@@ -22,6 +22,7 @@ TEST(PlayerProcessProtocol, ARequestReadsBackFromItsArgumentsWhateverTheFileName
                      "/suara/ruang%20ujian.mp3",
                      "/suara/bel.wav",
                      "/suara/bel.wav"};
+    request.language = "en";
 
     QString problem;
     const std::optional<Protocol::Request> read =
@@ -34,6 +35,7 @@ TEST(PlayerProcessProtocol, ARequestReadsBackFromItsArgumentsWhateverTheFileName
     EXPECT_EQ(read->output.sinkDevice, request.output.sinkDevice);
     EXPECT_EQ(read->output.server, request.output.server);
     EXPECT_EQ(read->output.sinkElement, request.output.sinkElement);
+    EXPECT_EQ(read->language, "en");
 }
 
 TEST(PlayerProcessProtocol, ArgumentsThatDescribeNoRequestAreRefusedWithTheReason)

@@ -8,7 +8,9 @@
 
 #include "announce/ProcessListPlayer.h"
 #include "base/Error.h"
+#include "language/ProgramLanguage.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -143,6 +145,41 @@ TEST_F(ProcessListPlayerTest, AProgramThatCannotStartIsAnErrorNamingIt)
         ADD_FAILURE() << "no error";
     } catch (const kiv::Error &e) {
         EXPECT_TRUE(e.message().contains(program)) << e.message().toStdString();
+    }
+}
+
+TEST_F(ProcessListPlayerTest, ItsMessagesSpeakTheLanguageThisProcessSpeaks)
+{
+    const struct
+    {
+        kiv::ProgramLanguage language;
+        const char *expected;
+    } cases[] = {
+        {kiv::ProgramLanguage::English, "Cannot play"},
+        {kiv::ProgramLanguage::Indonesian, "tidak dapat diputar"},
+    };
+    struct BackToIndonesian
+    {
+        ~BackToIndonesian()
+        {
+            kiv::InstallProgramLanguage(*QCoreApplication::instance(),
+                                        kiv::ProgramLanguage::Indonesian);
+        }
+    } backToIndonesian;
+    for (const auto &c : cases) {
+        SCOPED_TRACE(kiv::LanguageCode(c.language).toStdString());
+        ASSERT_TRUE(kiv::InstallProgramLanguage(*QCoreApplication::instance(), c.language));
+        // No sound server there: the message is the child's own.
+        kiv::ProcessListPlayer player(kiv::PlaybackLimits(),
+                                      kiv::PlaybackOutput{{}, root.filePath("tiada/native"), {}});
+        QString error;
+        try {
+            player.playList({longTone});
+        } catch (const kiv::Error &e) {
+            error = e.message();
+        }
+        EXPECT_TRUE(error.contains(c.expected)) << error.toStdString();
+        EXPECT_TRUE(error.contains("panjang.wav")) << error.toStdString();
     }
 }
 

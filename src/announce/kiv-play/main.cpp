@@ -11,13 +11,16 @@
 #include "announce/GaplessListPlayer.h"
 #include "announce/PlayerProcessProtocol.h"
 #include "base/Error.h"
+#include "language/ProgramLanguage.h"
 
+#include <QCoreApplication>
 #include <QFile>
 
 #include <atomic>
 #include <cerrno>
 #include <csignal>
 #include <cstdio>
+#include <memory>
 #include <thread>
 
 #include <poll.h>
@@ -141,6 +144,15 @@ int main(int argc, char **argv)
     if (!request) {
         WriteOut(PlayerProcess::ErrorLine(problem));
         return 2;
+    }
+
+    // The program's language, for the messages that tell why a file cannot
+    // be played; Indonesian needs no translator.
+    std::unique_ptr<QCoreApplication> application;
+    const std::optional<ProgramLanguage> language = ParseLanguage(request->language);
+    if (language && *language != ProgramLanguage::Indonesian) {
+        application = std::make_unique<QCoreApplication>(argc, argv);
+        InstallProgramLanguage(*application, *language);
     }
 
     GaplessListPlayer player(request->limits, request->output);
