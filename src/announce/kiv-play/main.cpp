@@ -172,5 +172,8 @@ int main(int argc, char **argv)
             closing = PlayerProcess::ErrorLine(e.message());
         }
     }
-    return WriteOut(closing) ? 0 : 1;
+    // Ended at once: the program waits for this process's end, and nothing
+    // is left to do that the kernel does not (the list has been heard or
+    // stopped; GStreamer's and Qt's teardown would only delay the end).
+    ::_exit(WriteOut(closing) ? 0 : 1);
 }
