@@ -1,27 +1,21 @@
 #include "announce/ProcessListPlayer.h"
 
 #include "announce/PlaybackModule.h"
+#include "announce/PlayerChild.h"
 #include "announce/PlayerProcessProtocol.h"
 #include "base/Error.h"
 
 #include <QCoreApplication>
-#include <QFile>
 #include <QFileInfo>
 
 #include <cerrno>
-#include <csignal>
 #include <cstring>
 #include <optional>
-#include <vector>
 
-#include <fcntl.h>
 #include <poll.h>
-#include <spawn.h>
 #include <sys/eventfd.h>
 #include <sys/wait.h>
 #include <unistd.h>
-
-extern char **environ;
 
 namespace kiv {
 
@@ -37,128 +31,6 @@ QString SystemReason(int error)
 {
     return QString::fromLocal8Bit(std::strerror(error));
 }
-
-void CloseIfOpen(int &fd)
-{
-    if (fd >= 0)
-        ::close(fd);
-    fd = -1;
-}
-
-// The player's process and the two pipes to it. Whatever way the call that
-// made it ends, the process has ended and been reaped when this goes: one
-// still running then (the observer threw) is killed.
-class PlayerChild
-{
-public:
-    PlayerChild(const QString &program, const QStringList &arguments)
-    {
-        int input[2];
-        int output[2];
-        // Close-on-exec, so no other program started meanwhile (a speech
-        // process, another list's player) holds a pipe's end open: the
-        // child's standard input must end when this process lets it go.
-        if (::pipe2(input, O_CLOEXEC) != 0)
-            throw StartError(program, errno);
-        if (::pipe2(output, O_CLOEXEC) != 0) {
-            const int error = errno;
-            ::close(input[0]);
-            ::close(input[1]);
-            throw StartError(program, error);
-        }
-        m_input = input[1];
-        m_output = output[0];
-
-        posix_spawn_file_actions_t actions;
-        posix_spawn_file_actions_init(&actions);
-        posix_spawn_file_actions_adddup2(&actions, input[0], STDIN_FILENO);
-        posix_spawn_file_actions_adddup2(&actions, output[1], STDOUT_FILENO);
-#if defined(__GLIBC__) && __GLIBC_PREREQ(2, 34)
-        // Descriptors opened without close-on-exec by any library stay here.
-        posix_spawn_file_actions_addclosefrom_np(&actions, STDERR_FILENO + 1);
-#endif
-        // The calling thread may block or ignore the stop signals; the
-        // child reads them itself and must get them.
-        posix_spawnattr_t attributes;
-        posix_spawnattr_init(&attributes);
-        sigset_t none;
-        sigemptyset(&none);
-        posix_spawnattr_setsigmask(&attributes, &none);
-        sigset_t defaults;
-        sigemptyset(&defaults);
-        for (const int signal : {SIGTERM, SIGINT, SIGHUP, SIGPIPE})
-            sigaddset(&defaults, signal);
-        posix_spawnattr_setsigdefault(&attributes, &defaults);
-        posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF);
-
-        const QByteArray file = QFile::encodeName(program);
-        std::vector<QByteArray> encoded{file};
-        for (const QString &argument : arguments)
-            encoded.push_back(QFile::encodeName(argument));
-        std::vector<char *> argv;
-        for (QByteArray &argument : encoded)
-            argv.push_back(argument.data());
-        argv.push_back(nullptr);
-
-        const int error =
-            ::posix_spawn(&m_pid, file.constData(), &actions, &attributes, argv.data(), environ);
-        posix_spawn_file_actions_destroy(&actions);
-        posix_spawnattr_destroy(&attributes);
-        ::close(input[0]);
-        ::close(output[1]);
-        if (error != 0) {
-            m_pid = -1;
-            CloseIfOpen(m_input);
-            CloseIfOpen(m_output);
-            throw StartError(program, error);
-        }
-    }
-
-    ~PlayerChild()
-    {
-        CloseIfOpen(m_input);
-        CloseIfOpen(m_output);
-        if (m_pid > 0) {
-            ::kill(m_pid, SIGKILL);
-            waitForEnd();
-        }
-    }
-
-    PlayerChild(const PlayerChild &) = delete;
-    PlayerChild &operator=(const PlayerChild &) = delete;
-
-    int output() const
-    {
-        return m_output;
-    }
-
-    // The child stops its list when its standard input ends.
-    void askToStop()
-    {
-        CloseIfOpen(m_input);
-    }
-
-    // The wait status once the child has ended.
-    int waitForEnd()
-    {
-        int status = 0;
-        while (::waitpid(m_pid, &status, 0) < 0 && errno == EINTR) {
-        }
-        m_pid = -1;
-        return status;
-    }
-
-private:
-    static Error StartError(const QString &program, int error)
-    {
-        return Error(ProcessListPlayerTexts::tr("Pemutar suara %1 tidak dapat dijalankan: %2")
-                         .arg(program, SystemReason(error)));
-    }
-
-    pid_t m_pid = -1;
-    int m_input = -1;
-    int m_output = -1;
-};
 
 QString EndDescription(int status)
 {
