@@ -1346,6 +1346,10 @@ Then on &quot;Konfigurasi&quot; switch the port on, and on &quot;Monitor 1&quot;
         <source>Daftar berkas suara tidak ada (setelah %1)</source>
         <translation>No list of sound files (after %1)</translation>
     </message>
+    <message>
+        <source>%1 mengukur tepat satu berkas, bukan %2</source>
+        <translation>%1 measures exactly one file, not %2</translation>
+    </message>
 </context>
 <context>
     <name>kiv::PortConfigDialog</name>

@@ -19,6 +19,7 @@ const QString SinkOption = QStringLiteral("--sink");
 const QString ServerOption = QStringLiteral("--server");
 const QString SinkElementOption = QStringLiteral("--sink-element");
 const QString LanguageOption = QStringLiteral("--lang");
+const QString MeasureOption = QStringLiteral("--measure-length-ms");
 const QString EndOfOptions = QStringLiteral("--");
 
 // The words of the event lines, in PlaybackEvent::Kind's order.
@@ -41,6 +42,8 @@ QStringList Arguments(const Request &request)
         if (!value.isEmpty())
             out << option << value;
     }
+    if (request.measureTimeoutMs >= 0)
+        out << MeasureOption << QString::number(request.measureTimeoutMs);
     out << EndOfOptions << request.paths;
     return out;
 }
@@ -77,6 +80,7 @@ std::optional<Request> ParseArguments(const QStringList &arguments, QString *pro
         int *limit = option == LoadTimeoutOption     ? &request.limits.loadTimeoutMs
                      : option == EndMarginOption     ? &request.limits.endMarginMs
                      : option == UnknownLengthOption ? &request.limits.unknownLengthLimitMs
+                     : option == MeasureOption       ? &request.measureTimeoutMs
                                                      : nullptr;
         if (!limit) {
             *problem = PlayerProcessTexts::tr("Pilihan tidak dikenal: %1").arg(option);
@@ -96,12 +100,23 @@ std::optional<Request> ParseArguments(const QStringList &arguments, QString *pro
         return std::nullopt;
     }
     request.paths = arguments.mid(i + 1);
+    if (request.measureTimeoutMs >= 0 && request.paths.size() != 1) {
+        *problem = PlayerProcessTexts::tr("%1 mengukur tepat satu berkas, bukan %2")
+                       .arg(MeasureOption)
+                       .arg(request.paths.size());
+        return std::nullopt;
+    }
     return request;
 }
 
 QByteArray EventLine(PlaybackEvent::Kind kind, int index)
 {
     return QByteArray(EventWords[kind]) + ' ' + QByteArray::number(index) + '\n';
+}
+
+QByteArray LengthLine(qint64 lengthMs)
+{
+    return QByteArrayLiteral("length ") + QByteArray::number(lengthMs) + '\n';
 }
 
 QByteArray DoneLine(bool completed)
@@ -130,6 +145,14 @@ Line ParseLine(const QByteArray &text)
         return line;
     }
     bool ok = false;
+    if (word == "length") {
+        const qint64 lengthMs = rest.toLongLong(&ok);
+        if (ok && lengthMs >= -1) {
+            line.type = Line::Length;
+            line.lengthMs = lengthMs;
+        }
+        return line;
+    }
     const int number = rest.toInt(&ok);
     if (!ok)
         return line;

@@ -23,6 +23,10 @@ namespace kiv {
 //   done 1 | done 0                             the list played to its end / was stopped
 //   error <message, percent-encoded UTF-8>      the list failed; nothing more is played
 //
+// Given --measure-length-ms TIMEOUT and one file, it plays nothing and writes
+// the file's decoded length instead, "length <ms>" (-1: not a sound), or an
+// error line when the playback module cannot be opened.
+//
 // The program asks for a stop by closing kiv-play's standard input (a line
 // "stop" does the same).
 namespace PlayerProcess {
@@ -39,6 +43,9 @@ struct Request
     // The language of kiv-play's messages, as [Misc] Language holds it
     // ("id", "en"); empty: the texts as written (Indonesian).
     QString language = QString();
+    // At least 0: measure the length of the one file, at most this long;
+    // nothing is played.
+    int measureTimeoutMs = -1;
 };
 
 // The arguments of kiv-play for request (without the program's own name).
@@ -50,15 +57,17 @@ std::optional<Request> ParseArguments(const QStringList &arguments, QString *pro
 QByteArray EventLine(PlaybackEvent::Kind kind, int index);
 QByteArray DoneLine(bool completed);
 QByteArray ErrorLine(const QString &message);
+QByteArray LengthLine(qint64 lengthMs);
 
 struct Line
 {
-    enum Type { Event, Done, Failure, Unknown };
+    enum Type { Event, Done, Failure, Length, Unknown };
     Type type = Unknown;
     PlaybackEvent::Kind kind = PlaybackEvent::Begin; // Event
     int index = -1;                                  // Event
     bool completed = false;                          // Done
     QString message;                                 // Failure
+    qint64 lengthMs = -1;                            // Length
 };
 // A line as read, without its '\n'.
 Line ParseLine(const QByteArray &line);

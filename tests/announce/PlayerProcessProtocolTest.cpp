@@ -36,6 +36,14 @@ TEST(PlayerProcessProtocol, ARequestReadsBackFromItsArgumentsWhateverTheFileName
     EXPECT_EQ(read->output.server, request.output.server);
     EXPECT_EQ(read->output.sinkElement, request.output.sinkElement);
     EXPECT_EQ(read->language, "en");
+    EXPECT_EQ(read->measureTimeoutMs, -1);
+
+    const Protocol::Request measure{{}, {}, {"/suara/bel.wav"}, {}, 2500};
+    const std::optional<Protocol::Request> measureRead =
+        Protocol::ParseArguments(Protocol::Arguments(measure), &problem);
+    ASSERT_TRUE(measureRead) << problem.toStdString();
+    EXPECT_EQ(measureRead->measureTimeoutMs, 2500);
+    EXPECT_EQ(measureRead->paths, measure.paths);
 }
 
 TEST(PlayerProcessProtocol, ArgumentsThatDescribeNoRequestAreRefusedWithTheReason)
@@ -51,6 +59,7 @@ TEST(PlayerProcessProtocol, ArgumentsThatDescribeNoRequestAreRefusedWithTheReaso
         {{"--sink"}, "--sink"},
         {{"a.wav"}, "a.wav"},
         {{"--sink", "kivnull"}, "--"},
+        {{"--measure-length-ms", "5000", "--", "a.wav", "b.wav"}, "--measure-length-ms"},
     };
     for (const auto &c : cases) {
         QString problem;
@@ -76,6 +85,11 @@ TEST(PlayerProcessProtocol, EveryLineReadsBackAsWritten)
         EXPECT_EQ(line.type, Protocol::Line::Done);
         EXPECT_EQ(line.completed, completed);
     }
+    for (const qint64 lengthMs : {qint64(-1), qint64(0), qint64(1234567)}) {
+        const Protocol::Line line = Protocol::ParseLine(Protocol::LengthLine(lengthMs).chopped(1));
+        EXPECT_EQ(line.type, Protocol::Line::Length);
+        EXPECT_EQ(line.lengthMs, lengthMs);
+    }
     const QString message = "/suara/dua baris\nkedua.mp3 tidak dapat diputar: 100% rusak";
     const QByteArray text = Protocol::ErrorLine(message);
     EXPECT_EQ(text.count('\n'), 1);
@@ -86,7 +100,8 @@ TEST(PlayerProcessProtocol, EveryLineReadsBackAsWritten)
 
 TEST(PlayerProcessProtocol, LinesThatAreNotTheProtocolsReadAsUnknown)
 {
-    for (const char *text : {"", "begin", "begin x", "begin -1", "done 2", "selesai 1", "end 1 2"})
+    for (const char *text :
+         {"", "begin", "begin x", "begin -1", "done 2", "selesai 1", "end 1 2", "length -2"})
         EXPECT_EQ(Protocol::ParseLine(text).type, Protocol::Line::Unknown) << text;
 }
 

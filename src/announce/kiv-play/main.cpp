@@ -9,6 +9,7 @@
 // program's thread that started it ends (PR_SET_PDEATHSIG).
 
 #include "announce/GaplessListPlayer.h"
+#include "announce/PlaybackModule.h"
 #include "announce/PlayerProcessProtocol.h"
 #include "base/Error.h"
 #include "language/ProgramLanguage.h"
@@ -153,6 +154,20 @@ int main(int argc, char **argv)
     if (language && *language != ProgramLanguage::Indonesian) {
         application = std::make_unique<QCoreApplication>(argc, argv);
         InstallProgramLanguage(*application, *language);
+    }
+
+    if (request->measureTimeoutMs >= 0) {
+        // Nothing plays, so nothing needs stopping: the timeout bounds it.
+        QByteArray answer;
+        try {
+            const auto measure =
+                PlaybackModule::instance().resolveAs<MeasureMediaLength>(MeasureMediaLengthName);
+            answer = PlayerProcess::LengthLine(
+                measure(request->paths.first(), request->measureTimeoutMs));
+        } catch (const Error &e) {
+            answer = PlayerProcess::ErrorLine(e.message());
+        }
+        ::_exit(WriteOut(answer) ? 0 : 1);
     }
 
     GaplessListPlayer player(request->limits, request->output);
