@@ -1,6 +1,6 @@
 #include "announce/SoundPlayback.h"
 
-#include "announce/GaplessListPlayer.h"
+#include "announce/ProcessListPlayer.h"
 #include "announce/SoundFileResolver.h"
 #include "announce/SoundList.h"
 #include "base/BoundedFile.h"
@@ -39,7 +39,10 @@ SoundPlayback::SoundPlayback(SoundList &soundList, VolumeAdjust volAutoAjust,
       m_soundDir(SoundFolder())
 {
     if (!m_makePlayer)
-        m_makePlayer = [] { return std::make_unique<GaplessListPlayer>(); };
+        // Each list in a process of its own, which gives back what GStreamer
+        // took when the list ends; the process's start costs about 50 ms
+        // before the first sound (bench/README.md).
+        m_makePlayer = [] { return std::make_unique<ProcessListPlayer>(); };
     if (!m_releaseMemory)
         m_releaseMemory = ReleaseFreedHeap;
 }
