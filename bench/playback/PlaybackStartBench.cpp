@@ -7,7 +7,9 @@
 //   kiv_bench_playback_start [runs=10]
 //
 // The in-process player's first run opens the playback module and starts
-// GStreamer; it is reported apart from the rest. Needs a sound server (a
+// GStreamer; it is reported apart from the rest. The own process is also
+// measured prepared (SoundListPlayer::prepare) at the call and 300 ms
+// before it, as the program prepares a list while the zones switch. Needs a sound server (a
 // PulseAudio null sink will do), pactl, parec and sox. Exit status 0 when
 // every run was heard, 1 when one was not, 2 when the run could not be set up.
 
@@ -22,9 +24,11 @@
 #include <QTemporaryDir>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <functional>
 #include <memory>
+#include <thread>
 
 using namespace kiv::soundcheck;
 
@@ -51,7 +55,10 @@ double Median(QList<double> v)
 
 using MakePlayer = std::function<std::unique_ptr<kiv::SoundListPlayer>(kiv::PlaybackObserver)>;
 
-Run PlayOnce(const QString &sink, const QString &file, const MakePlayer &make)
+// prepareAheadMs >= 0: prepare() is called that long before playList (the
+// program prepares the list while the zones switch, 300 ms by default).
+Run PlayOnce(const QString &sink, const QString &file, const MakePlayer &make,
+             int prepareAheadMs = -1)
 {
     Run run;
     // One clock for the call and the recording: the recording's first
@@ -70,6 +77,10 @@ Run PlayOnce(const QString &sink, const QString &file, const MakePlayer &make)
         if (e.kind == kiv::PlaybackEvent::Begin && run.beginEventMs == 0)
             run.beginEventMs = double(clock.nsecsElapsed()) / 1e6 - calledMs;
     });
+    if (prepareAheadMs >= 0) {
+        player->prepare();
+        std::this_thread::sleep_for(std::chrono::milliseconds(prepareAheadMs));
+    }
     calledMs = double(clock.nsecsElapsed()) / 1e6;
     try {
         player->playList({file});
@@ -143,12 +154,14 @@ int main(int argc, char **argv)
     // The own process first, so that its runs do not find this process's
     // GStreamer started; then they alternate with the in-process ones, so a
     // change of the machine's load touches both alike.
-    QList<Run> own, in;
+    QList<Run> own, ownPrepared, ownPreparedAhead, in;
     own << PlayOnce(sink.name(), file, ownProcess);
     for (int i = 0; i < runs; ++i) {
         in << PlayOnce(sink.name(), file, inProcess);
         if (i + 1 < runs)
             own << PlayOnce(sink.name(), file, ownProcess);
+        ownPrepared << PlayOnce(sink.name(), file, ownProcess, 0);
+        ownPreparedAhead << PlayOnce(sink.name(), file, ownProcess, 300);
     }
 
     std::printf("a 0.5 s WAV into a null sink, %d runs each; times in ms from playList\n", runs);
@@ -158,6 +171,8 @@ int main(int argc, char **argv)
     Report("in process, first run", in.mid(0, 1), 0, &allHeard);
     Report("in process, later runs", in, 1, &allHeard);
     Report("own process (kiv-play)", own, 0, &allHeard);
+    Report("own, prepared at the call", ownPrepared, 0, &allHeard);
+    Report("own, prepared 300 ms ahead", ownPreparedAhead, 0, &allHeard);
     std::printf("\ncolumns: first = first sample recorded from the sink's monitor; Begin = the "
                 "player's Begin event; return = playList returned (the file is 500 ms)\n");
     return allHeard ? 0 : 1;

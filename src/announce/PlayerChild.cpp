@@ -12,6 +12,7 @@
 
 #include <fcntl.h>
 #include <spawn.h>
+#include <sys/socket.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -48,9 +49,11 @@ PlayerChild::PlayerChild(const QString &program, const QStringList &arguments)
     int input[2];
     int output[2];
     // Close-on-exec, so no other program started meanwhile (a speech
-    // process, another list's player) holds a pipe's end open: the
-    // child's standard input must end when this process lets it go.
-    if (::pipe2(input, O_CLOEXEC) != 0)
+    // process, another list's player) holds an end open: the child's
+    // standard input must end when this process lets it go. Standard input
+    // is a socket, so a write to a child that has ended fails instead of
+    // raising SIGPIPE in this program.
+    if (::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, input) != 0)
         throw StartError(program, errno);
     if (::pipe2(output, O_CLOEXEC) != 0) {
         const int error = errno;
@@ -114,6 +117,21 @@ PlayerChild::~PlayerChild()
         ::kill(m_pid, SIGKILL);
         waitForEnd();
     }
+}
+
+bool PlayerChild::send(const QByteArray &data)
+{
+    qsizetype done = 0;
+    while (m_input >= 0 && done < data.size()) {
+        const ssize_t n =
+            ::send(m_input, data.constData() + done, size_t(data.size() - done), MSG_NOSIGNAL);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            return false;
+        done += n;
+    }
+    return m_input >= 0;
 }
 
 void PlayerChild::askToStop()

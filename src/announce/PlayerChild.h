@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QByteArray>
 #include <QString>
 #include <QStringList>
 
@@ -7,7 +8,7 @@
 
 namespace kiv {
 
-// kiv-play started with arguments, and the two pipes to it: its standard
+// kiv-play started with arguments, and the two channels to it: its standard
 // input (closed to ask it to stop) and its standard output. Whatever way the
 // call that made it ends, the process has ended and been reaped when this
 // goes: one still running then is killed.
@@ -22,6 +23,10 @@ public:
     PlayerChild &operator=(const PlayerChild &) = delete;
 
     int output() const { return m_output; }
+
+    // Writes all of data to the child's standard input; false when the
+    // child no longer reads it (it has ended).
+    bool send(const QByteArray &data);
 
     // The child stops its list when its standard input ends.
     void askToStop();

@@ -1,6 +1,7 @@
 #include "announce/PlayerProcessProtocol.h"
 
 #include <QCoreApplication>
+#include <QFile>
 
 namespace kiv::PlayerProcess {
 
@@ -21,6 +22,7 @@ const QString SinkElementOption = QStringLiteral("--sink-element");
 const QString LanguageOption = QStringLiteral("--lang");
 const QString MeasureOption = QStringLiteral("--measure-length-ms");
 const QString EndOfOptions = QStringLiteral("--");
+const QString PathsOnInputOption = QStringLiteral("--paths-on-input");
 
 // The words of the event lines, in PlaybackEvent::Kind's order.
 const char *const EventWords[] = {"begin", "end", "cutoff", "stopped"};
@@ -44,7 +46,10 @@ QStringList Arguments(const Request &request)
     }
     if (request.measureTimeoutMs >= 0)
         out << MeasureOption << QString::number(request.measureTimeoutMs);
-    out << EndOfOptions << request.paths;
+    if (request.pathsOnInput)
+        out << PathsOnInputOption;
+    else
+        out << EndOfOptions << request.paths;
     return out;
 }
 
@@ -56,6 +61,20 @@ std::optional<Request> ParseArguments(const QStringList &arguments, QString *pro
         const QString &option = arguments.at(i);
         if (option == EndOfOptions)
             break;
+        if (option == PathsOnInputOption) {
+            if (i + 1 < arguments.size()) {
+                *problem =
+                    PlayerProcessTexts::tr("Setelah %1 tidak boleh ada argumen lain").arg(option);
+                return std::nullopt;
+            }
+            if (request.measureTimeoutMs >= 0) {
+                *problem = PlayerProcessTexts::tr("%1 tidak dapat dipakai bersama %2")
+                               .arg(MeasureOption, option);
+                return std::nullopt;
+            }
+            request.pathsOnInput = true;
+            return request;
+        }
         if (i + 1 >= arguments.size()) {
             *problem = PlayerProcessTexts::tr("Nilai untuk %1 tidak ada").arg(option);
             return std::nullopt;
@@ -107,6 +126,31 @@ std::optional<Request> ParseArguments(const QStringList &arguments, QString *pro
         return std::nullopt;
     }
     return request;
+}
+
+QByteArray PathsInput(const QStringList &paths)
+{
+    QByteArray out;
+    for (const QString &path : paths)
+        out += QFile::encodeName(path).toPercentEncoding() + '\n';
+    return out + '\n';
+}
+
+std::optional<QStringList> TakePathsInput(QByteArray &input)
+{
+    QStringList paths;
+    qsizetype start = 0;
+    for (;;) {
+        const qsizetype end = input.indexOf('\n', start);
+        if (end < 0)
+            return std::nullopt;
+        if (end == start) {
+            input.remove(0, end + 1);
+            return paths;
+        }
+        paths << QFile::decodeName(QByteArray::fromPercentEncoding(input.mid(start, end - start)));
+        start = end + 1;
+    }
 }
 
 QByteArray EventLine(PlaybackEvent::Kind kind, int index)

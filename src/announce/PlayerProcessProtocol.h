@@ -23,6 +23,14 @@ namespace kiv {
 //   done 1 | done 0                             the list played to its end / was stopped
 //   error <message, percent-encoded UTF-8>      the list failed; nothing more is played
 //
+// Given --paths-on-input in the place of "--" and the files, it starts what
+// every list needs (the playback module, GStreamer and its plugins) at once
+// and then reads the files from its standard input, one line each
+// (PathsInput), ended by an empty line; standard input then serves for the
+// stop as below. A list is so prepared while the program still waits for
+// the zones, and its first sound does not wait for the process's start.
+// Standard input ending before the empty line ends it with "done 0".
+//
 // Given --measure-length-ms TIMEOUT and one file, it plays nothing and writes
 // the file's decoded length instead, "length <ms>" (-1: not a sound), or an
 // error line when the playback module cannot be opened.
@@ -46,12 +54,22 @@ struct Request
     // At least 0: measure the length of the one file, at most this long;
     // nothing is played.
     int measureTimeoutMs = -1;
+    // The paths come on standard input, not as arguments (paths is empty).
+    bool pathsOnInput = false;
 };
 
 // The arguments of kiv-play for request (without the program's own name).
 QStringList Arguments(const Request &request);
 // The request the arguments describe, or nullopt with the reason in *problem.
 std::optional<Request> ParseArguments(const QStringList &arguments, QString *problem);
+
+// The files of a list as kiv-play reads them with --paths-on-input: each
+// path percent-encoded on a line of its own (a file name may hold a line
+// break), then an empty line.
+QByteArray PathsInput(const QStringList &paths);
+// Takes the paths from the front of input once it holds the whole list, and
+// leaves what follows in input; nullopt while the empty line has not come.
+std::optional<QStringList> TakePathsInput(QByteArray &input);
 
 // One line kiv-play writes (ending in '\n').
 QByteArray EventLine(PlaybackEvent::Kind kind, int index);

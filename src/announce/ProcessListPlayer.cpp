@@ -79,6 +79,30 @@ void ProcessListPlayer::stop()
     [[maybe_unused]] const ssize_t written = ::write(m_wakeFd, &one, sizeof one);
 }
 
+PlayerProcess::Request ProcessListPlayer::request(const QStringList &paths) const
+{
+    // The messages come from the other process, so it must speak the
+    // language this one speaks now. The code is read from this process's
+    // translation, as Qt reads a translation's layout direction from it.
+    //: The code of the language of this translation, as the settings file
+    //: writes it ([Misc] Language): id or en.
+    const QString language = ProcessListPlayerTexts::tr("id");
+    return PlayerProcess::Request{m_limits, m_output, paths, language};
+}
+
+void ProcessListPlayer::prepare()
+{
+    if (m_prepared || m_stopRequested || m_wakeFd < 0)
+        return;
+    PlayerProcess::Request prepared = request({});
+    prepared.pathsOnInput = true;
+    try {
+        m_prepared = std::make_unique<PlayerChild>(m_program, PlayerProcess::Arguments(prepared));
+    } catch (const Error &) {
+        // playList starts it again and says why it cannot.
+    }
+}
+
 bool ProcessListPlayer::playList(const QStringList &paths)
 {
     if (m_stopRequested)
@@ -89,14 +113,16 @@ bool ProcessListPlayer::playList(const QStringList &paths)
         throw Error(ProcessListPlayerTexts::tr("Pemutar suara %1 tidak dapat dijalankan: %2")
                         .arg(m_program, SystemReason(EMFILE)));
 
-    // The messages come from the other process, so it must speak the
-    // language this one speaks now. The code is read from this process's
-    // translation, as Qt reads a translation's layout direction from it.
-    //: The code of the language of this translation, as the settings file
-    //: writes it ([Misc] Language): id or en.
-    const QString language = ProcessListPlayerTexts::tr("id");
-    PlayerChild child(m_program, PlayerProcess::Arguments(
-                                     PlayerProcess::Request{m_limits, m_output, paths, language}));
+    std::unique_ptr<PlayerChild> prepared = std::move(m_prepared);
+    // One that has ended meanwhile is replaced by a process given the list
+    // at its start.
+    if (prepared && !prepared->send(PlayerProcess::PathsInput(paths)))
+        prepared.reset();
+    const std::unique_ptr<PlayerChild> started =
+        prepared
+            ? std::move(prepared)
+            : std::make_unique<PlayerChild>(m_program, PlayerProcess::Arguments(request(paths)));
+    PlayerChild &child = *started;
 
     // The file the list is at, for a message when the child ends unexpectedly.
     QString playing = paths.first();

@@ -1,13 +1,17 @@
 #pragma once
 
 #include "announce/PlaybackModuleCalls.h"
+#include "announce/PlayerProcessProtocol.h"
 #include "announce/SoundListPlayer.h"
 
 #include <QString>
 
 #include <atomic>
+#include <memory>
 
 namespace kiv {
+
+class PlayerChild;
 
 // Plays a list in a process of its own, kiv-play (PlayerProcessProtocol.h),
 // that ends with the list. GStreamer and its plugins take about 10 MiB once
@@ -38,14 +42,24 @@ public:
     // Called on the playing thread.
     void setObserver(PlaybackObserver observer);
 
+    // Starts kiv-play at once, without the list (PlayerProcess
+    // --paths-on-input): the process and GStreamer start while the caller
+    // waits for the zones, and playList hands it the list. Without a later
+    // playList the process is ended with this player.
+    void prepare() override;
     bool playList(const QStringList &paths) override;
     void stop() override;
 
 private:
+    PlayerProcess::Request request(const QStringList &paths) const;
+
     const PlaybackLimits m_limits;
     const PlaybackOutput m_output;
     const QString m_program;
     PlaybackObserver m_observer;
+
+    // The process prepare() started, waiting for its list.
+    std::unique_ptr<PlayerChild> m_prepared;
 
     std::atomic<bool> m_stopRequested{false};
     // Written by stop(); playList polls it beside the process's output. It

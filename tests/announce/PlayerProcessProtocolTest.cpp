@@ -46,6 +46,50 @@ TEST(PlayerProcessProtocol, ARequestReadsBackFromItsArgumentsWhateverTheFileName
     EXPECT_EQ(measureRead->paths, measure.paths);
 }
 
+TEST(PlayerProcessProtocol, APreparedRequestTakesItsPathsFromInputInAnyPiecesAndLeavesWhatFollows)
+{
+    Protocol::Request prepared;
+    prepared.limits = kiv::PlaybackLimits{1234, 56, 789000};
+    prepared.output.sinkDevice = "kivnull";
+    prepared.language = "en";
+    prepared.pathsOnInput = true;
+    QString problem;
+    const std::optional<Protocol::Request> read =
+        Protocol::ParseArguments(Protocol::Arguments(prepared), &problem);
+    ASSERT_TRUE(read) << problem.toStdString();
+    EXPECT_TRUE(read->pathsOnInput);
+    EXPECT_TRUE(read->paths.isEmpty());
+    EXPECT_EQ(read->limits.endMarginMs, 56);
+    EXPECT_EQ(read->output.sinkDevice, "kivnull");
+    EXPECT_EQ(read->language, "en");
+
+    const QStringList sent = {
+        "/suara/satu.wav",          "/suara/dua baris\nkedua.mp3",
+        "/suara/ruang%20ujian.mp3", QString::fromUtf8("/suara/\xc3\xa9t\xc3\xa9.wav"),
+        "/suara/bel.wav",           "/suara/bel.wav"};
+    const QByteArray whole = Protocol::PathsInput(sent) + "stop\n";
+    QByteArray input;
+    std::optional<QStringList> taken;
+    for (qsizetype i = 0; i < whole.size() && !taken; ++i) {
+        input += whole.at(i);
+        taken = Protocol::TakePathsInput(input);
+    }
+    ASSERT_TRUE(taken);
+    EXPECT_EQ(*taken, sent);
+    EXPECT_TRUE(input.isEmpty()) << "taken before the rest arrived";
+
+    QByteArray atOnce = whole;
+    taken = Protocol::TakePathsInput(atOnce);
+    ASSERT_TRUE(taken);
+    EXPECT_EQ(*taken, sent);
+    EXPECT_EQ(atOnce, "stop\n");
+
+    QByteArray empty = Protocol::PathsInput({});
+    taken = Protocol::TakePathsInput(empty);
+    ASSERT_TRUE(taken);
+    EXPECT_TRUE(taken->isEmpty());
+}
+
 TEST(PlayerProcessProtocol, ArgumentsThatDescribeNoRequestAreRefusedWithTheReason)
 {
     const struct
@@ -60,6 +104,8 @@ TEST(PlayerProcessProtocol, ArgumentsThatDescribeNoRequestAreRefusedWithTheReaso
         {{"a.wav"}, "a.wav"},
         {{"--sink", "kivnull"}, "--"},
         {{"--measure-length-ms", "5000", "--", "a.wav", "b.wav"}, "--measure-length-ms"},
+        {{"--paths-on-input", "a.wav"}, "--paths-on-input"},
+        {{"--measure-length-ms", "5000", "--paths-on-input"}, "--measure-length-ms"},
     };
     for (const auto &c : cases) {
         QString problem;

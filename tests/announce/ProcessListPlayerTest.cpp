@@ -92,6 +92,8 @@ protected:
 
     kiv::PlaybackOutput output() const { return kiv::PlaybackOutput{sink.name(), {}, {}}; }
 
+    void stopFromAnotherThread(bool prepared);
+
     QTemporaryDir root;
     kiv::soundcheck::PrivateNullSink sink;
     QString longTone;
@@ -99,7 +101,18 @@ protected:
 
 TEST_F(ProcessListPlayerTest, AStopFromAnotherThreadEndsTheListAndItsProcess)
 {
+    // Prepared: the process was started ahead and given the list later.
+    for (const bool prepared : {false, true}) {
+        SCOPED_TRACE(prepared ? "prepared" : "started with its list");
+        stopFromAnotherThread(prepared);
+    }
+}
+
+void ProcessListPlayerTest::stopFromAnotherThread(bool prepared)
+{
     kiv::ProcessListPlayer player(kiv::PlaybackLimits(), output());
+    if (prepared)
+        player.prepare();
     std::mutex mutex;
     std::condition_variable begun;
     QStringList events;
@@ -121,6 +134,45 @@ TEST_F(ProcessListPlayerTest, AStopFromAnotherThreadEndsTheListAndItsProcess)
     EXPECT_EQ(events, (QStringList{"begin panjang.wav", "stopped panjang.wav"}));
     // Its process has ended, so nothing of the list can still sound.
     EXPECT_EQ(PlayersStartedBy(::getpid()), QList<pid_t>());
+}
+
+TEST_F(ProcessListPlayerTest, APreparedProcessNotGivenItsListEndsWithThePlayer)
+{
+    {
+        kiv::ProcessListPlayer player(kiv::PlaybackLimits(), output());
+        player.prepare();
+        player.prepare(); // a second call starts no second process
+        EXPECT_EQ(PlayersStartedBy(::getpid()).size(), 1);
+        // A stop before the list: the prepared process plays nothing.
+        QStringList events;
+        player.setObserver([&](const kiv::PlaybackEvent &e) { events << EventText(e); });
+        player.stop();
+        EXPECT_FALSE(player.playList({longTone}));
+        EXPECT_EQ(events, QStringList());
+    }
+    EXPECT_EQ(PlayersStartedBy(::getpid()), QList<pid_t>());
+}
+
+TEST_F(ProcessListPlayerTest, APreparedProcessThatEndedBeforeItsListIsReplaced)
+{
+    const QString tone = root.filePath("pendek.wav");
+    QString why;
+    ASSERT_TRUE(kiv::soundcheck::MakeLevelTone(tone, 0.3, 800, 0.5, &why)) << why.toStdString();
+    kiv::ProcessListPlayer player(kiv::PlaybackLimits(), output());
+    player.prepare();
+    const QList<pid_t> prepared = PlayersStartedBy(::getpid());
+    ASSERT_EQ(prepared.size(), 1);
+    const int pidFd = int(::syscall(SYS_pidfd_open, prepared.first(), 0));
+    ASSERT_GE(pidFd, 0) << std::strerror(errno);
+    ::kill(prepared.first(), SIGKILL);
+    pollfd ended{pidFd, POLLIN, 0};
+    ASSERT_EQ(::poll(&ended, 1, 30000), 1);
+    ::close(pidFd);
+
+    QStringList events;
+    player.setObserver([&](const kiv::PlaybackEvent &e) { events << EventText(e); });
+    EXPECT_TRUE(player.playList({tone}));
+    EXPECT_EQ(events, (QStringList{"begin pendek.wav", "end pendek.wav"}));
 }
 
 TEST_F(ProcessListPlayerTest, AStopBeforeTheListStartsNoProcess)

@@ -3,6 +3,9 @@
 // given back when the list is over: a process cannot shut GStreamer down and
 // keep running. The protocol is in announce/PlayerProcessProtocol.h.
 //
+// With --paths-on-input it starts GStreamer first and then reads the list
+// from standard input, so the program can start it before the list is due.
+//
 // It stops the list when its standard input reaches its end or brings a
 // "stop" line (the program closes it to ask for a stop, and the kernel closes
 // it when the program dies), on SIGTERM, SIGINT and SIGHUP, and when the
@@ -22,6 +25,7 @@
 #include <csignal>
 #include <cstdio>
 #include <memory>
+#include <optional>
 #include <thread>
 
 #include <poll.h>
@@ -57,8 +61,10 @@ bool WriteOut(const QByteArray &data)
 class StopWatch
 {
 public:
-    StopWatch(GaplessListPlayer &player, int signalFd)
-        : m_player(player), m_signalFd(signalFd), m_overFd(::eventfd(0, EFD_CLOEXEC))
+    // input: what was read from standard input before and is not yet seen.
+    StopWatch(GaplessListPlayer &player, int signalFd, QByteArray input)
+        : m_player(player), m_signalFd(signalFd), m_overFd(::eventfd(0, EFD_CLOEXEC)),
+          m_input(std::move(input))
     {
         m_thread = std::thread([this] { watch(); });
     }
@@ -79,7 +85,11 @@ public:
 private:
     void watch()
     {
-        QByteArray input;
+        QByteArray input = m_input;
+        if (HoldsStopLine(input)) {
+            m_player.stop();
+            return;
+        }
         pollfd fds[] = {{STDIN_FILENO, POLLIN, 0}, {m_signalFd, POLLIN, 0}, {m_overFd, POLLIN, 0}};
         for (;;) {
             if (::poll(fds, 3, -1) < 0) {
@@ -99,7 +109,7 @@ private:
                 if (n <= 0)
                     break;
                 input.append(buffer, n);
-                if (input.split('\n').contains(QByteArray(PlayerProcess::StopLine)))
+                if (HoldsStopLine(input))
                     break;
                 // Only whole lines matter; keep the last, unfinished one.
                 input = input.mid(input.lastIndexOf('\n') + 1);
@@ -108,11 +118,43 @@ private:
         m_player.stop();
     }
 
+    static bool HoldsStopLine(const QByteArray &input)
+    {
+        return input.split('\n').contains(QByteArray(PlayerProcess::StopLine));
+    }
+
     GaplessListPlayer &m_player;
     const int m_signalFd;
     const int m_overFd;
+    const QByteArray m_input;
     std::thread m_thread;
 };
+
+// Reads the list's paths from standard input (--paths-on-input); nullopt when
+// standard input ends first or a termination signal comes. What followed
+// the list is left in input.
+std::optional<QStringList> ReadPaths(int signalFd, QByteArray &input)
+{
+    pollfd fds[] = {{STDIN_FILENO, POLLIN, 0}, {signalFd, POLLIN, 0}};
+    for (;;) {
+        if (std::optional<QStringList> paths = PlayerProcess::TakePathsInput(input))
+            return paths;
+        if (::poll(fds, 2, -1) < 0) {
+            if (errno == EINTR)
+                continue;
+            return std::nullopt;
+        }
+        if (fds[1].revents)
+            return std::nullopt;
+        char buffer[4096];
+        const ssize_t n = ::read(STDIN_FILENO, buffer, sizeof buffer);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            return std::nullopt;
+        input.append(buffer, n);
+    }
+}
 
 } // namespace
 
@@ -171,7 +213,18 @@ int main(int argc, char **argv)
     }
 
     GaplessListPlayer player(request->limits, request->output);
-    PlayerProcess::EventIndex index(request->paths);
+    QStringList paths = request->paths;
+    QByteArray input;
+    if (request->pathsOnInput) {
+        // Everything the list will need is started while the program still
+        // waits for the zones; then the list is awaited.
+        player.prepare();
+        std::optional<QStringList> read = ReadPaths(signalFd, input);
+        if (!read)
+            ::_exit(WriteOut(PlayerProcess::DoneLine(false)) ? 0 : 1);
+        paths = *std::move(read);
+    }
+    PlayerProcess::EventIndex index(paths);
     player.setObserver([&](const PlaybackEvent &event) {
         const int at = index.indexOf(event);
         if (at >= 0 && !WriteOut(PlayerProcess::EventLine(event.kind, at)))
@@ -180,9 +233,9 @@ int main(int argc, char **argv)
 
     QByteArray closing;
     {
-        StopWatch watch(player, signalFd);
+        StopWatch watch(player, signalFd, input);
         try {
-            closing = PlayerProcess::DoneLine(player.playList(request->paths));
+            closing = PlayerProcess::DoneLine(player.playList(paths));
         } catch (const Error &e) {
             closing = PlayerProcess::ErrorLine(e.message());
         }
