@@ -111,8 +111,13 @@ PlayerChild::PlayerChild(const QString &program, const QStringList &arguments)
 
 PlayerChild::~PlayerChild()
 {
-    CloseIfOpen(m_input);
+    end();
     CloseIfOpen(m_output);
+}
+
+void PlayerChild::end()
+{
+    CloseIfOpen(m_input);
     if (m_pid > 0) {
         ::kill(m_pid, SIGKILL);
         waitForEnd();

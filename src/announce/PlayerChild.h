@@ -33,6 +33,8 @@ public:
 
     // The wait status once the child has ended.
     int waitForEnd();
+    // Ends the child now, whatever it is doing, and reaps it.
+    void end();
 
 private:
     pid_t m_pid = -1;

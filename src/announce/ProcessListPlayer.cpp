@@ -165,7 +165,8 @@ bool ProcessListPlayer::playList(const QStringList &paths)
                 unknown = text;
             }
         }
-        if (!unknown.isEmpty())
+        // Once the closing line is read the child has nothing left to do.
+        if (closing || !unknown.isEmpty())
             break;
     }
 
@@ -175,12 +176,16 @@ bool ProcessListPlayer::playList(const QStringList &paths)
                                                "dikenal saat memutar %2: %3")
                         .arg(m_program, playing, QString::fromUtf8(unknown.left(200))));
     }
+    if (closing) {
+        // Its list is over: it is ended rather than waited for, so a child
+        // that hung on its way out could not hold up the zones' closing.
+        child.end();
+        if (closing->type == PlayerProcess::Line::Failure)
+            throw Error(closing->message);
+        return closing->completed;
+    }
     child.askToStop(); // a read that failed leaves it playing
     const int status = child.waitForEnd();
-    if (closing && closing->type == PlayerProcess::Line::Failure)
-        throw Error(closing->message);
-    if (closing)
-        return closing->completed;
     // Asked to stop, the list has ended however the child did.
     if (m_stopRequested)
         return false;

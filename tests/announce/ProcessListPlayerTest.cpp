@@ -175,6 +175,28 @@ TEST_F(ProcessListPlayerTest, APreparedProcessThatEndedBeforeItsListIsReplaced)
     EXPECT_EQ(events, (QStringList{"begin pendek.wav", "end pendek.wav"}));
 }
 
+TEST_F(ProcessListPlayerTest, APlayerThatHangsAfterItsClosingLineIsEndedNotWaitedFor)
+{
+    // Says the list is done, then would never end by itself.
+    const QString program = root.filePath("kiv-play-macet");
+    QFile script(program);
+    ASSERT_TRUE(script.open(QIODevice::WriteOnly));
+    script.write("#!/bin/sh\nprintf 'begin 0\\nend 0\\ndone 1\\n'\nexec tail -f /dev/null\n");
+    script.close();
+    ASSERT_TRUE(script.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
+
+    for (const bool prepared : {false, true}) {
+        SCOPED_TRACE(prepared ? "prepared" : "started with its list");
+        kiv::ProcessListPlayer player(kiv::PlaybackLimits(), output(), program);
+        QStringList events;
+        player.setObserver([&](const kiv::PlaybackEvent &e) { events << EventText(e); });
+        if (prepared)
+            player.prepare();
+        EXPECT_TRUE(player.playList({longTone}));
+        EXPECT_EQ(events, (QStringList{"begin panjang.wav", "end panjang.wav"}));
+    }
+}
+
 TEST_F(ProcessListPlayerTest, AStopBeforeTheListStartsNoProcess)
 {
     // The second player's program does not exist: starting it would throw.
