@@ -1350,6 +1350,14 @@ Then on &quot;Konfigurasi&quot; switch the port on, and on &quot;Monitor 1&quot;
         <source>%1 mengukur tepat satu berkas, bukan %2</source>
         <translation>%1 measures exactly one file, not %2</translation>
     </message>
+    <message>
+        <source>Setelah %1 tidak boleh ada argumen lain</source>
+        <translation>No other argument may follow %1</translation>
+    </message>
+    <message>
+        <source>%1 tidak dapat dipakai bersama %2</source>
+        <translation>%1 cannot be used together with %2</translation>
+    </message>
 </context>
 <context>
     <name>kiv::PortConfigDialog</name>
