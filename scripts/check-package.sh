@@ -34,6 +34,11 @@ module=/usr/lib/kiv-monitor/modules/kiv-playback.so
 [[ -f $module ]] || fail "the playback module $module is not installed"
 says 'libgstreamer-1.0' ldd "$module" || fail "$module does not link GStreamer: $(ldd "$module" 2>&1)"
 ! says 'libgst' ldd /usr/bin/kiv-monitor || fail "kiv-monitor links GStreamer itself"
+# Each list is played by kiv-play beside the module, which the program finds
+# where it finds the module; it links neither GStreamer nor Qt's GUI.
+player=/usr/lib/kiv-monitor/modules/kiv-play
+[[ -x $player ]] || fail "the list player $player is not installed"
+! says 'libgst\|libQt6Gui\|libQt6Widgets' ldd "$player" || fail "$player links more than it needs"
 
 help=$(kiv-monitor --help)
 grep -q -- "--data <DIR>" <<<"$help" || fail "--help does not list --data"
@@ -58,7 +63,7 @@ grep -q '^License: GPL-3.0+$' "$doc/copyright" || fail "the copyright file names
 changelog=$(zcat "$doc/changelog.gz")
 [[ ${changelog%%$'\n'*} == "kiv-monitor ($(dpkg-deb -f "$deb" Version))"* ]] ||
   fail "the changelog does not start with this version"
-for program in /usr/bin/kiv-monitor /usr/bin/kiv-relay-sim /usr/bin/kiv-ini "$module"; do
+for program in /usr/bin/kiv-monitor /usr/bin/kiv-relay-sim /usr/bin/kiv-ini "$module" "$player"; do
   says ', stripped' file "$program" || fail "$program carries its debug information"
 done
 

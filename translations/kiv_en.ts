@@ -1329,6 +1329,37 @@ Then on &quot;Konfigurasi&quot; switch the port on, and on &quot;Monitor 1&quot;
     </message>
 </context>
 <context>
+    <name>kiv::PlayerProcess</name>
+    <message>
+        <source>Nilai untuk %1 tidak ada</source>
+        <translation>No value for %1</translation>
+    </message>
+    <message>
+        <source>Pilihan tidak dikenal: %1</source>
+        <translation>Unknown option: %1</translation>
+    </message>
+    <message>
+        <source>Nilai %1 untuk %2 bukan bilangan milidetik</source>
+        <translation>The value %1 for %2 is not a number of milliseconds</translation>
+    </message>
+    <message>
+        <source>Daftar berkas suara tidak ada (setelah %1)</source>
+        <translation>No list of sound files (after %1)</translation>
+    </message>
+    <message>
+        <source>%1 mengukur tepat satu berkas, bukan %2</source>
+        <translation>%1 measures exactly one file, not %2</translation>
+    </message>
+    <message>
+        <source>Setelah %1 tidak boleh ada argumen lain</source>
+        <translation>No other argument may follow %1</translation>
+    </message>
+    <message>
+        <source>%1 tidak dapat dipakai bersama %2</source>
+        <translation>%1 cannot be used together with %2</translation>
+    </message>
+</context>
+<context>
     <name>kiv::PortConfigDialog</name>
     <message>
         <source>Perangkat:</source>
@@ -1364,6 +1395,34 @@ Then on &quot;Konfigurasi&quot; switch the port on, and on &quot;Monitor 1&quot;
     <message>
         <source>Atur Baud rate ke : %1</source>
         <translation>Set the baud rate to: %1</translation>
+    </message>
+</context>
+<context>
+    <name>kiv::ProcessListPlayer</name>
+    <message>
+        <source>Pemutar suara %1 tidak dapat dijalankan: %2</source>
+        <translation>The sound player %1 cannot be started: %2</translation>
+    </message>
+    <message>
+        <source>sinyal %1</source>
+        <translation>signal %1</translation>
+    </message>
+    <message>
+        <source>kode keluar %1</source>
+        <translation>exit code %1</translation>
+    </message>
+    <message>
+        <source>Pemutar suara %1 mengirim baris yang tidak dikenal saat memutar %2: %3</source>
+        <translation>The sound player %1 sent an unknown line while playing %2: %3</translation>
+    </message>
+    <message>
+        <source>%1 tidak selesai diputar: pemutar suara berhenti tiba-tiba (%2)</source>
+        <translation>%1 was not played to its end: the sound player ended suddenly (%2)</translation>
+    </message>
+    <message>
+        <source>id</source>
+        <extracomment>The code of the language of this translation, as the settings file writes it ([Misc] Language): id or en.</extracomment>
+        <translation>en</translation>
     </message>
 </context>
 <context>

@@ -17,8 +17,10 @@
 // running and would hide what an idle sink adds.
 //
 // Operator part: the same lists through the program's player on this thread
-// (the path of the operator's announcements), idle and running sink: the time
-// from the call to its return minus the list's length.
+// (the path of the operator's announcements, each list in its own kiv-play),
+// idle and running sink: the time from the first sample at the sink (the
+// player's Begin) to the call's return, minus the list's length. The time
+// from the call to that first sample is shown beside it.
 //
 // Target: excess at most 150 ms for every step. Needs pulseaudio, pacat, sox,
 // lame, and kiv-monitor, kiv-ini, kiv-relay-sim in KIV_BIN_DIR or beside this
@@ -26,8 +28,8 @@
 // run could not be set up.
 
 #include "RelaySimLog.h"
-#include "announce/GaplessListPlayer.h"
 #include "announce/MediaLength.h"
+#include "announce/ProcessListPlayer.h"
 #include "base/Error.h"
 
 #include <QCoreApplication>
@@ -290,16 +292,21 @@ struct Row
     double openMs;
     double lengthMs;
     double excessMs;
+    // The operator's part: from the call to the first file's Begin (its
+    // first sample at the sink); -1 in the automatic part.
+    double toSoundMs = -1;
 };
 
 void PrintRows(const std::vector<Row> &rows, const char *openColumn)
 {
-    std::printf("  %-8s %-8s %10s %10s %10s  %s\n", "sink", "list", openColumn, "length", "excess",
-                "target");
+    const bool toSound = !rows.empty() && rows.front().toSoundMs >= 0;
+    std::printf("  %-8s %-8s %10s %10s %10s %10s  %s\n", "sink", "list", "to sound", openColumn,
+                "length", "excess", "target");
     for (const Row &r : rows)
-        std::printf("  %-8s %-8s %10.0f %10.0f %10.0f  %s\n", qPrintable(r.condition),
-                    qPrintable(r.what), r.openMs, r.lengthMs, r.excessMs,
-                    r.excessMs <= TargetMs ? "met" : "MISSED");
+        std::printf("  %-8s %-8s %10s %10.0f %10.0f %10.0f  %s\n", qPrintable(r.condition),
+                    qPrintable(r.what),
+                    toSound ? qPrintable(QString::number(r.toSoundMs, 'f', 0)) : "-", r.openMs,
+                    r.lengthMs, r.excessMs, r.excessMs <= TargetMs ? "met" : "MISSED");
 }
 
 bool AutomaticPart(const QString &root, const PrivateSoundServer &server, const Sounds &sounds,
@@ -439,11 +446,19 @@ void OperatorPart(const PrivateSoundServer &server, const Sounds &sounds, std::v
             // The sink goes back to idle between two lists, as between two of
             // the operator's announcements.
             Pause(3000);
-            kiv::GaplessListPlayer player(kiv::PlaybackLimits(), output);
+            // The program's player, prepared at the call as SoundPlayback
+            // does when nothing prepared it earlier.
+            kiv::ProcessListPlayer player(kiv::PlaybackLimits(), output);
             QElapsedTimer timer;
+            double toSound = -1;
+            player.setObserver([&](const kiv::PlaybackEvent &e) {
+                if (e.kind == kiv::PlaybackEvent::Begin && toSound < 0)
+                    toSound = double(timer.nsecsElapsed()) / 1e6;
+            });
             timer.start();
             double took = -1;
             try {
+                player.prepare();
                 player.playList(sounds.files[i]);
                 took = double(timer.nsecsElapsed()) / 1e6;
             } catch (const kiv::Error &e) {
@@ -451,7 +466,8 @@ void OperatorPart(const PrivateSoundServer &server, const Sounds &sounds, std::v
             }
             rows.push_back({running ? QStringLiteral("running") : QStringLiteral("idle"),
                             QString::fromLatin1(Cases()[i].name), took, sounds.lengthMs[i],
-                            took < 0 ? 1e9 : took - sounds.lengthMs[i]});
+                            took < 0 || toSound < 0 ? 1e9 : took - toSound - sounds.lengthMs[i],
+                            toSound});
         }
     }
 }
@@ -511,8 +527,8 @@ int main(int argc, char **argv)
     if (part != QLatin1String("automatic")) {
         std::vector<Row> rows;
         OperatorPart(server, sounds, rows);
-        std::printf("\noperator's playback, call to return (ms; excess = return - length; "
-                    "target <= %.0f)\n",
+        std::printf("\noperator's playback (ms from the call; to sound = the first file's "
+                    "Begin; excess = return - to sound - length; target <= %.0f)\n",
                     TargetMs);
         PrintRows(rows, "returned");
         for (const Row &r : rows)

@@ -19,6 +19,7 @@
 #include <condition_variable>
 #include <deque>
 #include <limits>
+#include <mutex>
 #include <vector>
 
 namespace kiv {
@@ -62,6 +63,62 @@ void InitGStreamer()
     }();
     if (!ready)
         throw Error(GaplessListPlayerTexts::tr("Lapisan media GStreamer tidak dapat dijalankan"));
+}
+
+// The elements after playbin, the sink named "out"; null when they cannot
+// be made.
+GstElement *MakeOutputBin(const PlaybackOutput &output)
+{
+    // Every file is brought to one format before the output, so that a list
+    // of files of different rates or channel counts stays one stream: a
+    // change of format makes the PulseAudio sink open a new stream.
+    const QByteArray description =
+        (QStringLiteral("audioconvert ! audioresample ! capsfilter caps=") + OutputCaps +
+         QStringLiteral(" ! ") +
+         (output.sinkElement.isEmpty() ? QStringLiteral("pulsesink") : output.sinkElement) +
+         QStringLiteral(" name=out"))
+            .toUtf8();
+    GError *parseError = nullptr;
+    GstElement *bin = gst_parse_bin_from_description(description.constData(), TRUE, &parseError);
+    if (parseError)
+        g_error_free(parseError);
+    return bin;
+}
+
+// Loads the plugins a list of the usual files needs: loading them takes
+// much of the time between a fresh process's playList and its first sound.
+void LoadPlugins(const PlaybackOutput &output)
+{
+    // What playbin builds on a WAV or an MP3 file; a name this system's
+    // GStreamer does not have is passed over.
+    for (const char *name : {"filesrc", "typefind", "decodebin", "uridecodebin", "wavparse",
+                             "mpegaudioparse", "mpg123audiodec", "queue"}) {
+        if (GstElementFactory *factory = gst_element_factory_find(name)) {
+            if (GstPluginFeature *loaded = gst_plugin_feature_load(GST_PLUGIN_FEATURE(factory)))
+                gst_object_unref(loaded);
+            gst_object_unref(factory);
+        }
+    }
+    // Typefinding asks every type finder; loading them now spares the first
+    // file that.
+    GList *finders = gst_type_find_factory_get_list();
+    for (GList *item = finders; item; item = item->next) {
+        if (GstPluginFeature *loaded = gst_plugin_feature_load(GST_PLUGIN_FEATURE(item->data)))
+            gst_object_unref(loaded);
+    }
+    gst_plugin_feature_list_free(finders);
+    if (GstElement *playbin = gst_element_factory_make("playbin", nullptr))
+        gst_object_unref(gst_object_ref_sink(playbin));
+    if (GstElement *bin = MakeOutputBin(output))
+        gst_object_unref(gst_object_ref_sink(bin));
+}
+
+void PrepareGStreamer(const PlaybackOutput &output)
+{
+    InitGStreamer();
+    // A loaded plugin stays loaded: once per process is enough.
+    static std::once_flag loaded;
+    std::call_once(loaded, [&] { LoadPlugins(output); });
 }
 
 QString TakeErrorText(GError *error, gchar *debug)
@@ -240,20 +297,7 @@ int GStreamerListPlayer::playStream(const QStringList &paths, int first)
                 .arg(paths.at(first)));
     gst_object_ref_sink(pipeline.get());
 
-    // Every file is brought to one format before the output, so that a list
-    // of files of different rates or channel counts stays one stream: a
-    // change of format makes the PulseAudio sink open a new stream.
-    const QByteArray outputDescription =
-        (QStringLiteral("audioconvert ! audioresample ! capsfilter caps=") + OutputCaps +
-         QStringLiteral(" ! ") +
-         (m_output.sinkElement.isEmpty() ? QStringLiteral("pulsesink") : m_output.sinkElement) +
-         QStringLiteral(" name=out"))
-            .toUtf8();
-    GError *parseError = nullptr;
-    GstElement *sink =
-        gst_parse_bin_from_description(outputDescription.constData(), TRUE, &parseError);
-    if (parseError)
-        g_error_free(parseError);
+    GstElement *sink = MakeOutputBin(m_output);
     GstPtr<GstElement> out(sink ? gst_bin_get_by_name(GST_BIN(sink), "out") : nullptr);
     if (!sink || !out) {
         if (sink)
@@ -573,4 +617,13 @@ kiv_playback_make_list_player(const kiv::PlaybackLimits &limits, const kiv::Play
                               kiv::PlaybackObserver observer)
 {
     return new kiv::GStreamerListPlayer(limits, output, std::move(observer));
+}
+
+extern "C" Q_DECL_EXPORT void kiv_playback_prepare(const kiv::PlaybackOutput &output)
+{
+    // A failure here shows again, with its reason, when the list plays.
+    try {
+        kiv::PrepareGStreamer(output);
+    } catch (...) {
+    }
 }

@@ -16,6 +16,15 @@ void GaplessListPlayer::setObserver(PlaybackObserver observer)
     m_observer = std::move(observer);
 }
 
+void GaplessListPlayer::prepare()
+{
+    try {
+        PlaybackModule::instance().resolveAs<PreparePlayback>(PreparePlaybackName)(m_output);
+    } catch (...) {
+        // playList opens the module again and says why it cannot.
+    }
+}
+
 bool GaplessListPlayer::playList(const QStringList &paths)
 {
     SoundListPlayer *player = nullptr;

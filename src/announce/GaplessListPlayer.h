@@ -34,6 +34,9 @@ public:
     // Called on the playing thread.
     void setObserver(PlaybackObserver observer);
 
+    // Opens the module and starts GStreamer with the plugins of the usual
+    // files; in a process that has played before, nothing is left to do.
+    void prepare() override;
     bool playList(const QStringList &paths) override;
     void stop() override;
 

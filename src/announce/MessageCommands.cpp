@@ -1,7 +1,7 @@
 #include "announce/MessageCommands.h"
 
-#include "announce/MediaLength.h"
 #include "announce/MessageTableModel.h"
+#include "announce/ProcessMediaLength.h"
 #include "base/Error.h"
 
 #include <QCoreApplication>
@@ -36,7 +36,9 @@ MessageCommands::MessageCommands(MessageTableModel &msg_zq_, Confirm confirm, Ch
       m_measure(std::move(measure))
 {
     if (!m_measure)
-        m_measure = [](const QString &path) { return Msg_MediaSeconds(path); };
+        // Measured by kiv-play: in this process it would start GStreamer,
+        // whose memory then stays for the rest of the program's run.
+        m_measure = [](const QString &path) { return ProcessMediaSeconds(path); };
 }
 
 void MessageCommands::post()

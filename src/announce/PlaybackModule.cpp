@@ -17,24 +17,28 @@ struct PlaybackModuleTexts
     Q_DECLARE_TR_FUNCTIONS(kiv::PlaybackModule)
 };
 
-// The folder of the running program file, read from the kernel: this works
-// before a QCoreApplication exists (tests, benchmarks) and is not moved by
-// SetAppDir.
-QString RunningProgramDir()
+} // namespace
+
+// Read from the kernel: this works before a QCoreApplication exists (tests,
+// benchmarks, kiv-play) and is not moved by SetAppDir.
+QString PlaybackModule::RunningProgramDir()
 {
     const QString program = QFile::symLinkTarget(QStringLiteral("/proc/self/exe"));
     return program.isEmpty() ? QCoreApplication::applicationDirPath()
                              : QFileInfo(program).absolutePath();
 }
 
-} // namespace
-
 QStringList PlaybackModule::CandidatePaths(const QString &programDir)
+{
+    return CandidatePaths(programDir, QLatin1String(FileName));
+}
+
+QStringList PlaybackModule::CandidatePaths(const QString &programDir, const QString &fileName)
 {
     const QDir dir(programDir);
     return {QDir::cleanPath(dir.filePath(QStringLiteral("../lib/kiv-monitor/modules/")) +
-                            QLatin1Char('/') + QLatin1String(FileName)),
-            QDir::cleanPath(dir.filePath(QLatin1String(FileName)))};
+                            QLatin1Char('/') + fileName),
+            QDir::cleanPath(dir.filePath(fileName))};
 }
 
 PlaybackModule::PlaybackModule(QStringList candidates) : m_candidates(std::move(candidates)) {}

@@ -26,6 +26,12 @@ public:
     // programDir: ../lib/kiv-monitor/modules from there (the build tree and an
     // installation alike), then beside the program (a portable copy).
     static QStringList CandidatePaths(const QString &programDir);
+    // The same places for another file that lives beside the module (the
+    // list player's program, kiv-play).
+    static QStringList CandidatePaths(const QString &programDir, const QString &fileName);
+
+    // The folder of the running program file.
+    static QString RunningProgramDir();
 
     explicit PlaybackModule(QStringList candidates);
 

@@ -34,4 +34,10 @@ inline constexpr char MakeListPlayerName[] = "kiv_playback_make_list_player";
 using MeasureMediaLength = qint64 (*)(const QString &path, int timeoutMs);
 inline constexpr char MeasureMediaLengthName[] = "kiv_playback_media_length_ms";
 
+// Starts what every list needs (GStreamer, the plugins of the usual files
+// and of output) ahead of the first playList; never fails (the list's own
+// start then says why).
+using PreparePlayback = void (*)(const PlaybackOutput &output);
+inline constexpr char PreparePlaybackName[] = "kiv_playback_prepare";
+
 } // namespace kiv

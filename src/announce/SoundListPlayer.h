@@ -39,6 +39,11 @@ class SoundListPlayer
 public:
     virtual ~SoundListPlayer() = default;
 
+    // Readies, on the thread that will play, what the first sound of the
+    // coming list needs, so that playList starts it sooner: called while
+    // the caller still waits for something else (the zones). Never throws:
+    // what fails here fails again in playList, which says why.
+    virtual void prepare() {}
     // true when the list played to its end, false when stop() ended it.
     virtual bool playList(const QStringList &paths) = 0;
     // Ends the list, from any thread; playList then returns false. A player

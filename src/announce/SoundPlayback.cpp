@@ -1,6 +1,6 @@
 #include "announce/SoundPlayback.h"
 
-#include "announce/GaplessListPlayer.h"
+#include "announce/ProcessListPlayer.h"
 #include "announce/SoundFileResolver.h"
 #include "announce/SoundList.h"
 #include "base/BoundedFile.h"
@@ -39,7 +39,10 @@ SoundPlayback::SoundPlayback(SoundList &soundList, VolumeAdjust volAutoAjust,
       m_soundDir(SoundFolder())
 {
     if (!m_makePlayer)
-        m_makePlayer = [] { return std::make_unique<GaplessListPlayer>(); };
+        // Each list in a process of its own, which gives back what GStreamer
+        // took when the list ends; the process's start costs about 50 ms
+        // before the first sound (bench/README.md).
+        m_makePlayer = [] { return std::make_unique<ProcessListPlayer>(); };
     if (!m_releaseMemory)
         m_releaseMemory = ReleaseFreedHeap;
 }
@@ -75,14 +78,51 @@ void SoundPlayback::stop()
     m_player->stop();
 }
 
+void SoundPlayback::prepare()
+{
+    if (m_prepared)
+        return;
+    try {
+        m_prepared = m_makePlayer();
+    } catch (...) {
+        // Made again for the list, which then says why it cannot be.
+        return;
+    }
+    m_prepared->prepare();
+}
+
+void SoundPlayback::dropPrepared()
+{
+    m_prepared.reset();
+}
+
 bool SoundPlayback::Msg_SoundPlayList(Interrupt *interrupt)
 {
+    // Declared before the player, so it runs after the player has gone.
+    struct ReleaseMemoryAtEnd
+    {
+        const MemoryRelease &releaseMemory;
+        bool played = false;
+        ~ReleaseMemoryAtEnd()
+        {
+            if (played)
+                releaseMemory();
+        }
+    } releaseMemoryAtEnd{m_releaseMemory};
+    // Whichever way the call ends, a prepared player is used up by it.
+    std::unique_ptr<SoundListPlayer> player = std::move(m_prepared);
     if (interrupt && interrupt->isRaised())
         return false;
     const QStringList lines = m_soundList.lines();
     if (lines.isEmpty())
         return true;
 
+    releaseMemoryAtEnd.played = true;
+    if (!player) {
+        player = m_makePlayer();
+        // Readied while the volume is set.
+        player->prepare();
+    }
     if (m_volAutoAjust)
         m_volAutoAjust();
 
@@ -96,13 +136,6 @@ bool SoundPlayback::Msg_SoundPlayList(Interrupt *interrupt)
             paths << path;
     }
 
-    // Declared before the player, so it runs after the player has gone.
-    struct ReleaseMemoryAtEnd
-    {
-        const MemoryRelease &releaseMemory;
-        ~ReleaseMemoryAtEnd() { releaseMemory(); }
-    } releaseMemoryAtEnd{m_releaseMemory};
-    std::unique_ptr<SoundListPlayer> player = m_makePlayer();
     {
         std::lock_guard<std::mutex> playerGuard(m_playerMutex);
         m_player = player.get();

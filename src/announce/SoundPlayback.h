@@ -45,6 +45,15 @@ public:
     // `interrupt` raised before or during the call), true otherwise.
     bool Msg_SoundPlayList(Interrupt *interrupt = nullptr);
 
+    // Makes the player of the next Msg_SoundPlayList now and lets it ready
+    // itself (SoundListPlayer::prepare), so the list's first sound does not
+    // wait for that: called on the playing thread while the zones open.
+    // Kept until that call, or until dropPrepared().
+    void prepare();
+    // Lets go of a player prepare() made that no list has used (the
+    // announcement ended before its sound).
+    void dropPrepared();
+
     // Ends the list being played, from any thread: the file playing stops and
     // no further file starts. A request while nothing plays is forgotten (an
     // Interrupt passed to Msg_SoundPlayList is the latched form).
@@ -63,6 +72,8 @@ private:
     PlayerFactory m_makePlayer;
     MemoryRelease m_releaseMemory;
     mutable std::mutex m_dirMutex;
+    // Made by prepare() for the next list, on the playing thread.
+    std::unique_ptr<SoundListPlayer> m_prepared;
     // The player of the list being played, for stop() from another thread.
     std::mutex m_playerMutex;
     SoundListPlayer *m_player = nullptr;

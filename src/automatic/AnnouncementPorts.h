@@ -50,6 +50,11 @@ public:
     // opened for the file that plays).
     virtual bool announceIfIdle(const Turn &turn, Interrupt *stop) { return announce(turn, stop); }
     virtual QStringList Msg_SoundGetList(int code) = 0;
+    // Readies the playback of the list about to play while the zones open,
+    // in the turn that plays it (best effort; Msg_SoundPlayList uses it).
+    virtual void preparePlayback() {}
+    // Lets go of what preparePlayback() readied when no list played after it.
+    virtual void dropPreparedPlayback() {}
     // Returns when the last file has stopped; throws when playback fails.
     virtual void Msg_SoundPlayList(const QStringList &list) = 0;
     // Empty when the sound can reach the loudspeakers, else why it cannot

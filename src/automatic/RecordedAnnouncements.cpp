@@ -92,6 +92,16 @@ QStringList RecordedAnnouncements::Msg_SoundGetList(int code)
     return m_soundList.lines();
 }
 
+void RecordedAnnouncements::preparePlayback()
+{
+    m_playback.prepare();
+}
+
+void RecordedAnnouncements::dropPreparedPlayback()
+{
+    m_playback.dropPrepared();
+}
+
 void RecordedAnnouncements::Msg_SoundPlayList(const QStringList &list)
 {
     // The list was built in this same turn of the announcer, so the shared

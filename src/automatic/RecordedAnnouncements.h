@@ -24,6 +24,8 @@ public:
     bool announce(const Turn &turn, Interrupt *stop) override;
     bool announceIfIdle(const Turn &turn, Interrupt *stop) override;
     QStringList Msg_SoundGetList(int code) override;
+    void preparePlayback() override;
+    void dropPreparedPlayback() override;
     void Msg_SoundPlayList(const QStringList &list) override;
     void stopPlayback() override;
     QStringList missingFiles(const QStringList &list) const override;

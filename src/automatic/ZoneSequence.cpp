@@ -193,12 +193,35 @@ void ZoneSequence::announceInTurn(AnnouncementReport &report, int index, const Q
         wait(300);
     }
 
+    // The player starts while the controller switches: readied after the
+    // first zone's byte has left (so that byte does not wait for it) and let
+    // go when the turn ends without the list.
+    struct PreparedPlayback
+    {
+        AnnouncementOutput &output;
+        const bool wanted;
+        bool made = false;
+        void make()
+        {
+            if (wanted && !made) {
+                made = true;
+                output.preparePlayback();
+            }
+        }
+        ~PreparedPlayback()
+        {
+            if (made)
+                output.dropPreparedPlayback();
+        }
+    } preparedPlayback{m_output, !list.isEmpty()};
+
     QString retryList;
     try {
         for (const int n : rooms) {
             if (stopped())
                 break;
             send(n);
+            preparedPlayback.make();
             waitComTx();
         }
         for (int pass = 1; pass <= ConfirmPasses && !stopped(); ++pass) {

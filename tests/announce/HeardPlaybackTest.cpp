@@ -1,22 +1,26 @@
 // What the loudspeakers get: the program plays a list of tones into a null
 // sink of the test's own while the sink's monitor is recorded, and the
-// recording is cut into the tones it holds.
+// recording is cut into the tones it holds. Each list is played by the
+// player in this process and by the player's own process (kiv-play).
 
 #include "OffTheWindowThread.h"
 #include "PulseAudioServer.h"
 #include "SinkRecording.h"
 
 #include "announce/GaplessListPlayer.h"
+#include "announce/ProcessListPlayer.h"
 #include "announce/SoundList.h"
 #include "announce/SoundPlayback.h"
 #include "base/Error.h"
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
+#include <mutex>
 #include <ostream>
 
 namespace {
@@ -43,11 +47,15 @@ void MakeTone(const QString &path, const Tone &t)
 }
 constexpr double GapTargetMs = 20.0;
 
+enum class Player { InProcess, OwnProcess };
+
 struct HeardCase
 {
     const char *name;
     const char *suffix;
     bool sinkRunning;
+    Player player;
+    int files; // the first `files` of Tones
 };
 
 void PrintTo(const HeardCase &c, std::ostream *os)
@@ -75,9 +83,10 @@ protected:
     }
 
     // Plays `lines` through the program's playback into the private sink and
-    // returns what the monitor heard, without the silence around it.
-    QList<HeardSegment> playAndRecord(const QStringList &lines, bool sinkRunning,
-                                      QString *error = nullptr)
+    // returns what the monitor heard, without the silence around it; the
+    // player's events, as "begin satu.wav", into `events` when given.
+    QList<HeardSegment> playAndRecord(const QStringList &lines, bool sinkRunning, Player which,
+                                      QString *error = nullptr, QStringList *events = nullptr)
     {
         kiv::soundcheck::SilencePlayer keepRunning(sink.name());
         QString why;
@@ -88,12 +97,27 @@ protected:
         EXPECT_TRUE(recorder.start(&why)) << why.toStdString();
 
         kiv::SoundList list;
-        const QString sinkName = sink.name();
+        const kiv::PlaybackOutput output{sink.name(), {}, {}};
+        std::mutex eventsMutex;
+        const kiv::PlaybackObserver observer = [&](const kiv::PlaybackEvent &e) {
+            static const char *const Words[] = {"begin", "end", "cut", "stopped"};
+            std::lock_guard<std::mutex> guard(eventsMutex);
+            if (events)
+                *events << QString::fromUtf8(Words[e.kind]) + " " + QFileInfo(e.path).fileName();
+        };
         kiv::SoundPlayback playback(
             list, [] {},
-            [sinkName] {
-                return std::make_unique<kiv::GaplessListPlayer>(
-                    kiv::PlaybackLimits(), kiv::PlaybackOutput{sinkName, {}, {}});
+            [&]() -> std::unique_ptr<kiv::SoundListPlayer> {
+                if (which == Player::OwnProcess) {
+                    auto player =
+                        std::make_unique<kiv::ProcessListPlayer>(kiv::PlaybackLimits(), output);
+                    player->setObserver(observer);
+                    return player;
+                }
+                auto player =
+                    std::make_unique<kiv::GaplessListPlayer>(kiv::PlaybackLimits(), output);
+                player->setObserver(observer);
+                return player;
             });
         playback.setSoundDir(soundDir);
         list.setLines(lines);
@@ -138,14 +162,20 @@ TEST_P(HeardList, EveryFileIsHeardWholeAndBackToBack)
     const HeardCase &c = GetParam();
     QStringList lines;
     QList<double> paddingMs;
-    for (const Tone &t : Tones) {
+    QStringList expectedEvents;
+    for (int i = 0; i < c.files; ++i) {
+        const Tone &t = Tones[i];
         const QString name = QString::fromUtf8(t.name) + QString::fromUtf8(c.suffix);
         MakeTone(soundDir + "/" + name, t);
         lines << name;
         paddingMs << std::max(0.0, kiv::soundcheck::Mp3EncoderPaddingMs(soundDir + "/" + name));
+        expectedEvents << "begin " + name << "end " + name;
     }
 
-    const QList<HeardSegment> heard = playAndRecord(lines, c.sinkRunning);
+    QStringList events;
+    const QList<HeardSegment> heard =
+        playAndRecord(lines, c.sinkRunning, c.player, nullptr, &events);
+    EXPECT_EQ(events, expectedEvents);
 
     // Tone, tone, tone, with nothing between them but short silences.
     QList<HeardSegment> tones;
@@ -156,13 +186,13 @@ TEST_P(HeardList, EveryFileIsHeardWholeAndBackToBack)
         else
             gaps << s.lengthMs;
     }
-    ASSERT_EQ(tones.size(), 3) << Describe(heard);
-    for (int i = 0; i < 3; ++i) {
+    ASSERT_EQ(tones.size(), c.files) << Describe(heard);
+    for (int i = 0; i < c.files; ++i) {
         EXPECT_EQ(tones[i].level, i) << Describe(heard);
         EXPECT_NEAR(tones[i].lengthMs, Tones[i].seconds * 1000.0, HeardToleranceMs)
             << Tones[i].name << ": " << Describe(heard);
     }
-    ASSERT_LE(gaps.size(), 2) << Describe(heard);
+    ASSERT_LE(gaps.size(), c.files - 1) << Describe(heard);
     for (int i = 0; i + 1 < heard.size(); ++i) {
         if (heard[i].level >= 0)
             continue;
@@ -172,16 +202,23 @@ TEST_P(HeardList, EveryFileIsHeardWholeAndBackToBack)
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Lists, HeardList,
-                         ::testing::Values(HeardCase{"WavIdleSink", ".wav", false},
-                                           HeardCase{"WavRunningSink", ".wav", true},
-                                           HeardCase{"Mp3IdleSink", ".mp3", false},
-                                           HeardCase{"Mp3RunningSink", ".mp3", true}),
-                         [](const ::testing::TestParamInfo<HeardCase> &info) {
-                             return std::string(info.param.name);
-                         });
+INSTANTIATE_TEST_SUITE_P(
+    Lists, HeardList,
+    ::testing::Values(HeardCase{"WavIdleSink", ".wav", false, Player::InProcess, 3},
+                      HeardCase{"WavRunningSink", ".wav", true, Player::InProcess, 3},
+                      HeardCase{"Mp3IdleSink", ".mp3", false, Player::InProcess, 3},
+                      HeardCase{"Mp3RunningSink", ".mp3", true, Player::InProcess, 3},
+                      HeardCase{"OwnProcessWavIdleSink", ".wav", false, Player::OwnProcess, 3},
+                      HeardCase{"OwnProcessMp3RunningSink", ".mp3", true, Player::OwnProcess, 3},
+                      HeardCase{"OwnProcessOneWav", ".wav", false, Player::OwnProcess, 1},
+                      HeardCase{"OwnProcessOneMp3", ".mp3", true, Player::OwnProcess, 1}),
+    [](const ::testing::TestParamInfo<HeardCase> &info) { return std::string(info.param.name); });
 
-TEST_F(HeardPlayback, UnplayableFileInTheMiddleEndsTheListAfterTheFirstIsHeardWhole)
+class HeardFailure : public HeardPlayback, public ::testing::WithParamInterface<Player>
+{
+};
+
+TEST_P(HeardFailure, UnplayableFileInTheMiddleEndsTheListAfterTheFirstIsHeardWhole)
 {
     MakeTone(soundDir + "/satu.wav", Tones[0]);
     MakeTone(soundDir + "/tiga.wav", Tones[2]);
@@ -191,13 +228,22 @@ TEST_F(HeardPlayback, UnplayableFileInTheMiddleEndsTheListAfterTheFirstIsHeardWh
     broken.close();
 
     QString error;
+    QStringList events;
     const QList<HeardSegment> heard =
-        playAndRecord({"satu.wav", "rusak.mp3", "tiga.wav"}, false, &error);
+        playAndRecord({"satu.wav", "rusak.mp3", "tiga.wav"}, false, GetParam(), &error, &events);
 
     EXPECT_TRUE(error.contains("rusak.mp3")) << error.toStdString();
+    EXPECT_EQ(events, (QStringList{"begin satu.wav", "end satu.wav"}));
     ASSERT_EQ(heard.size(), 1) << Describe(heard);
     EXPECT_EQ(heard[0].level, 0);
     EXPECT_NEAR(heard[0].lengthMs, Tones[0].seconds * 1000.0, HeardToleranceMs) << Describe(heard);
 }
+
+INSTANTIATE_TEST_SUITE_P(Players, HeardFailure,
+                         ::testing::Values(Player::InProcess, Player::OwnProcess),
+                         [](const ::testing::TestParamInfo<Player> &info) {
+                             return info.param == Player::OwnProcess ? std::string("OwnProcess")
+                                                                     : std::string("InProcess");
+                         });
 
 } // namespace

@@ -1,4 +1,9 @@
+// A sound file's length, measured in this process (the playback module) and
+// by kiv-play (so that the program's process need not start GStreamer): the
+// same figure either way.
+
 #include "announce/MediaLength.h"
+#include "announce/ProcessMediaLength.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -6,10 +11,23 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+#include <functional>
+
 namespace {
 
-using kiv::MediaLengthMs;
-using kiv::Msg_MediaSeconds;
+// Where the length is measured, with its milliseconds and whole seconds.
+struct Measurer
+{
+    const char *name;
+    std::function<qint64(const QString &)> ms;
+    std::function<int(const QString &)> seconds;
+};
+const Measurer Measurers[] = {
+    {"in this process", [](const QString &p) { return kiv::MediaLengthMs(p); },
+     [](const QString &p) { return kiv::Msg_MediaSeconds(p); }},
+    {"by kiv-play", [](const QString &p) { return kiv::ProcessMediaLengthMs(p); },
+     [](const QString &p) { return kiv::ProcessMediaSeconds(p); }},
+};
 
 bool Run(const QString &program, const QStringList &args)
 {
@@ -104,13 +122,15 @@ TEST_P(MediaLengthTest, MeasuresTheWholeSoundWhateverTheHeaderSays)
     ASSERT_TRUE(QFileInfo(file).size() > 0);
 
     const qint64 expectedMs = qRound64(seconds * 1000);
-    const qint64 ms = MediaLengthMs(file);
-
-    // An MP3 without a tag also plays its encoder's delay and padding (about
-    // 50 ms at 44.1 kHz); nothing else may differ.
-    EXPECT_GE(ms, expectedMs - 5) << c.name;
-    EXPECT_LE(ms, expectedMs + 80) << c.name;
-    EXPECT_EQ(Msg_MediaSeconds(file), int(seconds)) << c.name;
+    for (const Measurer &measurer : Measurers) {
+        SCOPED_TRACE(measurer.name);
+        const qint64 ms = measurer.ms(file);
+        // An MP3 without a tag also plays its encoder's delay and padding
+        // (about 50 ms at 44.1 kHz); nothing else may differ.
+        EXPECT_GE(ms, expectedMs - 5) << c.name;
+        EXPECT_LE(ms, expectedMs + 80) << c.name;
+        EXPECT_EQ(measurer.seconds(file), int(seconds)) << c.name;
+    }
 }
 
 const std::vector<std::pair<const char *, double>> LoudThenSilent = {{"noise", 2.0},
@@ -158,10 +178,12 @@ TEST(MediaLength, WhatIsNoSoundHasNoLength)
         ASSERT_TRUE(f.open(QIODevice::WriteOnly));
     }
 
-    for (const QString &path :
-         {text, empty, dir.filePath(QStringLiteral("tidak-ada.mp3")), dir.path()}) {
-        EXPECT_EQ(MediaLengthMs(path), -1) << path.toStdString();
-        EXPECT_EQ(Msg_MediaSeconds(path), -1) << path.toStdString();
+    for (const Measurer &measurer : Measurers) {
+        for (const QString &path :
+             {text, empty, dir.filePath(QStringLiteral("tidak-ada.mp3")), dir.path()}) {
+            EXPECT_EQ(measurer.ms(path), -1) << measurer.name << " " << path.toStdString();
+            EXPECT_EQ(measurer.seconds(path), -1) << measurer.name << " " << path.toStdString();
+        }
     }
 }
 
@@ -171,7 +193,8 @@ TEST(MediaLength, AFileNamedWithSpacesAndNonAsciiLetters)
     const QString wav =
         MakeWav(dir.filePath(QStringLiteral("Pengumuman ujian é #1.wav")), {{"tone", 1.5}});
 
-    EXPECT_NEAR(double(MediaLengthMs(wav)), 1500.0, 5.0);
+    for (const Measurer &measurer : Measurers)
+        EXPECT_NEAR(double(measurer.ms(wav)), 1500.0, 5.0) << measurer.name;
 }
 
 } // namespace

@@ -25,6 +25,8 @@ struct PlayLog
     // Runs while the named file plays, as a stop request from elsewhere would.
     QString duringFile;
     std::function<void()> during;
+    // Told when a player is asked to ready itself.
+    std::function<void()> onPrepare;
 };
 
 class RecordingPlayer : public kiv::SoundListPlayer
@@ -32,6 +34,11 @@ class RecordingPlayer : public kiv::SoundListPlayer
 public:
     explicit RecordingPlayer(PlayLog &log) : m_log(log) { ++m_log.playersMade; }
     ~RecordingPlayer() override { m_log.events << "free"; }
+    void prepare() override
+    {
+        if (m_log.onPrepare)
+            m_log.onPrepare();
+    }
     bool playList(const QStringList &paths) override
     {
         for (const QString &path : paths) {
@@ -106,6 +113,59 @@ TEST_F(SoundPlaybackTest, VolumeFirstThenEveryExistingFileInOrderAgainAndAgain)
     EXPECT_EQ(log.events, (QStringList{"volume", "play b.mp3", "play a.mp3", "play d.mp3",
                                        "play b.mp3", "free", "release memory"}));
     EXPECT_EQ(list.count(), 9) << "playing leaves the list as it was";
+}
+
+TEST_F(SoundPlaybackTest, APreparedPlayerPlaysTheNextListAndOneNotUsedIsLetGo)
+{
+    log.onPrepare = [this] { log.events << "prepare"; };
+    list.setLines({"a.mp3"});
+
+    // Prepared while the zones open: the list's own call makes no player.
+    playback.prepare();
+    playback.prepare();
+    EXPECT_EQ(log.playersMade, 1);
+    EXPECT_TRUE(playback.Msg_SoundPlayList());
+    EXPECT_EQ(log.events,
+              (QStringList{"prepare", "volume", "play a.mp3", "free", "release memory"}));
+
+    // Nothing prepared it: the player readies itself before the volume is set.
+    log.events.clear();
+    EXPECT_TRUE(playback.Msg_SoundPlayList());
+    EXPECT_EQ(log.playersMade, 2);
+    EXPECT_EQ(log.events,
+              (QStringList{"prepare", "volume", "play a.mp3", "free", "release memory"}));
+
+    // The announcement ended before its sound.
+    log.events.clear();
+    playback.prepare();
+    playback.dropPrepared();
+    EXPECT_EQ(log.events, (QStringList{"prepare", "free"}));
+
+    // A stop before the list uses the prepared player up all the same.
+    log.events.clear();
+    playback.prepare();
+    kiv::Interrupt raised;
+    raised.raise();
+    EXPECT_FALSE(playback.Msg_SoundPlayList(&raised));
+    EXPECT_EQ(log.events, (QStringList{"prepare", "free"}));
+    EXPECT_EQ(volumeCalls, 2);
+}
+
+TEST_F(SoundPlaybackTest, APlayerThatCannotBeMadeAheadIsMadeForTheListWhichSaysWhy)
+{
+    int attempts = 0;
+    SoundPlayback failing{list, [] {},
+                          [&]() -> std::unique_ptr<kiv::SoundListPlayer> {
+                              ++attempts;
+                              throw kiv::Error("no player");
+                          },
+                          [] {}};
+    failing.setSoundDir(soundDir);
+    list.setLines({"a.mp3"});
+    failing.prepare(); // never throws
+    EXPECT_EQ(attempts, 1);
+    EXPECT_THROW(failing.Msg_SoundPlayList(), kiv::Error);
+    EXPECT_EQ(attempts, 2);
 }
 
 TEST_F(SoundPlaybackTest, NoExistingFileStillSetsTheVolume)

@@ -228,6 +228,13 @@ public:
             throw std::runtime_error("Kiv.db3: database is locked");
         return {QStringLiteral("msg%1.mp3").arg(code)};
     }
+    void preparePlayback() override
+    {
+        ++prepared;
+        if (onPrepare)
+            onPrepare();
+    }
+    void dropPreparedPlayback() override { ++dropped; }
     void Msg_SoundPlayList(const QStringList &list) override
     {
         if (++m_playing > 1)
@@ -274,6 +281,9 @@ public:
     std::vector<AnnouncementResult> operatorResults; // under m_mutex
     std::atomic<bool> overlapped{false};
     std::function<void()> onPlay;
+    std::atomic<int> prepared{0}; // preparePlayback calls
+    std::atomic<int> dropped{0};  // dropPreparedPlayback calls
+    std::function<void()> onPrepare;
 
 private:
     Clock &m_clock;

@@ -51,6 +51,49 @@ TEST_F(ZoneSequenceTest, OneRoomAtItsFifteenMinuteMark)
     EXPECT_EQ(msSinceStart(clock.now()), 600 + output.playMs + 400);
 }
 
+TEST_F(ZoneSequenceTest, ThePlayerIsPreparedAfterTheFirstZoneByteAndLetGoWhenTheTurnEnds)
+{
+    const struct
+    {
+        const char *name;
+        bool stopWhilePreparing;
+        QString noOutput;
+        int prepared;
+        size_t played;
+    } cases[] = {
+        {"played", false, {}, 1, 1},
+        {"stopped before the sound", true, {}, 1, 0},
+        // No zone opens, so there is nothing to prepare for.
+        {"no sound server", false, QStringLiteral("no server"), 0, 0},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        FakeController link{clock, QStringLiteral("[--------]")};
+        FakeOutput out{clock};
+        out.noOutput = c.noOutput;
+        Interrupt stop;
+        QList<int> sentWhenPrepared;
+        out.onPrepare = [&] {
+            sentWhenPrepared = link.codes();
+            if (c.stopWhilePreparing)
+                stop.raise();
+        };
+        ZoneSequence sequence(
+            clock, link, out, [this] { return comTx; }, [](const QString &) {});
+        PerZone<GateSlot> gateSlots{};
+        gateSlots[1] = {5, 2, {}};
+        gateSlots[2] = {2, 2, {}};
+        sequence.Auto_ZoneSequence(2, gateSlots, &stop);
+
+        EXPECT_EQ(out.prepared, c.prepared);
+        EXPECT_EQ(out.dropped, c.prepared) << "whatever happened, nothing stays prepared";
+        EXPECT_EQ(out.played().size(), c.played);
+        if (c.prepared) {
+            EXPECT_EQ(sentWhenPrepared, QList<int>{5});
+        }
+    }
+}
+
 TEST_F(ZoneSequenceTest, RoomsGoOutInSlotOrder)
 {
     run(2, {5, 2});
