@@ -83,6 +83,7 @@
 #include <QTimer>
 #include <QTreeView>
 #include <QVBoxLayout>
+#include <QWindow>
 
 #include <utility>
 
@@ -367,9 +368,8 @@ void TFKiv::bindPortPage(const kiv::PortServices &services)
             [this](const QString &text, const QString &caption) {
                 QMessageBox::critical(this, caption, text);
             });
-    connect(this, &TFKiv::comMenuTriggered, &ports, [&ports](int tag) {
-        kiv::App_Guard([&ports, tag] { ports.runMenuCommand(tag); });
-    });
+    connect(this, &TFKiv::comMenuTriggered, &ports,
+            [&ports](int tag) { kiv::App_Guard([&ports, tag] { ports.runMenuCommand(tag); }); });
     connect(&ports, &kiv::PortManager::clearTerminalRequested, Com1_mm, &QPlainTextEdit::clear);
     connect(&ports, &kiv::PortManager::copyTerminalRequested, this,
             [this] { QApplication::clipboard()->setText(Com1_mm->toPlainText()); });
@@ -506,19 +506,33 @@ void TFKiv::showEvent(QShowEvent *event)
     m_placed = true;
     // The frame is known only now; keep the outer size and the centre.
     placeWindow();
-    // A window that is shown but never activated (no window manager) still
-    // gets its start-up. It comes before the first paint; what took long in
-    // it (the information page) waits until its page is shown.
-    QTimer::singleShot(0, this, [this] {
-        if (FirstRun)
-            FormActivate();
-    });
+    // The start-up's work (the timetable, the port, automatic mode) comes
+    // right after the first frame, so the window stands at once: the first
+    // exposure paints it, and the call posted meanwhile runs after that
+    // paint. A window that is shown but never activated (no window manager)
+    // still gets its start-up so; one that nothing exposes (started
+    // minimised) gets it a moment later all the same. A close before it runs
+    // the start-up first (FormClose).
+    m_awaitingFirstFrame = true;
+    if (QWindow *window = windowHandle())
+        window->installEventFilter(this);
+    QTimer::singleShot(StartUpLatestMs, this, [this] { startUpAfterFirstFrame(); });
+}
+
+void TFKiv::startUpAfterFirstFrame()
+{
+    m_awaitingFirstFrame = false;
+    if (QWindow *window = windowHandle())
+        window->removeEventFilter(this);
+    if (FirstRun)
+        FormActivate();
 }
 
 void TFKiv::changeEvent(QEvent *event)
 {
     QMainWindow::changeEvent(event);
-    if (event->type() == QEvent::ActivationChange && isActiveWindow())
+    // An activation before the first frame leaves the start-up to it.
+    if (event->type() == QEvent::ActivationChange && isActiveWindow() && !m_awaitingFirstFrame)
         FormActivate();
 }
 
@@ -564,7 +578,8 @@ void TFKiv::FormActivate()
             refreshStatusBar();
         });
     }
-    if (m_dm)
+    // The message grid is of no use to a close.
+    if (m_dm && !m_closing)
         kiv::App_Guard([this] { m_dm->openMessageQuery(); });
     if (!first)
         return;
@@ -633,10 +648,20 @@ void TFKiv::auto_ckb_AutostartClick()
 bool TFKiv::FormClose()
 {
     // A close that comes before the first activation (a signal right after the
-    // start) would write back a timetable that was never loaded.
+    // start, before the first frame) would write back a timetable that was
+    // never loaded. Nobody is there to answer a box during that close: what
+    // the start-up reports goes to the log and the error panel instead.
     if (FirstRun) {
         m_closing = true;
+        const kiv::MessageHandler boxes = kiv::SetExceptionHandler([this](const QString &text) {
+            const QString line = logTime() + QStringLiteral(" | ") + kiv::ShownErrorLabel() +
+                                 QStringLiteral(": ") + kiv::ExceptionText(text);
+            qWarning().noquote() << line;
+            appendLog(line);
+            showError(line);
+        });
         FormActivate();
+        kiv::SetExceptionHandler(boxes);
         m_closing = false;
     }
     emit autoStopRequested();
@@ -919,6 +944,11 @@ void TFKiv::hist_btn_ReportClick()
 
 bool TFKiv::eventFilter(QObject *watched, QEvent *event)
 {
+    if (event->type() == QEvent::Expose && m_awaitingFirstFrame && watched == windowHandle() &&
+        windowHandle()->isExposed()) {
+        // Posted before Qt paints the exposed window: it runs after that.
+        QTimer::singleShot(0, this, [this] { startUpAfterFirstFrame(); });
+    }
     if (event->type() == QEvent::KeyRelease) {
         const int key = static_cast<QKeyEvent *>(event)->key();
         if (key == Qt::Key_CapsLock || key == Qt::Key_NumLock || key == Qt::Key_ScrollLock)

@@ -188,6 +188,9 @@ private:
     enum InstantMessageMenuTag { InstantUmumkanTag = 0, InstantClearTag = 1 };
     void msg2_mnu_UmumkanClick(QAction *item);
     void placeWindow();
+    // The first activation, once the window's first frame is painted (or it
+    // was never exposed).
+    void startUpAfterFirstFrame();
     void writeFirstRunValues();
     // Reads the window's settings once; each value that does not convert is
     // told once and takes its default.
@@ -288,8 +291,12 @@ private:
     QPlainTextEdit *info_mm2 = nullptr;
 
     QString m_programFile;
+    // The start-up waits this long at most for the window's first frame.
+    static constexpr int StartUpLatestMs = 1000;
     bool FirstRun = true;
     bool m_placed = false;
+    // Shown, and the start-up waits for the first frame.
+    bool m_awaitingFirstFrame = false;
     bool m_infoPending = false; // the information page waits to be first shown
     // The calendar's tab, whose page is built when the tab is first shown:
     // its month view is the dearest part of the window to build, and a start

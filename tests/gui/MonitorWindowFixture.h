@@ -48,6 +48,32 @@ inline bool waitFor(const std::function<bool()> &pred, int boundMs = 5000)
     return QTest::qWaitFor(pred, boundMs);
 }
 
+// Event passes until one lays out and paints nothing: what earlier work
+// asked to lay out or repaint is done (the grids' scroll bars, shown once
+// their rows have come, lay the window out again more than once).
+inline void SettleWindow()
+{
+    struct Activity : QObject
+    {
+        int events = 0;
+        bool eventFilter(QObject *, QEvent *event) override
+        {
+            if (event->type() == QEvent::Paint || event->type() == QEvent::LayoutRequest)
+                ++events;
+            return false;
+        }
+    } activity;
+    qApp->installEventFilter(&activity);
+    for (int pass = 0; pass < 100; ++pass) {
+        activity.events = 0;
+        QCoreApplication::sendPostedEvents();
+        QCoreApplication::processEvents();
+        if (activity.events == 0)
+            break;
+    }
+    qApp->removeEventFilter(&activity);
+}
+
 // The real window and data module in a folder of their own, with a simulated
 // clock and the error boxes recorded.
 class MonitorWindowTest : public ::testing::Test
@@ -102,7 +128,9 @@ protected:
     }
 
     // Creates FKiv, then DM, shows the window and waits for its start-up.
-    void start()
+    // waitForStartUp false: returns with the window shown, its start-up
+    // still to come.
+    void start(bool waitForStartUp = true)
     {
         if (withMessageStore && !QFile::exists(folder.filePath(QStringLiteral("Kiv.db3"))))
             createMessageStore();
@@ -114,8 +142,15 @@ protected:
         window->attachDataModule(*dm);
         // Test programs run side by side: none takes the endpoint's usual port.
         dm->setLocalTtsPort(0);
+        // As a window that no display exposes (started minimised).
+        window->setAttribute(Qt::WA_DontShowOnScreen, !onScreen);
         window->show();
-        ASSERT_TRUE(waitFor([this] { return !window->firstRun(); }));
+        if (waitForStartUp) {
+            ASSERT_TRUE(waitFor([this] { return !window->firstRun(); }));
+            // The start-up comes after the first frame: the window is laid
+            // out again with what it read before anyone uses it.
+            SettleWindow();
+        }
     }
 
     template <typename T> T *control(const char *name) const
@@ -131,6 +166,7 @@ protected:
     SimulatedClock clock{QDateTime(QDate(2019, 12, 14), QTime(10, 0, 40)), false};
     float masterLevel = 0.0f;
     bool withMessageStore = true;
+    bool onScreen = true;
     std::unique_ptr<TFKiv> window;
     std::unique_ptr<TDM> dm;
     RecordingEndpoint *endpoint = nullptr;

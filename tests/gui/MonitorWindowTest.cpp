@@ -11,6 +11,8 @@
 
 #include "web/StatusServer.h"
 
+#include <optional>
+
 #include <QAction>
 #include <QCheckBox>
 #include <QClipboard>
@@ -244,6 +246,82 @@ TEST_F(MonitorWindowTest, TheLogPageOpensTodaysReport)
 // status bar says where today's timetable came from.
 // The calendar's month view is the dearest part of the window to build: it
 // waits until its tab is first shown, and is then built once.
+namespace {
+
+// Tells the first paint of any widget of the watched window.
+class FirstPaintWatch : public QObject
+{
+public:
+    explicit FirstPaintWatch(std::function<void(QWidget *)> painted) : m_painted(painted) {}
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() == QEvent::Paint && watched->isWidgetType())
+            m_painted(static_cast<QWidget *>(watched));
+        return false;
+    }
+
+private:
+    std::function<void(QWidget *)> m_painted;
+};
+
+} // namespace
+
+// The window stands before the start-up's work (the timetable, the port,
+// automatic mode): its first frame is painted while the first activation is
+// still to come, and that follows at once.
+TEST_F(MonitorWindowTest, TheFirstFrameIsPaintedBeforeTheStartUpsWork)
+{
+    std::optional<bool> firstRunAtFirstPaint;
+    FirstPaintWatch watch([&](QWidget *painted) {
+        if (!firstRunAtFirstPaint && window && painted->window() == window.get())
+            firstRunAtFirstPaint = window->firstRun();
+    });
+    qApp->installEventFilter(&watch);
+    start();
+    qApp->removeEventFilter(&watch);
+    ASSERT_TRUE(firstRunAtFirstPaint.has_value());
+    EXPECT_TRUE(*firstRunAtFirstPaint);
+    EXPECT_FALSE(window->firstRun());
+    EXPECT_TRUE(window->windowTitle().contains(QStringLiteral("v."))) << "the start-up ran";
+}
+
+// A close that comes before the first frame (a termination signal right
+// after the start) runs the start-up first, so the timetable it writes back
+// is the one read, and shows no box that nobody would answer: the missing
+// message store, which the start-up tells otherwise, is not even opened.
+TEST_F(MonitorWindowTest, ACloseBeforeTheFirstFrameStartsUpFirstAndAsksNothing)
+{
+    withMessageStore = false;
+    writeSettings("[Ruang]\nRuang1=R101\nDrs1=90\nAwl1=07:30:00\nStatus1=1011111\n");
+    start(false);
+    ASSERT_TRUE(window->firstRun());
+    ASSERT_TRUE(window->close());
+    EXPECT_FALSE(window->firstRun());
+    EXPECT_EQ(exceptions, QStringList());
+    EXPECT_EQ(errorBoxes, QStringList());
+    EXPECT_EQ(setting(QStringLiteral("Ruang"), QStringLiteral("Ruang1")), QStringLiteral("R101"));
+    EXPECT_EQ(setting(QStringLiteral("Ruang"), QStringLiteral("Status1")),
+              QStringLiteral("1011111"));
+
+    // Left open, the same start tells of the missing store.
+    window.reset();
+    dm.reset();
+    start();
+    EXPECT_EQ(exceptions.size(), 1);
+    EXPECT_TRUE(exceptions.value(0).contains(QStringLiteral("Kiv.db3")))
+        << exceptions.value(0).toStdString();
+}
+
+// Nothing paints a window that no display shows; its start-up (which may
+// open the port and start automatic mode) does not wait for a frame.
+TEST_F(MonitorWindowTest, AWindowNoDisplayShowsStillStartsUp)
+{
+    onScreen = false;
+    start();
+    EXPECT_FALSE(window->firstRun());
+    EXPECT_TRUE(window->windowTitle().contains(QStringLiteral("v.")));
+}
+
 TEST_F(MonitorWindowTest, TheCalendarPageIsBuiltWhenItsTabIsFirstShown)
 {
     start();

@@ -182,17 +182,11 @@ public:
             painted << static_cast<QWidget *>(watched);
         return false;
     }
-    // Event passes until one paints nothing: what earlier work asked to
-    // repaint is done.
+    // What earlier work asked to lay out or repaint is done, and forgotten.
     void settle()
     {
-        for (int pass = 0; pass < 100; ++pass) {
-            painted.clear();
-            QCoreApplication::sendPostedEvents();
-            QCoreApplication::processEvents();
-            if (painted.isEmpty())
-                return;
-        }
+        SettleWindow();
+        painted.clear();
     }
     bool paintedIn(const QWidget *area) const
     {
