@@ -1,11 +1,13 @@
 #include "schedule/ScheduleFile.h"
 #include "ScheduleFixtures.h"
+#include "base/Error.h"
 #include "base/ErrorBox.h"
 #include "base/IniFile.h"
 #include "base/ProgramPaths.h"
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -242,4 +244,51 @@ TEST_F(ScheduleFileTest, SaveIsOneReplaceThatKeepsTheOtherKeysBytes)
                     QByteArray::number(n) + "=0000000\r\n";
     EXPECT_EQ(f.readAll(), expected);
     EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList{"kiv-monitor.ini"});
+}
+
+// What stands in the settings file's place is neither read nor written over:
+// the timetable loads as eight empty rooms, and saving it is refused.
+TEST_F(ScheduleFileTest, ASettingsFileThatIsNoneLoadsEmptyRoomsAndIsNeverWritten)
+{
+    struct Case
+    {
+        const char *name;
+        std::function<bool(const QString &)> make;
+    };
+    const Case cases[] = {
+        {"a symlink to /dev/zero",
+         [](const QString &p) { return QFile::remove(p) && QFile::link("/dev/zero", p); }},
+        {"a folder", [](const QString &p) { return QFile::remove(p) && QDir().mkdir(p); }},
+        {"a 2 GB file", [](const QString &p) { return QFile::resize(p, 2LL << 30); }},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        QTemporaryDir place;
+        SetAppDir(place.path());
+        const QString path = SettingsPath();
+        writeIni("[Ruang]\r\nRuang1=Lab A\r\n");
+        ASSERT_TRUE(c.make(path));
+        const QFileInfo before(path);
+
+        ScheduleTable loaded{clock};
+        Data_Load(loaded, 0);
+        ASSERT_EQ(loaded.rowCount(), ZoneCount);
+        for (int i = 0; i < loaded.rowCount(); ++i)
+            EXPECT_TRUE(loaded.row(i).ruang.isEmpty());
+
+        ScheduleRow r = loaded.row(0);
+        r.ruang = "Lab B";
+        loaded.post(0, r);
+        try {
+            Data_Save(loaded);
+            ADD_FAILURE() << "saved";
+        } catch (const Error &e) {
+            EXPECT_TRUE(e.message().contains(path)) << e.message().toStdString();
+        }
+        const QFileInfo after(path);
+        EXPECT_EQ(after.isSymLink(), before.isSymLink());
+        EXPECT_EQ(after.isDir(), before.isDir());
+        EXPECT_EQ(after.size(), before.size());
+    }
+    SetAppDir(dir.path());
 }
